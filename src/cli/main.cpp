@@ -104,6 +104,13 @@ private:
     std::string Buffer;
 };
 
+[[noreturn]] void PrintAndExit(std::string_view text) {
+    TWriter out;
+    out.Put(text);
+    out.Flush();
+    std::exit(0);
+}
+
 struct TOptions {
     TLineRequest Request{"3", "<b>", "</b>", "", lsGold};
     std::optional<std::uint32_t> Seed;
@@ -132,7 +139,7 @@ void ComposeInput(TComposer& composer, char delimiter) {
     std::string pending;
     std::string chunk(kBufferSize, '\0');
     auto finish = [&](std::string_view record) {
-        if (delimiter == '\n' && !record.empty() && record.back() == '\r')
+        if (delimiter == '\n' && record.ends_with('\r'))
             record.remove_suffix(1);
         composer.Message(record);
     };
@@ -159,7 +166,7 @@ void ComposeInput(TComposer& composer, char delimiter) {
         pending.append(data);
     }
     if (!pending.empty())
-        finish(pending);
+        composer.Message(pending); // no line break ended it, so a CR here is the message's own
 }
 
 enum { kOptSize = 256, kOptOpen, kOptClose, kOptSeed, kOptVersion };
@@ -201,16 +208,14 @@ TOptions ParseOptions(int argc, char** argv) {
                            "' is not a whole number from 0 to 4294967295");
             break;
         case 'z': options.Delimiter = '\0'; break;
-        case 'h': std::fputs(kUsage, stdout); std::exit(std::fflush(stdout) == 0 ? 0 : 1);
-        case kOptVersion:
-            std::printf("%s %s\n", kProgram, PESTROSLOV_VERSION);
-            std::exit(std::fflush(stdout) == 0 ? 0 : 1);
+        case 'h': PrintAndExit(kUsage);
+        case kOptVersion: PrintAndExit(std::string(kProgram) + " " + PESTROSLOV_VERSION + "\n");
         case ':':
             UsageError(std::string("option '") + argv[previous] + "' needs a value");
         default:
-            if (optopt)
-                UsageError(std::string("unknown option '-") + static_cast<char>(optopt) + "'");
-            UsageError(std::string("unknown option '") + argv[previous] + "'");
+            if (std::string_view(argv[previous]).starts_with("--"))
+                UsageError(std::string("unknown option or unexpected value '") + argv[previous] + "'");
+            UsageError(std::string("unknown option '-") + static_cast<char>(optopt) + "'");
         }
     }
     return options;

@@ -2,6 +2,7 @@
 
 #include <utf8proc.h>
 
+#include <bit>
 #include <chrono>
 #include <cstring>
 #include <random>
@@ -37,22 +38,22 @@ constexpr std::string_view kFontClose = "</font>";
 constexpr std::size_t kElementOverhead =
     kElementOpen.size() + 6 + kElementMid.size() + kFontClose.size();
 
+// Two upper-case hex digits of every channel value, the first in the low byte.
 struct THexTable {
-    char Pair[256][2];
-    constexpr THexTable() : Pair{} {
+    std::uint16_t Word[256];
+    constexpr THexTable() : Word{} {
         constexpr char digits[] = "0123456789ABCDEF";
-        for (int i = 0; i < 256; ++i) {
-            Pair[i][0] = digits[i >> 4];
-            Pair[i][1] = digits[i & 15];
-        }
+        for (int i = 0; i < 256; ++i)
+            Word[i] = static_cast<std::uint16_t>(digits[i >> 4] | digits[i & 15] << 8);
     }
 };
 constexpr THexTable kHex;
 
 using Byte = unsigned char;
 
-// Finds where the character starting at `s` ends (s < end). `state` carries utf8proc's
-// grapheme state between calls; it may be reset to 0 at any break.
+// Finds where the character starting at `s` ends (s < end), asking utf8proc about every
+// pair of code points. `state` carries utf8proc's grapheme state between calls; it may be
+// reset to 0 at any break.
 const Byte* CharacterEndSlow(const Byte* s, const Byte* end, utf8proc_int32_t& state) {
     utf8proc_int32_t cp;
     utf8proc_ssize_t n = utf8proc_iterate(s, end - s, &cp);
@@ -76,32 +77,108 @@ const Byte* CharacterEndSlow(const Byte* s, const Byte* end, utf8proc_int32_t& s
     return q;
 }
 
-// Two ASCII bytes in a row always break, except CR LF; anything else asks utf8proc.
-inline const Byte* CharacterEnd(const Byte* s, const Byte* end, utf8proc_int32_t& state) {
+// Break properties of the code points below U+0800 (Latin, Greek, Cyrillic, Hebrew, Arabic),
+// read once from utf8proc, so the common case needs no call per character.
+constexpr std::uint8_t kNothingJoinsAfter = 1;  // a break always follows it, whatever comes
+constexpr std::uint8_t kNothingJoinsBefore = 2; // after such a character it always begins anew
+constexpr std::uint32_t kShortRange = 0x800;
+
+struct TShortTable {
+    std::uint8_t Bits[kShortRange];
+    TShortTable() {
+        for (utf8proc_int32_t cp = 0; cp < static_cast<utf8proc_int32_t>(kShortRange); ++cp) {
+            const int bc = utf8proc_get_property(cp)->boundclass;
+            const bool plain = bc == UTF8PROC_BOUNDCLASS_OTHER;
+            const bool control = bc == UTF8PROC_BOUNDCLASS_CONTROL || bc == UTF8PROC_BOUNDCLASS_LF;
+            Bits[cp] = static_cast<std::uint8_t>(
+                ((plain || control) ? kNothingJoinsAfter : 0) |
+                ((plain || control || bc == UTF8PROC_BOUNDCLASS_CR) ? kNothingJoinsBefore : 0));
+        }
+    }
+};
+
+const std::uint8_t* ShortTable() {
+    static const TShortTable table;
+    return table.Bits;
+}
+
+// Decodes a one- or two-byte sequence; returns its length, or 0 for anything else.
+inline int DecodeShort(const Byte* s, const Byte* end, std::uint32_t& cp) {
     if (s[0] < 0x80) {
-        if (s + 1 == end)
+        cp = s[0];
+        return 1;
+    }
+    if (s[0] >= 0xC2 && s[0] <= 0xDF && s + 1 < end && (s[1] & 0xC0) == 0x80) {
+        cp = ((s[0] & 0x1Fu) << 6) | (s[1] & 0x3Fu);
+        return 2;
+    }
+    return 0;
+}
+
+// Decides the common case from the table; anything subtle goes to utf8proc.
+inline const Byte* CharacterEnd(const Byte* s, const Byte* end, utf8proc_int32_t& state,
+                                const std::uint8_t* table) {
+    if (s + 1 < end && (s[0] | s[1]) < 0x80 && s[0] != '\r') {
+        state = 0; // two ASCII bytes always break, except CR LF
+        return s + 1;
+    }
+    std::uint32_t a, b;
+    if (const int la = DecodeShort(s, end, a)) {
+        const Byte* t = s + la;
+        if (t == end)
             return end;
-        if (s[1] < 0x80) {
+        if ((table[a] & kNothingJoinsAfter) && DecodeShort(t, end, b) &&
+            (table[b] & kNothingJoinsBefore)) {
             state = 0;
-            return s + ((s[0] == '\r' && s[1] == '\n') ? 2 : 1);
+            return t;
         }
     }
     return CharacterEndSlow(s, end, state);
 }
 
 std::size_t CountCharacters(std::string_view text) {
+    // Plain ASCII, the usual chat message, needs no segmentation: only CR LF joins.
+    unsigned high = 0;
+    std::size_t crlf = 0;
+    for (std::size_t i = 0; i + 1 < text.size(); ++i) {
+        high |= static_cast<Byte>(text[i]);
+        crlf += (text[i] == '\r') & (text[i + 1] == '\n');
+    }
+    if (!text.empty())
+        high |= static_cast<Byte>(text.back());
+    if (high < 0x80)
+        return text.size() - crlf;
+
     auto s = reinterpret_cast<const Byte*>(text.data());
     const Byte* end = s + text.size();
+    const std::uint8_t* table = ShortTable();
     utf8proc_int32_t state = 0;
     std::size_t count = 0;
     while (s < end) {
-        s = CharacterEnd(s, end, state);
+        s = CharacterEnd(s, end, state, table);
         ++count;
     }
     return count;
 }
 
-// Writes into a buffer whose exact size was computed beforehand.
+// Little-endian packing of up to eight bytes, so a piece of an element is one store.
+constexpr std::uint64_t Pack(std::string_view bytes) {
+    std::uint64_t word = 0;
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        word |= std::uint64_t(static_cast<Byte>(bytes[i])) << (8 * i);
+    return word;
+}
+
+inline void Store(char* p, std::uint64_t word) {
+    if constexpr (std::endian::native != std::endian::little)
+        word = __builtin_bswap64(word);
+    std::memcpy(p, &word, 8);
+}
+
+// Bytes past the exact end that an element's last word store may touch; cut off at the end.
+constexpr std::size_t kSlack = 8;
+
+// Writes into a buffer whose exact size (plus kSlack) was computed beforehand.
 class TOutput {
 public:
     explicit TOutput(char* p) : P(p) {}
@@ -109,24 +186,28 @@ public:
         std::memcpy(P, text.data(), text.size());
         P += text.size();
     }
+    // One colour element: the opener with the hex colour, the character, the closer.
     void PutElement(const int rgb[3], const Byte* ch, std::size_t len) {
-        std::memcpy(P, kElementOpen.data(), kElementOpen.size());
-        P += kElementOpen.size();
-        for (int c = 0; c < 3; ++c) {
-            std::memcpy(P, kHex.Pair[rgb[c]], 2);
-            P += 2;
+        static_assert(kElementOpen.size() == 14 && kElementMid.size() == 2);
+        constexpr std::uint64_t open0 = Pack("<font co"), open1 = Pack("lor=\"#"),
+                                mid = Pack("\">") << 32, close = Pack("</font>"),
+                                closeRest = Pack("/font>"), closeFirst = Pack("<") << 56;
+        const std::uint64_t r = kHex.Word[rgb[0]], g = kHex.Word[rgb[1]], b = kHex.Word[rgb[2]];
+        Store(P, open0);
+        Store(P + 8, open1 | r << 48);
+        if (len == 1) {
+            Store(P + 16, g | b << 16 | mid | std::uint64_t(*ch) << 48 | closeFirst);
+            Store(P + 24, closeRest);
+            P += 30;
+            return;
         }
-        std::memcpy(P, kElementMid.data(), kElementMid.size());
-        P += kElementMid.size();
-        if (len == 1)
-            *P = static_cast<char>(*ch);
-        else
-            std::memcpy(P, ch, len);
+        Store(P + 16, g | b << 16 | mid);
+        P += 22;
+        std::memcpy(P, ch, len);
         P += len;
-        std::memcpy(P, kFontClose.data(), kFontClose.size());
+        Store(P, close);
         P += kFontClose.size();
     }
-    char* Position() const { return P; }
 
 private:
     char* P;
@@ -136,27 +217,29 @@ private:
 template <class Emit> void ForEachCharacter(std::string_view text, Emit emit) {
     auto s = reinterpret_cast<const Byte*>(text.data());
     const Byte* end = s + text.size();
+    const std::uint8_t* table = ShortTable();
     utf8proc_int32_t state = 0;
     while (s < end) {
-        const Byte* e = CharacterEnd(s, end, state);
+        const Byte* e = CharacterEnd(s, end, state, table);
         emit(s, static_cast<std::size_t>(e - s));
         s = e;
     }
 }
 
-void WriteWave(TOutput& out, std::string_view message, const TColourWave& wave) {
+template <TLineScheme Scheme> void WriteWave(TOutput& out, std::string_view message) {
+    constexpr TColourWave wave = kWaves[Scheme];
     int rgb[3] = {wave.Start[0], wave.Start[1], wave.Start[2]};
     int counter = wave.CounterStart;
-    int direction = +1;
+    int step = kWaveStep;
     ForEachCharacter(message, [&](const Byte* ch, std::size_t len) {
         out.PutElement(rgb, ch, len);
         if (counter == kCounterLimit) {
             counter = wave.CounterRestart;
-            direction = -direction;
+            step = -step;
         }
         for (int c = 0; c < 3; ++c)
             if (wave.Moves[c])
-                rgb[c] += direction * kWaveStep;
+                rgb[c] += step;
         ++counter;
     });
 }
@@ -187,34 +270,58 @@ void WriteRandom(TOutput& out, std::string_view message, std::uint32_t seed) {
     });
 }
 
+// Sizes the line without first zero-filling it where the library allows: every byte gets
+// written anyway, and for long messages the fill costs as much as a pass of the writing.
+template <class Write> void Fill(std::string& line, std::size_t size, Write write) {
+#if defined(__cpp_lib_string_resize_and_overwrite)
+    // Returns `size`, not the length handed in: GCC 12's library may hand in a larger one.
+    line.resize_and_overwrite(size, [&](char* p, std::size_t) {
+        write(p);
+        return size;
+    });
+#else
+    line.resize(size);
+    write(line.data());
+#endif
+}
+
 std::string Compose(const TLineRequest& r, std::uint32_t seed) {
     std::string line;
     if (r.Scheme == lsTags) {
-        line.resize(r.OpenTags.size() + r.Message.size() + 2 * r.CloseTags.size() +
-                    kFontClose.size());
-        TOutput out(line.data());
-        for (std::string_view piece : {std::string_view(r.OpenTags), std::string_view(r.Message),
-                                       std::string_view(r.CloseTags),
-                                       std::string_view(r.CloseTags), kFontClose})
-            out.Put(piece);
+        Fill(line, r.OpenTags.size() + r.Message.size() + 2 * r.CloseTags.size() + kFontClose.size(),
+             [&](char* p) {
+                 TOutput out(p);
+                 for (std::string_view piece : {r.OpenTags, r.Message, r.CloseTags, r.CloseTags})
+                     out.Put(piece);
+                 out.Put(kFontClose);
+             });
         return line;
     }
 
     const std::size_t characters = CountCharacters(r.Message);
-    line.resize(kSizeOpen.size() + r.SizeText.size() + 1 + r.OpenTags.size() +
-                characters * kElementOverhead + r.Message.size() + r.CloseTags.size() +
-                kFontClose.size());
-    TOutput out(line.data());
-    out.Put(kSizeOpen);
-    out.Put(r.SizeText);
-    out.Put(">");
-    out.Put(r.OpenTags);
-    if (r.Scheme == lsRandom)
-        WriteRandom(out, r.Message, seed);
-    else
-        WriteWave(out, r.Message, kWaves[r.Scheme]);
-    out.Put(r.CloseTags);
-    out.Put(kFontClose);
+    const std::size_t size = kSizeOpen.size() + r.SizeText.size() + 1 + r.OpenTags.size() +
+                             characters * kElementOverhead + r.Message.size() +
+                             r.CloseTags.size() + kFontClose.size();
+    Fill(line, size + kSlack, [&](char* p) {
+        TOutput out(p);
+        out.Put(kSizeOpen);
+        out.Put(r.SizeText);
+        out.Put(">");
+        out.Put(r.OpenTags);
+        if (r.Scheme == lsRandom)
+            WriteRandom(out, r.Message, seed);
+        else if (r.Scheme == lsGold)
+            WriteWave<lsGold>(out, r.Message);
+        else if (r.Scheme == lsSilver)
+            WriteWave<lsSilver>(out, r.Message);
+        else if (r.Scheme == lsPink)
+            WriteWave<lsPink>(out, r.Message);
+        else
+            WriteWave<lsGreen>(out, r.Message);
+        out.Put(r.CloseTags);
+        out.Put(kFontClose);
+    });
+    line.resize(size); // cuts the slack; shrinking keeps the one allocation
     return line;
 }
 

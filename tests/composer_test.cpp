@@ -1,0 +1,252 @@
+#include "composer.h"
+
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct TElement {
+    std::string Colour;
+    std::string Character;
+};
+
+// Splits a coloured line into its elements, checking the frame around them.
+std::vector<TElement> Elements(const std::string& line, const TLineRequest& r) {
+    const std::string head = "<font size=" + r.SizeText + ">" + r.OpenTags;
+    const std::string tail = r.CloseTags + "</font>";
+    EXPECT_EQ(line.substr(0, head.size()), head);
+    EXPECT_GE(line.size(), head.size() + tail.size());
+    EXPECT_EQ(line.substr(line.size() - tail.size()), tail);
+    std::vector<TElement> out;
+    std::size_t at = head.size();
+    const std::size_t end = line.size() - tail.size();
+    const std::string open = "<font color=\"#";
+    while (at < end) {
+        EXPECT_EQ(line.compare(at, open.size(), open), 0) << "at byte " << at;
+        at += open.size();
+        TElement e{line.substr(at, 6), {}};
+        EXPECT_TRUE(std::regex_match(e.Colour, std::regex("[0-9A-F]{6}"))) << e.Colour;
+        at += 6;
+        EXPECT_EQ(line.compare(at, 2, "\">"), 0);
+        at += 2;
+        const std::size_t close = line.find("</font>", at);
+        e.Character = line.substr(at, close - at);
+        at = close + 7;
+        out.push_back(e);
+        if (::testing::Test::HasFailure())
+            break;
+    }
+    return out;
+}
+
+TLineRequest Request(TLineScheme scheme, std::string message) {
+    return TLineRequest{"3", "<b>", "</b>", std::move(message), scheme};
+}
+
+int Channel(const std::string& colour, int c) {
+    return std::stoi(colour.substr(static_cast<std::size_t>(c) * 2, 2), nullptr, 16);
+}
+
+struct TExample {
+    const char* Name;
+    TLineRequest Req;
+    const char* Line;
+};
+
+const TExample kExamples[] = {
+    {"Gold", Request(lsGold, "abc"),
+     "<font size=3><b><font color=\"#505000\">a</font><font color=\"#646400\">b</font>"
+     "<font color=\"#787800\">c</font></b></font>"},
+    {"Silver", Request(lsSilver, "abc"),
+     "<font size=3><b><font color=\"#005050\">a</font><font color=\"#006464\">b</font>"
+     "<font color=\"#007878\">c</font></b></font>"},
+    {"Pink", Request(lsPink, "abc"),
+     "<font size=3><b><font color=\"#500050\">a</font><font color=\"#640064\">b</font>"
+     "<font color=\"#780078\">c</font></b></font>"},
+    {"Green", Request(lsGreen, "abc"),
+     "<font size=3><b><font color=\"#005000\">a</font><font color=\"#006400\">b</font>"
+     "<font color=\"#007800\">c</font></b></font>"},
+    {"Tags", Request(lsTags, "abc"), "<b>abc</b></b></font>"},
+    {"GoldEmpty", Request(lsGold, ""), "<font size=3><b></b></font>"},
+    {"RandomEmpty", Request(lsRandom, ""), "<font size=3><b></b></font>"},
+    {"TagsEmpty", Request(lsTags, ""), "<b></b></b></font>"},
+    {"EmptySizeAndTags", {"", "", "", "a", lsGreen},
+     "<font size=><font color=\"#005000\">a</font></font>"},
+    {"SizeVerbatim", {"+2 x", "<i>", "</i>", "", lsPink}, "<font size=+2 x><i></i></font>"},
+    {"MarkupUnescaped", Request(lsGold, "<\"&"),
+     "<font size=3><b><font color=\"#505000\"><</font><font color=\"#646400\">\"</font>"
+     "<font color=\"#787800\">&</font></b></font>"},
+    {"TagsKeepsMessageAsIs", {"7", "[", "]", "<a href=\"x\">\r\n", lsTags},
+     "[<a href=\"x\">\r\n]]</font>"},
+};
+
+void PrintTo(const TExample& e, std::ostream* os) { *os << e.Name; }
+
+class ComposeExample : public ::testing::TestWithParam<TExample> {};
+
+TEST_P(ComposeExample, GivesTheExactLine) {
+    EXPECT_EQ(ComposeLineSeeded(GetParam().Req, 1), GetParam().Line);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, ComposeExample, ::testing::ValuesIn(kExamples),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+struct TWaveCase {
+    TLineScheme Scheme;
+    std::vector<int> Moving; // channels that follow the wave; the others stay 0
+    std::vector<int> Period; // one full period of a moving channel
+};
+
+TEST(Wave, ChannelsFollowTheirPeriodForLongMessages) {
+    const std::vector<int> gold = {80, 100, 120, 140, 160, 180, 200, 180, 160, 140, 120, 100};
+    const std::vector<int> pink = {80,  100, 120, 140, 160, 180, 200,
+                                   220, 200, 180, 160, 140, 120, 100};
+    const TWaveCase cases[] = {
+        {lsGold, {0, 1}, gold},
+        {lsSilver, {1, 2}, gold},
+        {lsPink, {0, 2}, pink},
+        {lsGreen, {1}, gold},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Scheme);
+        const auto r = Request(c.Scheme, std::string(100, 'x'));
+        const auto elements = Elements(ComposeLine(r), r);
+        ASSERT_EQ(elements.size(), 100u);
+        for (std::size_t i = 0; i < elements.size(); ++i)
+            for (int ch = 0; ch < 3; ++ch) {
+                const bool moves = std::find(c.Moving.begin(), c.Moving.end(), ch) != c.Moving.end();
+                EXPECT_EQ(Channel(elements[i].Colour, ch),
+                          moves ? c.Period[i % c.Period.size()] : 0)
+                    << "character " << i + 1 << " channel " << ch;
+            }
+    }
+}
+
+TEST(Wave, TurningPoints) {
+    const struct {
+        TLineScheme Scheme;
+        std::size_t Length;
+        const char* Last;
+    } cases[] = {
+        {lsGold, 7, "C8C800"}, {lsGold, 8, "B4B400"},  {lsPink, 8, "DC00DC"},
+        {lsPink, 9, "C800C8"}, {lsGreen, 13, "005000"}, {lsSilver, 14, "006464"},
+    };
+    for (const auto& c : cases) {
+        const auto r = Request(c.Scheme, std::string(c.Length, '.'));
+        const auto elements = Elements(ComposeLine(r), r);
+        ASSERT_EQ(elements.size(), c.Length);
+        EXPECT_EQ(elements.back().Colour, c.Last) << c.Scheme << " x" << c.Length;
+    }
+}
+
+TEST(Wave, EveryCompositionStartsAfresh) {
+    const auto r = Request(lsPink, "hello");
+    EXPECT_EQ(ComposeLine(r), ComposeLine(r));
+}
+
+struct TSegmentation {
+    const char* Name;
+    std::string Message;
+    std::vector<std::string> Characters;
+};
+
+const TSegmentation kSegmentation[] = {
+    {"Cyrillic", "Привет", {"П", "р", "и", "в", "е", "т"}},
+    {"CombiningMarks", "e\u0301a\u0308\u0323x", {"e\u0301", "a\u0308\u0323", "x"}},
+    {"MarkAfterAsciiAtEnd", "ab\u0301", {"a", "b\u0301"}},
+    {"LeadingMark", "\u0301a", {"\u0301", "a"}},
+    {"ZwjFamily", "\U0001F468\u200D\U0001F469\u200D\U0001F467!",
+     {"\U0001F468\u200D\U0001F469\u200D\U0001F467", "!"}},
+    {"SkinTone", "\U0001F44D\U0001F3FD", {"\U0001F44D\U0001F3FD"}},
+    {"Keycap", "1\uFE0F\u20E3", {"1\uFE0F\u20E3"}},
+    {"Flags", "\U0001F1F7\U0001F1FA\U0001F1FA\U0001F1E6\U0001F1F7",
+     {"\U0001F1F7\U0001F1FA", "\U0001F1FA\U0001F1E6", "\U0001F1F7"}},
+    {"FlagsAfterAscii", "a\U0001F1F7\U0001F1FA", {"a", "\U0001F1F7\U0001F1FA"}},
+    {"Hangul", "\u1100\u1161\u11A8\uAC00", {"\u1100\u1161\u11A8", "\uAC00"}},
+    {"CrLf", "a\r\nb", {"a", "\r\n", "b"}},
+    {"CrLfThenMark", "\r\n\u0301", {"\r\n", "\u0301"}},
+    {"LoneCrAndLf", "\r\r\n\n", {"\r", "\r\n", "\n"}},
+    {"NulAndTab", std::string("a\0\tb", 4), {"a", std::string(1, '\0'), "\t", "b"}},
+    {"InvalidByte", "a\xFF" "b", {"a", "\xFF", "b"}},
+    {"TruncatedSequence", "\xE2\x82", {"\xE2", "\x82"}},
+    {"TruncatedAtEnd", "\xD0\x9F\xD0", {"\xD0\x9F", "\xD0"}},
+    {"Overlong", "\xC0\xAF", {"\xC0", "\xAF"}},
+    {"Surrogate", "\xED\xA0\x80", {"\xED", "\xA0", "\x80"}},
+    {"BeyondUnicode", "\xF4\x90\x80\x80", {"\xF4", "\x90", "\x80", "\x80"}},
+    {"InvalidByteBeforeMark", "\xFF\u0301", {"\xFF", "\u0301"}},
+    {"MarkThenInvalidByte", "e\u0301\xFF", {"e\u0301", "\xFF"}},
+};
+
+void PrintTo(const TSegmentation& e, std::ostream* os) { *os << e.Name; }
+
+class Segmentation : public ::testing::TestWithParam<TSegmentation> {};
+
+// Every scheme must cut the message the same way, and the pieces must add up to it.
+TEST_P(Segmentation, OneElementPerCharacterInEveryColourScheme) {
+    for (TLineScheme scheme : {lsGold, lsSilver, lsPink, lsGreen, lsRandom}) {
+        const auto r = Request(scheme, GetParam().Message);
+        std::vector<std::string> characters;
+        for (const auto& e : Elements(ComposeLine(r), r))
+            characters.push_back(e.Character);
+        EXPECT_EQ(characters, GetParam().Characters) << "scheme " << scheme;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Characters, Segmentation, ::testing::ValuesIn(kSegmentation),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+TEST(Random, ChannelsStayWithinSixtyTo255AndCoverTheRange) {
+    const auto r = Request(lsRandom, std::string(20000, 'x'));
+    std::set<int> seen;
+    for (const auto& e : Elements(ComposeLineSeeded(r, 7), r))
+        for (int c = 0; c < 3; ++c) {
+            const int v = Channel(e.Colour, c);
+            ASSERT_GE(v, 60);
+            ASSERT_LE(v, 255);
+            seen.insert(v);
+        }
+    EXPECT_EQ(seen.size(), 196u) << "every value from 60 to 255 should turn up";
+}
+
+TEST(Random, SeedReproducesItsLine) {
+    const auto r = Request(lsRandom, "Привет, мир!");
+    const std::string line = ComposeLineSeeded(r, 12345);
+    EXPECT_EQ(ComposeLineSeeded(r, 12345), line);
+    EXPECT_NE(ComposeLineSeeded(r, 12346), line);
+    // The draws come from mt19937, whose output the C++ standard fixes, so this line is the
+    // same with every compiler and standard library.
+    EXPECT_EQ(ComposeLineSeeded(Request(lsRandom, "ab"), 42),
+              "<font size=3><b><font color=\"#8ADF78\">a</font>"
+              "<font color=\"#AA6AAF\">b</font></b></font>");
+}
+
+std::uint32_t gClockValue;
+int gClockCalls;
+std::uint32_t FakeClock() {
+    ++gClockCalls;
+    return gClockValue;
+}
+
+TEST(Random, ClockReseedsEveryComposition) {
+    const auto r = Request(lsRandom, "abcdef");
+    gClockCalls = 0;
+    gClockValue = 1000;
+    const std::string first = ComposeLine(r, FakeClock);
+    EXPECT_EQ(ComposeLine(r, FakeClock), first) << "the same tick gives the same colours";
+    gClockValue = 1001;
+    const std::string next = ComposeLine(r, FakeClock);
+    EXPECT_EQ(gClockCalls, 3);
+    EXPECT_EQ(first, ComposeLineSeeded(r, 1000));
+    EXPECT_EQ(next, ComposeLineSeeded(r, 1001));
+    EXPECT_NE(first, next);
+}
+
+TEST(Random, RealClockIsMillisecondsOfTheDay) {
+    EXPECT_LT(UtcMillisecondsOfDay(), 86400000u);
+}
+
+} // namespace

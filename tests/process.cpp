@@ -1,0 +1,84 @@
+#include "process.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <stdexcept>
+
+TProcessResult RunProcess(const std::vector<std::string>& argv, const std::string& input,
+                          TStdout out) {
+    int in[2], o[2], e[2];
+    if (pipe(in) || pipe(o) || pipe(e))
+        throw std::runtime_error("pipe failed");
+    std::signal(SIGPIPE, SIG_IGN);
+    pid_t pid = fork();
+    if (pid < 0)
+        throw std::runtime_error("fork failed");
+    if (pid == 0) {
+        dup2(in[0], 0);
+        dup2(e[1], 2);
+        if (out == TStdout::Pipe)
+            dup2(o[1], 1);
+        else if (out == TStdout::DevFull)
+            dup2(open("/dev/full", O_WRONLY), 1);
+        else
+            close(1);
+        for (int fd : {in[0], in[1], o[0], o[1], e[0], e[1]})
+            close(fd);
+        std::vector<char*> args;
+        for (const auto& a : argv)
+            args.push_back(const_cast<char*>(a.c_str()));
+        args.push_back(nullptr);
+        execv(args[0], args.data());
+        _exit(127);
+    }
+    close(in[0]);
+    close(o[1]);
+    close(e[1]);
+    TProcessResult result;
+    std::size_t written = 0;
+    int inFd = in[1];
+    if (input.empty()) {
+        close(inFd);
+        inFd = -1;
+    } else {
+        fcntl(inFd, F_SETFL, O_NONBLOCK);
+    }
+    bool outOpen = true, errOpen = true;
+    char buf[65536];
+    while (outOpen || errOpen) {
+        pollfd fds[3] = {{o[0], POLLIN, 0}, {e[0], POLLIN, 0}, {inFd, POLLOUT, 0}};
+        fds[0].fd = outOpen ? o[0] : -1;
+        fds[1].fd = errOpen ? e[0] : -1;
+        poll(fds, 3, -1);
+        if (inFd >= 0 && (fds[2].revents & (POLLOUT | POLLERR | POLLHUP))) {
+            ssize_t n = write(inFd, input.data() + written, input.size() - written);
+            if (n > 0)
+                written += static_cast<std::size_t>(n);
+            if (n < 0 || written == input.size()) {
+                close(inFd);
+                inFd = -1;
+            }
+        }
+        for (int i = 0; i < 2; ++i) {
+            if (fds[i].fd >= 0 && (fds[i].revents & (POLLIN | POLLHUP | POLLERR))) {
+                ssize_t n = read(fds[i].fd, buf, sizeof buf);
+                if (n > 0)
+                    (i == 0 ? result.Out : result.Err).append(buf, static_cast<std::size_t>(n));
+                else
+                    (i == 0 ? outOpen : errOpen) = false;
+            }
+        }
+    }
+    if (inFd >= 0)
+        close(inFd);
+    close(o[0]);
+    close(e[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    result.ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return result;
+}
