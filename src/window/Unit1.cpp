@@ -1,0 +1,60 @@
+#include "Unit1.h"
+
+#include "composer.h"
+#include "ui_Unit1.h"
+
+TForm1::TForm1(QWidget* parent) : QWidget(parent), ui(new Ui::TForm1) {
+    ui->setupUi(this);
+    // A fixed single border with minimize but no maximize box; setFixedSize alone would
+    // still offer maximize. uic applies a top-level form's size but not its place.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint);
+    setFixedSize(size());
+    move(195, 117);
+    new THintTracker(ui->StatusBar1);
+
+    connect(ui->Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
+    connect(ui->Button2, &QPushButton::clicked, this, &TForm1::Button2Click);
+    connect(ui->Button3, &QPushButton::clicked, this, &TForm1::Button3Click);
+    connect(ui->Button4, &QPushButton::clicked, this, &TForm1::Button4Click);
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::Button1Click() {
+    ui->Memo1->Clear();
+    TLineScheme scheme = lsGold;
+    const TRadioButton* radios[] = {ui->RadioButton1, ui->RadioButton2, ui->RadioButton3,
+                                    ui->RadioButton4, ui->RadioButton5, ui->RadioButton6};
+    for (int i = 0; i < 6; ++i)
+        if (radios[i]->isChecked())
+            scheme = static_cast<TLineScheme>(i);
+    const TLineRequest request{ui->Edit4->text().toStdString(), ui->Edit1->text().toStdString(),
+                               ui->Edit2->text().toStdString(), ui->Edit3->text().toStdString(),
+                               scheme};
+    const std::string line = ComposeLine(request);
+    ui->Memo1->AppendLine(QString::fromStdString(line));
+    ui->Edit3->setText(QString());
+    ui->Memo1->SelectAll();
+    ui->Memo1->CopyToClipboard();
+    ui->Edit3->setFocus();
+}
+
+void TForm1::Button2Click() {
+    ui->Memo1->Clear();
+    ui->Memo1->AppendLine(QStringLiteral("Прога написана да C++ и Qt " QT_VERSION_STR));
+    ui->Memo1->AppendLine(
+        QStringLiteral(" для Интернет чатов (chat.example.org, www.example.com/chat)"));
+    ui->Memo1->AppendLine(QStringLiteral(" где поддерживаются такие тэги как <font>. !FreeWare!"));
+    ui->Memo1->AppendLine(QStringLiteral("Кому интересно, пишите - pestroslov@example.org"));
+}
+
+void TForm1::Button3Click() {
+    ui->Memo1->SelectAll();
+    ui->Memo1->CutToClipboard();
+}
+
+void TForm1::Button4Click() {
+    close();
+}

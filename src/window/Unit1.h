@@ -1,0 +1,29 @@
+// The program's one window: the form (Unit1.ui) with its 21 controls, and the four
+// commands behind its buttons. The form owns look, texts, initial values and tab order;
+// the code here only reacts to the clicks.
+#pragma once
+
+#include <QWidget>
+
+#include <memory>
+
+namespace Ui {
+class TForm1;
+}
+
+class TForm1 : public QWidget {
+    Q_OBJECT
+public:
+    explicit TForm1(QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    Ui::TForm1& Controls() { return *ui; }
+
+    void Button1Click(); // Make: compose the line into the memo and onto the clipboard
+    void Button2Click(); // About
+    void Button3Click(); // Cut the memo's whole text to the clipboard
+    void Button4Click(); // Exit
+
+private:
+    std::unique_ptr<Ui::TForm1> ui;
+};

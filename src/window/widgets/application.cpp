@@ -1,0 +1,59 @@
+#include "application.h"
+
+#include "formstyle.h"
+
+#include <QFileInfo>
+#include <QFont>
+#include <QIcon>
+#include <QMessageBox>
+
+#include <new>
+
+TApplication::TApplication(int& argc, char** argv)
+    : QApplication(argc, argv),
+      AppTitle(TitleFromExecutable(QString::fromLocal8Bit(argc > 0 ? argv[0] : ""))) {
+    // The application name, not the display name: Qt appends a display name to captions.
+    setApplicationName(AppTitle);
+    setDesktopFileName(QStringLiteral(PESTROSLOV_APP_ID));
+    setWindowIcon(QIcon(QStringLiteral(":/MAINICON.xpm")));
+    setStyle(new TFormStyle);
+    // The form is laid out for an 8-point Windows face that Linux desktops lack; Liberation
+    // Sans keeps its metrics closely enough that no caption is clipped.
+    QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
+}
+
+QString TApplication::TitleFromExecutable(const QString& path) {
+    QString name = QFileInfo(path).fileName();
+    name.truncate(name.indexOf(QLatin1Char('.')) < 0 ? name.size()
+                                                     : name.indexOf(QLatin1Char('.')));
+    return name.left(1) + name.mid(1).toLower();
+}
+
+QString TApplication::ErrorText(const std::exception* error) {
+    QString text;
+    if (dynamic_cast<const std::bad_alloc*>(error))
+        text = QStringLiteral("Out of memory");
+    else if (error)
+        text = QString::fromLocal8Bit(error->what());
+    else
+        text = QStringLiteral("Unknown error");
+    if (!text.isEmpty() && text.back() > QLatin1Char('.'))
+        text += QLatin1Char('.');
+    return text;
+}
+
+bool TApplication::notify(QObject* receiver, QEvent* event) {
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const std::exception& error) {
+        ShowError(&error);
+    } catch (...) {
+        ShowError(nullptr);
+    }
+    return false;
+}
+
+void TApplication::ShowError(const std::exception* error) {
+    QMessageBox box(QMessageBox::Critical, AppTitle, ErrorText(error), QMessageBox::Ok);
+    box.exec();
+}

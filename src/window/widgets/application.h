@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QApplication>
+
+#include <exception>
+
+// The application object as the window expects it:
+// - its title comes from the executable's name (see TitleFromExecutable); it is the
+//   program's name toward the desktop and captions error boxes, but the window caption
+//   stays exactly the form's own;
+// - the program's icon, MAINICON, is the icon of every window;
+// - an exception that escapes an event handler (in practice running out of memory) is
+//   shown in an error box and the program carries on, instead of terminating.
+class TApplication : public QApplication {
+    Q_OBJECT
+public:
+    TApplication(int& argc, char** argv);
+
+    QString Title() const { return AppTitle; }
+
+    // "/usr/bin/pestroslov.bin" -> "pestroslov": no folder, nothing from the first full
+    // stop on, every character after the first in lower case.
+    static QString TitleFromExecutable(const QString& path);
+    // The box's text: the error's message, with "." added when its last character sorts
+    // above "." ("Out of memory" for std::bad_alloc).
+    static QString ErrorText(const std::exception* error);
+
+    bool notify(QObject* receiver, QEvent* event) override;
+
+private:
+    void ShowError(const std::exception* error);
+
+    QString AppTitle;
+};

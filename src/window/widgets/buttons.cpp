@@ -1,0 +1,39 @@
+#include "buttons.h"
+
+#include "focusstep.h"
+
+#include <QKeyEvent>
+
+TButton::TButton(QWidget* parent) : QPushButton(parent) {
+    setAutoDefault(false);
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+void TButton::keyPressEvent(QKeyEvent* event) {
+    if (StepFocusByArrow(this, event))
+        return;
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+        !event->isAutoRepeat()) {
+        click();
+        return;
+    }
+    QPushButton::keyPressEvent(event);
+}
+
+TRadioButton::TRadioButton(QWidget* parent) : QRadioButton(parent) {
+    setFocusPolicy(Qt::ClickFocus);
+    connect(this, &QRadioButton::toggled, this,
+            [this](bool checked) { setFocusPolicy(checked ? Qt::StrongFocus : Qt::ClickFocus); });
+}
+
+void TRadioButton::keyPressEvent(QKeyEvent* event) {
+    if (!StepFocusByArrow(this, event))
+        QRadioButton::keyPressEvent(event);
+}
+
+void TRadioButton::focusInEvent(QFocusEvent* event) {
+    QRadioButton::focusInEvent(event);
+    if (event->reason() != Qt::MouseFocusReason && event->reason() != Qt::ActiveWindowFocusReason &&
+        event->reason() != Qt::PopupFocusReason)
+        setChecked(true);
+}

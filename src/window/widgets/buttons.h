@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QPushButton>
+#include <QRadioButton>
+
+// A push button that Enter clicks as well as Space, while it has the focus, and on which
+// the arrow keys move the focus along the window's tab list instead of clicking or grouping.
+class TButton : public QPushButton {
+    Q_OBJECT
+public:
+    explicit TButton(QWidget* parent = nullptr);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+};
+
+// A radio button of the window's one group. Only the checked one is a tab stop, so Tab
+// lands on the checked radio whichever last had the focus. The arrow keys move the focus
+// along the window's tab list, and a radio that gets the keyboard focus becomes checked.
+class TRadioButton : public QRadioButton {
+    Q_OBJECT
+public:
+    explicit TRadioButton(QWidget* parent = nullptr);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+};

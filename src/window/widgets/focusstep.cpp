@@ -1,0 +1,40 @@
+#include "focusstep.h"
+
+#include "bevel.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+
+namespace {
+
+bool TakesPart(const QWidget* w, const QWidget* form) {
+    return w->parentWidget() == form && !qobject_cast<const QLabel*>(w) &&
+           !qobject_cast<const TBevel*>(w) && w->isVisible() && w->isEnabled();
+}
+
+} // namespace
+
+bool StepFocusByArrow(QWidget* from, QKeyEvent* event) {
+    bool forward;
+    switch (event->key()) {
+    case Qt::Key_Right:
+    case Qt::Key_Down: forward = true; break;
+    case Qt::Key_Left:
+    case Qt::Key_Up: forward = false; break;
+    default: return false;
+    }
+    if (event->modifiers() & ~Qt::KeypadModifier)
+        return false;
+    const QWidget* form = from->parentWidget();
+    // The focus chain is the form's stored tab order, with every other widget in it too.
+    for (QWidget* w = from;;) {
+        w = forward ? w->nextInFocusChain() : w->previousInFocusChain();
+        if (w == from)
+            break;
+        if (TakesPart(w, form)) {
+            w->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            break;
+        }
+    }
+    return true;
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QWidget>
+
+// A status bar of one sunken panel across its whole width, text centred, no size grip,
+// in the desktop's status-bar font. It is repainted only when its text changes.
+class TStatusBar : public QWidget {
+    Q_OBJECT
+public:
+    explicit TStatusBar(QWidget* parent = nullptr);
+
+    QString PanelText() const { return Text; }
+    void SetPanelText(const QString& text);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    QString Text;
+};
+
+// Whenever the program goes idle, puts the hint (status tip) of the widget under the
+// pointer into the bar: the nearest hint up its parents, within the bar's window; empty
+// over widgets without one and outside the window. Qt itself would only show status tips
+// in a QMainWindow's bar, and only on enter and leave.
+class THintTracker : public QObject {
+    Q_OBJECT
+public:
+    explicit THintTracker(TStatusBar* bar);
+
+    void Update();
+
+private:
+    TStatusBar* Bar;
+};

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QWidget>
+
+class QLineEdit;
+class QToolButton;
+
+// Two arrow buttons that step a number kept in an edit beside them. The edit takes any
+// text; a step starts from the edit's number when it holds one within the range, otherwise
+// from the spinner's own last position, stops at the range's ends (no wrap) and writes the
+// new position into the edit. Up and Down pressed in the edit step it too.
+class TUpDown : public QWidget {
+    Q_OBJECT
+    Q_PROPERTY(int minimum READ Minimum WRITE setMinimum)
+    Q_PROPERTY(int maximum READ Maximum WRITE setMaximum)
+    Q_PROPERTY(int position READ Position WRITE setPosition)
+    Q_PROPERTY(QString associate READ Associate WRITE setAssociate)
+public:
+    explicit TUpDown(QWidget* parent = nullptr);
+
+    int Minimum() const { return Min; }
+    int Maximum() const { return Max; }
+    int Position() const { return Pos; }
+    QString Associate() const;
+
+    void setMinimum(int value) { Min = value; }
+    void setMaximum(int value) { Max = value; }
+    void setPosition(int value);
+    // Binds the edit of that name, a sibling, and writes the position into it.
+    void setAssociate(const QString& siblingName);
+
+    void Step(int delta);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void WritePosition();
+
+    int Min = 0;
+    int Max = 100;
+    int Pos = 0;
+    QLineEdit* Edit = nullptr;
+    QToolButton* Up;
+    QToolButton* Down;
+};
