@@ -10,7 +10,7 @@
 #include <qdrawutil.h>
 
 TStatusBar::TStatusBar(QWidget* parent) : QWidget(parent) {
-    setFocusPolicy(Qt::NoFocus);
+    setFocusPolicy(Qt::ClickFocus); // until polished: see focusstep.h
     setFont(QApplication::font("QStatusBar"));
 }
 
@@ -27,6 +27,12 @@ void TStatusBar::paintEvent(QPaintEvent*) {
     qDrawShadePanel(&painter, panel, palette(), true, 1);
     painter.setPen(palette().color(QPalette::WindowText));
     painter.drawText(panel.adjusted(2, 0, -2, 0), Qt::AlignCenter | Qt::TextSingleLine, Text);
+}
+
+bool TStatusBar::event(QEvent* event) {
+    if (event->type() == QEvent::Polish)
+        setFocusPolicy(Qt::NoFocus);
+    return QWidget::event(event);
 }
 
 void TStatusBar::keyPressEvent(QKeyEvent* event) {

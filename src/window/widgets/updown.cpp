@@ -8,7 +8,7 @@
 
 TUpDown::TUpDown(QWidget* parent)
     : QWidget(parent), Up(new QToolButton(this)), Down(new QToolButton(this)) {
-    setFocusPolicy(Qt::NoFocus);
+    setFocusPolicy(Qt::ClickFocus); // until polished: see focusstep.h
     for (QToolButton* button : {Up, Down}) {
         button->setFocusPolicy(Qt::NoFocus);
         button->setAutoRepeat(true);
@@ -65,6 +65,12 @@ void TUpDown::resizeEvent(QResizeEvent* event) {
     const int half = height() / 2;
     Up->setGeometry(0, 0, width(), half);
     Down->setGeometry(0, half, width(), height() - half);
+}
+
+bool TUpDown::event(QEvent* event) {
+    if (event->type() == QEvent::Polish)
+        setFocusPolicy(Qt::NoFocus);
+    return QWidget::event(event);
 }
 
 void TUpDown::keyPressEvent(QKeyEvent* event) {

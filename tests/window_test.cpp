@@ -1,0 +1,454 @@
+// The window on Qt's offscreen platform: start-up state, the four commands, keys, focus,
+// the spinner, hints and the error handler.
+#include "Unit1.h"
+#include "application.h"
+#include "composer.h"
+#include "ui_Unit1.h"
+
+#include <QClipboard>
+#include <QEventLoop>
+#include <QMessageBox>
+#include <QRegularExpression>
+#include <QScrollBar>
+#include <QStyle>
+#include <QSignalSpy>
+#include <QTimer>
+#include <QToolButton>
+#include <QtTest>
+
+#include <memory>
+
+class TWindowTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TForm1> Form;
+    Ui::TForm1* C = nullptr;
+
+    QWidget* Control(const QString& name) { return Form->findChild<QWidget*>(name); }
+    static QClipboard* Clipboard() { return QGuiApplication::clipboard(); }
+    // Runs the event loop until it blocks once: the moment the program "goes idle".
+    static void Idle() {
+        QEventLoop loop;
+        QTimer::singleShot(10, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    static QString Expected(const QString& size, const QString& open, const QString& close,
+                            const QString& message, TLineScheme scheme) {
+        return QString::fromStdString(ComposeLineSeeded(
+            {size.toStdString(), open.toStdString(), close.toStdString(), message.toStdString(),
+             scheme},
+            0));
+    }
+    static QString WithoutColours(QString line) {
+        return line.replace(QRegularExpression("#[0-9A-F]{6}"), "#XXXXXX");
+    }
+
+private slots:
+    void init() {
+        Form = std::make_unique<TForm1>();
+        C = &Form->Controls();
+        Form->show();
+        QVERIFY(QTest::qWaitForWindowActive(Form.get()));
+    }
+    void cleanup() { Form.reset(); }
+
+    void startUp() {
+        QCOMPARE(Form->windowTitle(), QString("Пестрослов v 2.01"));
+        QCOMPARE(Form->size(), QSize(523, 204));
+        QCOMPARE(Form->minimumSize(), Form->maximumSize());
+        QCOMPARE(Form->pos(), QPoint(195, 117));
+        QVERIFY(!(Form->windowFlags() & Qt::WindowMaximizeButtonHint));
+        QVERIFY(Form->windowFlags() & Qt::WindowMinimizeButtonHint);
+        QCOMPARE(QApplication::focusWidget(), C->Edit3);
+        QCOMPARE(C->Edit3->text(), QString("Привет Вам Всем! :)"));
+        QCOMPARE(C->Edit3->selectedText(), C->Edit3->text());
+        QVERIFY(C->RadioButton1->isChecked());
+        QCOMPARE(C->Edit1->text(), QString("<b>"));
+        QCOMPARE(C->Edit2->text(), QString("</b>"));
+        QCOMPARE(C->Edit4->text(), QString("3"));
+        QCOMPARE(C->UpDown1->Position(), 3);
+        QCOMPARE(C->Memo1->Text(), QString());
+        QCOMPARE(C->StatusBar1->PanelText(), QString());
+        QCOMPARE(C->Label1->text(), QString("Открытые \"тэги\":"));
+        QCOMPARE(C->RadioButton3->statusTip(), QString("Розовый  цвет!"));
+    }
+
+    // No caption may be cut off in the font that stands in for the form's.
+    void captionsFit_data() {
+        QTest::addColumn<QString>("name");
+        for (const char* name : {"Label1", "Label2", "Label5", "RadioButton1", "RadioButton2",
+                                 "RadioButton3", "RadioButton4", "RadioButton5", "RadioButton6",
+                                 "Button1", "Button2", "Button3", "Button4"})
+            QTest::newRow(name) << QString(name);
+    }
+    void captionsFit() {
+        QFETCH(QString, name);
+        QWidget* w = Control(name);
+        QVERIFY(w);
+        const QString text = w->property("text").toString();
+        int needs = w->fontMetrics().horizontalAdvance(text);
+        if (qobject_cast<QRadioButton*>(w))
+            needs += w->style()->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth, nullptr, w) +
+                     w->style()->pixelMetric(QStyle::PM_RadioButtonLabelSpacing, nullptr, w);
+        if (qobject_cast<QPushButton*>(w))
+            needs += 2 * w->style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, w);
+        QVERIFY2(needs <= w->width(), qPrintable(QString("needs %1 px, has %2").arg(needs).arg(w->width())));
+    }
+
+    void make_data() {
+        QTest::addColumn<int>("radio");
+        QTest::addColumn<QString>("size");
+        QTest::addColumn<QString>("open");
+        QTest::addColumn<QString>("close");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("gold") << 1 << "3" << "<b>" << "</b>" << "Привет, chat! 👍🏽";
+        QTest::newRow("silver") << 2 << "5" << "<i>" << "</i>" << "abc";
+        QTest::newRow("pink, no tags") << 3 << "" << "" << "" << "e\u0301 é";
+        QTest::newRow("green, odd size") << 4 << "+1 x" << "<u>" << "</u>" << "<&\">";
+        QTest::newRow("random") << 5 << "3" << "<b>" << "</b>" << "Случайно";
+        QTest::newRow("tags") << 6 << "7" << "[" << "]" << "as is <br>";
+        QTest::newRow("empty message") << 1 << "3" << "<b>" << "</b>" << "";
+    }
+    void make() {
+        QFETCH(int, radio);
+        QFETCH(QString, size);
+        QFETCH(QString, open);
+        QFETCH(QString, close);
+        QFETCH(QString, message);
+        Control(QString("RadioButton%1").arg(radio))->setProperty("checked", true);
+        C->Edit4->setText(size);
+        C->Edit1->setText(open);
+        C->Edit2->setText(close);
+        C->Edit3->setText(message);
+        C->Memo1->setPlainText("an earlier line\nand the user's edits");
+        Clipboard()->setText("held before");
+        C->Button2->setFocus();
+
+        QTest::mouseClick(C->Button1, Qt::LeftButton);
+
+        const auto scheme = static_cast<TLineScheme>(radio - 1);
+        QString line = Expected(size, open, close, message, scheme);
+        QString memo = C->Memo1->Text();
+        if (scheme == lsRandom) { // the clock picks the colours
+            memo = WithoutColours(memo);
+            line = WithoutColours(line);
+        }
+        QCOMPARE(memo, line + "\r\n");
+        QCOMPARE(Clipboard()->text(), C->Memo1->Text());
+        QCOMPARE(C->Edit3->text(), QString());
+        QCOMPARE(QApplication::focusWidget(), C->Edit3);
+        QCOMPARE(C->Edit4->text(), size);
+        QCOMPARE(C->Edit1->text(), open);
+        QCOMPARE(C->Edit2->text(), close);
+        QVERIFY(Control(QString("RadioButton%1").arg(radio))->property("checked").toBool());
+    }
+
+    void makeTwiceKeepsOnlyTheSecondLine() {
+        C->Edit3->setText("one");
+        C->Button1->click();
+        C->Edit3->setText("two");
+        C->Button1->click();
+        QCOMPARE(C->Memo1->Text(), Expected("3", "<b>", "</b>", "two", lsGold) + "\r\n");
+        // Tab on to the memo: its whole text is still selected, ready to copy again.
+        for (int i = 0; i < 6; ++i)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), C->Memo1);
+        QCOMPARE(C->Memo1->textCursor().selectedText(), C->Memo1->toPlainText().replace('\n', QChar::ParagraphSeparator));
+    }
+
+    void about() {
+        C->Memo1->setPlainText("something");
+        Clipboard()->setText("untouched");
+        C->Edit1->setFocus();
+        C->Button2->click();
+        const QStringList lines = C->Memo1->Text().split("\r\n");
+        QCOMPARE(lines.size(), 5);
+        QCOMPARE(lines[4], QString());
+        QVERIFY(lines[0].startsWith("Прога написана да "));
+        QVERIFY(lines[1].startsWith(" для Интернет чатов ("));
+        QVERIFY(lines[1].endsWith(")"));
+        QCOMPARE(lines[1].count(", "), 1);
+        QCOMPARE(lines[2], QString(" где поддерживаются такие тэги как <font>. !FreeWare!"));
+        QVERIFY(lines[3].startsWith("Кому интересно, пишите - "));
+        QCOMPARE(Clipboard()->text(), QString("untouched"));
+        QCOMPARE(QApplication::focusWidget(), C->Edit1);
+    }
+
+    void cut() {
+        C->Button2->click();
+        const QString about = C->Memo1->Text();
+        C->Button3->click();
+        QCOMPARE(Clipboard()->text(), about);
+        QVERIFY(about.endsWith("!FreeWare!\r\n" + about.split("\r\n")[3] + "\r\n"));
+        QCOMPARE(C->Memo1->Text(), QString());
+        // Nothing left to cut: the clipboard keeps what it held.
+        Clipboard()->setText("keep me");
+        C->Button3->click();
+        QCOMPARE(Clipboard()->text(), QString("keep me"));
+    }
+
+    void cutTakesTheUsersEdits() {
+        C->Button1->click();
+        QTest::keyClick(C->Memo1, Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClicks(C->Memo1, "more");
+        QTest::keyClick(C->Memo1, Qt::Key_Return);
+        C->Button3->click();
+        QCOMPARE(Clipboard()->text(),
+                 Expected("3", "<b>", "</b>", "Привет Вам Всем! :)", lsGold) + "\r\nmore\r\n");
+    }
+
+    void exitClosesTheWindow() {
+        C->Button4->click();
+        QVERIFY(!Form->isVisible());
+    }
+
+    void tabOrder_data() {
+        QTest::addColumn<int>("checkedRadio");
+        QTest::newRow("Gold") << 1;
+        QTest::newRow("Pink") << 3;
+        QTest::newRow("S+tags") << 6;
+    }
+    void tabOrder() {
+        QFETCH(int, checkedRadio);
+        const QString radio = QString("RadioButton%1").arg(checkedRadio);
+        // Give another radio the focus last, so Tab must still pick the checked one.
+        Control("RadioButton2")->setFocus();
+        Control(radio)->setProperty("checked", true);
+        C->Edit3->setFocus();
+        const QStringList order = {"Edit3", "Edit1", "Edit2",   radio,     "Button1", "Button2",
+                                   "Memo1", "Edit4", "Button3", "Button4", "Edit3"};
+        for (int i = 1; i < order.size(); ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget()->objectName(), order[i]);
+        }
+        for (int i = order.size() - 2; i >= 0; --i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+            QCOMPARE(QApplication::focusWidget()->objectName(), order[i]);
+        }
+        QVERIFY(Control(radio)->property("checked").toBool());
+    }
+
+    void arrowKeys_data() {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<int>("checkedRadio");
+        QTest::newRow("Down on Button1") << "Button1" << int(Qt::Key_Down) << "Button2" << 1;
+        QTest::newRow("Right on Button2 to the memo") << "Button2" << int(Qt::Key_Right) << "Memo1" << 1;
+        QTest::newRow("Left on Button1 to the last radio") << "Button1" << int(Qt::Key_Left) << "RadioButton6" << 6;
+        QTest::newRow("Down on RadioButton1 checks 2") << "RadioButton1" << int(Qt::Key_Down) << "RadioButton2" << 2;
+        QTest::newRow("Up on RadioButton1 to Edit2") << "RadioButton1" << int(Qt::Key_Up) << "Edit2" << 1;
+        QTest::newRow("Up on Button3 to the status bar") << "Button3" << int(Qt::Key_Up) << "StatusBar1" << 1;
+        QTest::newRow("Right on Button4 wraps") << "Button4" << int(Qt::Key_Right) << "Edit3" << 1;
+        QTest::newRow("edit keeps Down") << "Edit3" << int(Qt::Key_Down) << "Edit3" << 1;
+        QTest::newRow("edit keeps Left") << "Edit1" << int(Qt::Key_Left) << "Edit1" << 1;
+        QTest::newRow("memo keeps Up") << "Memo1" << int(Qt::Key_Up) << "Memo1" << 1;
+    }
+    void arrowKeys() {
+        QFETCH(QString, from);
+        QFETCH(int, key);
+        QFETCH(QString, to);
+        QFETCH(int, checkedRadio);
+        Control(from)->setFocus();
+        QTest::keyClick(Control(from), Qt::Key(key));
+        QCOMPARE(QApplication::focusWidget()->objectName(), to);
+        QVERIFY(Control(QString("RadioButton%1").arg(checkedRadio))->property("checked").toBool());
+    }
+
+    void arrowsWalkOnFromTheStatusBar() {
+        C->Button3->setFocus();
+        QTest::keyClick(C->Button3, Qt::Key_Up);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+        QCOMPARE(QApplication::focusWidget(), C->UpDown1);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+        QCOMPARE(QApplication::focusWidget(), C->Edit4);
+        QCOMPARE(C->Edit4->text(), QString("3")); // reached, not stepped
+    }
+
+    void enterAndEsc_data() {
+        QTest::addColumn<QString>("focus");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<bool>("runsAbout");
+        QTest::newRow("Enter in the message") << "Edit3" << int(Qt::Key_Return) << false;
+        QTest::newRow("keypad Enter in the size") << "Edit4" << int(Qt::Key_Enter) << false;
+        QTest::newRow("Esc in the message") << "Edit3" << int(Qt::Key_Escape) << false;
+        QTest::newRow("Esc on the About button") << "Button2" << int(Qt::Key_Escape) << false;
+        QTest::newRow("Enter on the About button") << "Button2" << int(Qt::Key_Return) << true;
+        QTest::newRow("keypad Enter on the About button") << "Button2" << int(Qt::Key_Enter) << true;
+        QTest::newRow("Space on the About button") << "Button2" << int(Qt::Key_Space) << true;
+    }
+    void enterAndEsc() {
+        QFETCH(QString, focus);
+        QFETCH(int, key);
+        QFETCH(bool, runsAbout);
+        Control(focus)->setFocus();
+        QTest::keyClick(Control(focus), Qt::Key(key));
+        QCOMPARE(C->Memo1->Text().startsWith("Прога"), runsAbout);
+        QCOMPARE(C->Edit3->text(), QString("Привет Вам Всем! :)"));
+        QVERIFY(Form->isVisible());
+    }
+
+    void spinner_data() {
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QTestEventList>("keys");
+        QTest::addColumn<QString>("expected");
+        QTestEventList up, down, upTwice, upDownUp;
+        up.addKeyClick(Qt::Key_Up);
+        down.addKeyClick(Qt::Key_Down);
+        upTwice.addKeyClick(Qt::Key_Up);
+        upTwice.addKeyClick(Qt::Key_Up);
+        upDownUp.addKeyClick(Qt::Key_Up);
+        upDownUp.addKeyClick(Qt::Key_Down);
+        upDownUp.addKeyClick(Qt::Key_Up);
+        QTest::newRow("up from 3") << "3" << up << "4";
+        QTest::newRow("down from 3") << "3" << down << "2";
+        QTest::newRow("stops at 9") << "9" << upTwice << "9";
+        QTest::newRow("stops at 1") << "1" << down << "1";
+        QTest::newRow("steps from a typed number") << "7" << upDownUp << "8";
+        QTest::newRow("text steps from its own position") << "abc" << up << "4";
+        QTest::newRow("out of range steps from its own position") << "42" << down << "2";
+        QTest::newRow("zero steps from its own position") << "0" << up << "4";
+    }
+    void spinner() {
+        QFETCH(QString, start);
+        QFETCH(QTestEventList, keys);
+        QFETCH(QString, expected);
+        C->Edit4->setFocus();
+        C->Edit4->setText(start);
+        keys.simulate(C->Edit4);
+        QCOMPARE(C->Edit4->text(), expected);
+        QCOMPARE(QApplication::focusWidget(), C->Edit4);
+    }
+
+    void spinnerArrowButtons() {
+        QList<QToolButton*> arrows = C->UpDown1->findChildren<QToolButton*>();
+        QCOMPARE(arrows.size(), 2);
+        QToolButton* up = arrows[0]->arrowType() == Qt::UpArrow ? arrows[0] : arrows[1];
+        QToolButton* down = up == arrows[0] ? arrows[1] : arrows[0];
+        for (int i = 0; i < 10; ++i)
+            QTest::mouseClick(up, Qt::LeftButton);
+        QCOMPARE(C->Edit4->text(), QString("9"));
+        C->Edit4->setText("any text at all");
+        QTest::mouseClick(down, Qt::LeftButton);
+        QCOMPARE(C->Edit4->text(), QString("8"));
+        QCOMPARE(C->UpDown1->Position(), 8);
+    }
+
+    void typedSizeReachesTheLine() {
+        C->Edit4->setText("big");
+        C->Edit3->setText("a");
+        C->Button1->click();
+        QVERIFY(C->Memo1->Text().startsWith("<font size=big><b>"));
+    }
+
+    void hints_data() {
+        QTest::addColumn<QStringList>("path"); // controls the pointer visits in turn
+        QTest::addColumn<QStringList>("panel");
+        const QString make = "Переделать строку в HTML и копировать в буфер";
+        QTest::newRow("button, label, button")
+            << QStringList{"Button1", "Label1", "Button1"} << QStringList{make, "", make};
+        QTest::newRow("edits and radios")
+            << QStringList{"Edit3", "Edit4", "RadioButton3", "RadioButton5"}
+            << QStringList{"Да, да! Суда ввести текст!", "Размер шрифта (1-9)", "Розовый  цвет!",
+                           "Цвета в СЛУЧАЙНОМ порядке"};
+        QTest::newRow("no hint on spinner, status bar, bare window")
+            << QStringList{"Button4", "UpDown1", "Button4", "StatusBar1", "Button4", "Form1"}
+            << QStringList{"ВЫХОД", "", "ВЫХОД", "", "ВЫХОД", ""};
+    }
+    void hints() {
+        QFETCH(QStringList, path);
+        QFETCH(QStringList, panel);
+        for (int i = 0; i < path.size(); ++i) {
+            QWidget* w = path[i] == "Form1" ? Form.get() : Control(path[i]);
+            QTest::mouseMove(w, path[i] == "Form1" ? QPoint(3, 3) : w->rect().center());
+            Idle();
+            QCOMPARE(C->StatusBar1->PanelText(), panel[i]);
+        }
+    }
+
+    void hintOfTheMemosScrollBarAndOutside() {
+        QScrollBar* bar = C->Memo1->verticalScrollBar();
+        QVERIFY(bar->isVisible());
+        QTest::mouseMove(bar, bar->rect().center());
+        Idle();
+        QCOMPARE(C->StatusBar1->PanelText(), QString("Окно для посчитанных строк и их редактирования"));
+        QCursor::setPos(Form->mapToGlobal(QPoint(-50, -50)));
+        Idle();
+        QCOMPARE(C->StatusBar1->PanelText(), QString());
+    }
+
+    void noToolTips() {
+        for (QWidget* w : Form->findChildren<QWidget*>())
+            QVERIFY2(w->toolTip().isEmpty(), qPrintable(w->objectName()));
+    }
+
+    void errorText_data() {
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("no full stop") << "Disk full" << "Disk full.";
+        QTest::newRow("full stop") << "Disk full." << "Disk full.";
+        QTest::newRow("ends below the full stop") << "Stop!" << "Stop!";
+        QTest::newRow("ends in a digit") << "Code 42" << "Code 42.";
+        QTest::newRow("empty") << "" << "";
+    }
+    void errorText() {
+        QFETCH(QString, message);
+        QFETCH(QString, shown);
+        const std::runtime_error error(message.toStdString());
+        QCOMPARE(TApplication::ErrorText(&error), shown);
+        const std::bad_alloc outOfMemory;
+        QCOMPARE(TApplication::ErrorText(&outOfMemory), QString("Out of memory."));
+    }
+
+    void titleFromExecutable_data() {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("plain") << "/usr/bin/pestroslov" << "pestroslov";
+        QTest::newRow("first full stop on") << "/opt/PESTRO.SLOV.bin" << "Pestro";
+        QTest::newRow("mixed case") << "./MyProg" << "Myprog";
+        QTest::newRow("dot file") << "/x/.hidden" << "";
+    }
+    void titleFromExecutable() {
+        QFETCH(QString, path);
+        QFETCH(QString, title);
+        QCOMPARE(TApplication::TitleFromExecutable(path), title);
+    }
+
+    // An exception escaping a click handler is shown, the rest of the handler is skipped
+    // and the program carries on.
+    void errorHandlerShowsTheErrorAndCarriesOn() {
+        bool restRan = false;
+        connect(C->Button2, &QPushButton::clicked, Form.get(), [&] {
+            throw std::bad_alloc();
+            restRan = true;
+        });
+        QString text, title;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        QTimer::singleShot(50, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            QVERIFY(box);
+            text = box->text();
+            title = box->windowTitle();
+            icon = box->icon();
+            QCOMPARE(box->buttons().size(), 1);
+            box->button(QMessageBox::Ok)->click();
+        });
+        QTest::mouseClick(C->Button2, Qt::LeftButton);
+        QCOMPARE(text, QString("Out of memory."));
+        QCOMPARE(title, static_cast<TApplication*>(QApplication::instance())->Title());
+        QCOMPARE(icon, QMessageBox::Critical);
+        QVERIFY(!restRan);
+        QVERIFY(Form->isVisible());
+        C->Button1->click();
+        QVERIFY(!C->Memo1->Text().isEmpty());
+    }
+};
+
+int main(int argc, char** argv) {
+    TApplication application(argc, argv);
+    TWindowTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "window_test.moc"
