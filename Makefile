@@ -18,7 +18,7 @@ build: configure
 	cmake --build $(BUILD) -j$(JOBS)
 
 run: build
-	$(BUILD)/src/cli/pestroslov-cli "Привет Вам Всем! :)"
+	$(BUILD)/src/window/pestroslov
 
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j$(JOBS)

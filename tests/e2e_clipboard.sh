@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# End to end on a real X server: type a message into the window, press "Есть!" and read
+# the system clipboard from another client. Usage: e2e_clipboard.sh PESTROSLOV PESTROSLOV-CLI
+set -euo pipefail
+app=$1
+cli=$2
+message='Привет, мир! Hi <3'
+
+work=$(mktemp -d)
+pids=()
+cleanup() {
+    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+    wait 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+# Xvfb picks a free display itself and tells us which.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+pids+=($!)
+for _ in $(seq 100); do [[ -s "$work/display" ]] && break; sleep 0.1; done
+[[ -s "$work/display" ]] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+export DISPLAY=":$(cat "$work/display")"
+unset WAYLAND_DISPLAY QT_QPA_PLATFORM
+
+clipboard() { timeout 5 xclip -o -selection clipboard 2>/dev/null || true; }
+
+# Another client owns the clipboard first; Make must take it over.
+printf 'held by another client' | xclip -i -selection clipboard >/dev/null 2>&1 &
+pids+=($!)
+for _ in $(seq 50); do [[ "$(clipboard)" == 'held by another client' ]] && break; sleep 0.1; done
+[[ "$(clipboard)" == 'held by another client' ]] || fail "could not set the clipboard first"
+
+"$app" >"$work/app.log" 2>&1 &
+pids+=($!)
+wid=$(timeout 20 xdotool search --sync --onlyvisible --name 'Пестрослов') || fail "no window"
+wid=${wid%%$'\n'*}
+xdotool windowfocus --sync "$wid"
+sleep 0.5
+# The greeting is selected at start, so typing replaces it.
+xdotool type --delay 30 "$message"
+sleep 0.3
+# "Есть!" is at 400,36 and 57 x 25 in the window.
+xdotool mousemove --window "$wid" 428 48 click 1
+
+printf '%s\r\n' "$("$cli" -- "$message")" >"$work/expected"
+for _ in $(seq 50); do
+    [[ "$(clipboard)" != 'held by another client' ]] && break
+    sleep 0.1
+done
+timeout 5 xclip -o -selection clipboard >"$work/actual" || fail "cannot read the clipboard"
+if ! cmp -s "$work/expected" "$work/actual"; then
+    echo "expected:"; od -c "$work/expected" | head -20
+    echo "actual:"; od -c "$work/actual" | head -20
+    fail "the clipboard does not hold the composed line and CR LF"
+fi
+echo "PASS: the clipboard holds the line for '$message' and CR LF ($(wc -c <"$work/actual") bytes)"
