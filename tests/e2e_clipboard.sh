@@ -38,21 +38,26 @@ wid=$(timeout 20 xdotool search --sync --onlyvisible --name 'Пестросло�
 wid=${wid%%$'\n'*}
 xdotool windowfocus --sync "$wid"
 sleep 0.5
-# The greeting is selected at start, so typing replaces it.
-xdotool type --delay 30 "$message"
-sleep 0.3
-# "Есть!" is at 400,36 and 57 x 25 in the window.
-xdotool mousemove --window "$wid" 428 48 click 1
-
 printf '%s\r\n' "$("$cli" -- "$message")" >"$work/expected"
-for _ in $(seq 50); do
-    [[ "$(clipboard)" != 'held by another client' ]] && break
-    sleep 0.1
+
+# xdotool types Cyrillic by remapping a spare key code per letter, and now and then a letter
+# is lost in that remapping (not in the program); so a try whose line differs is typed again.
+# After each Make the message field is empty and focused, ready for the next try.
+for try in 1 2 3; do
+    # At start the greeting is selected, so typing replaces it.
+    xdotool type --delay 50 "$message"
+    sleep 0.3
+    # "Есть!" is at 400,36 and 57 x 25 in the window.
+    xdotool mousemove --window "$wid" 428 48 click 1
+    for _ in $(seq 30); do
+        timeout 5 xclip -o -selection clipboard >"$work/actual" 2>/dev/null || true
+        cmp -s "$work/expected" "$work/actual" && break 2
+        sleep 0.1
+    done
+    echo "try $try: the clipboard holds $(od -c "$work/actual" | head -5)" >&2
 done
-timeout 5 xclip -o -selection clipboard >"$work/actual" || fail "cannot read the clipboard"
 if ! cmp -s "$work/expected" "$work/actual"; then
     echo "expected:"; od -c "$work/expected" | head -20
-    echo "actual:"; od -c "$work/actual" | head -20
     fail "the clipboard does not hold the composed line and CR LF"
 fi
 echo "PASS: the clipboard holds the line for '$message' and CR LF ($(wc -c <"$work/actual") bytes)"
