@@ -1,8 +1,13 @@
 # A newcomer's entry points: `make run` and `make test` set everything up first.
 BUILD ?= build
+# The composer and command-line tests again, built by clang with AddressSanitizer and
+# UndefinedBehaviorSanitizer, and the fuzzer.
+SANITIZE ?= build-sanitize
 JOBS ?= 2
+FUZZ_SECONDS ?= 600
+SANITIZER_FLAGS = -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer
 
-.PHONY: all setup configure build run test bench clean
+.PHONY: all setup configure build sanitize-build run test bench fuzz clean
 
 all: build
 
@@ -17,14 +22,26 @@ configure: setup $(BUILD)/CMakeCache.txt
 build: configure
 	cmake --build $(BUILD) -j$(JOBS)
 
+$(SANITIZE)/CMakeCache.txt: | setup
+	CC=clang-14 CXX=clang++-14 cmake -S . -B $(SANITIZE) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DPESTROSLOV_WINDOW=OFF -DPESTROSLOV_BENCH=OFF -DPESTROSLOV_FUZZ=ON \
+	  -DCMAKE_CXX_FLAGS="$(SANITIZER_FLAGS)"
+
+sanitize-build: setup $(SANITIZE)/CMakeCache.txt
+	cmake --build $(SANITIZE) -j$(JOBS)
+
 run: build
 	$(BUILD)/src/window/pestroslov
 
-test: build
+test: build sanitize-build
 	ctest --test-dir $(BUILD) --output-on-failure -j$(JOBS)
+	ctest --test-dir $(SANITIZE) --output-on-failure -j$(JOBS)
+
+fuzz: sanitize-build
+	CORPUS=$(CURDIR)/fuzz-corpus fuzz/run.sh $(SANITIZE)/fuzz/composer_fuzz $(FUZZ_SECONDS)
 
 bench: build
 	./bench/run.sh $(BUILD)
 
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(SANITIZE)

@@ -142,7 +142,7 @@ std::size_t CountCharacters(std::string_view text) {
     std::size_t crlf = 0;
     for (std::size_t i = 0; i + 1 < text.size(); ++i) {
         high |= static_cast<Byte>(text[i]);
-        crlf += (text[i] == '\r') & (text[i + 1] == '\n');
+        crlf += text[i] == '\r' && text[i + 1] == '\n';
     }
     if (!text.empty())
         high |= static_cast<Byte>(text.back());
