@@ -5,7 +5,10 @@
 #include <QFocusEvent>
 #include <QGuiApplication>
 
+#include <limits>
+
 TEdit::TEdit(QWidget* parent) : QLineEdit(parent) {
+    setMaxLength(std::numeric_limits<int>::max()); // no length limit: Qt's default is 32767
     ShowSelection(this, false);
 }
 

@@ -1,0 +1,90 @@
+// The Make command with huge messages, in the real window under the running X server:
+// how long from the click until the window is idle again (composing, filling the memo,
+// laying it out and painting it, taking the clipboard), and whether the window stays
+// usable afterwards. Prints figures against the targets; asserts nothing about time.
+#include "Unit1.h"
+#include "application.h"
+#include "ui_Unit1.h"
+
+#include <QClipboard>
+#include <QElapsedTimer>
+#include <QTest>
+#include <QTimer>
+
+#include <cstdio>
+
+namespace {
+
+// Runs the event loop until it has nothing left to do, as after a click in real use.
+void Settle() {
+    QEventLoop loop;
+    QTimer::singleShot(0, &loop, &QEventLoop::quit);
+    loop.exec();
+    QApplication::processEvents();
+}
+
+QString Message(int characters) {
+    const QString unit = QStringLiteral("Привет, чат! Hi 👋🏽 ");
+    QString text;
+    text.reserve(characters * 2);
+    int count = 0;
+    while (count < characters) {
+        for (const QChar c : unit) {
+            text += c;
+            if (!c.isHighSurrogate())
+                ++count;
+            if (count == characters && !c.isHighSurrogate())
+                break;
+        }
+    }
+    return text;
+}
+
+double Ms(QElapsedTimer& timer) {
+    return static_cast<double>(timer.nsecsElapsed()) / 1e6;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    TApplication application(argc, argv);
+    TForm1 form;
+    auto& c = form.Controls();
+    form.show();
+    if (!QTest::qWaitForWindowExposed(&form))
+        return 1;
+    Settle();
+
+    std::printf("%-12s %10s %10s %10s %12s %10s %10s\n", "characters", "line MB", "make ms",
+                "target ms", "after: type", "about", "cut");
+    for (const auto& [characters, targetMs] : {std::pair{100000, 300}, std::pair{1000000, 5000}}) {
+        c.Edit3->setText(Message(characters));
+        Settle();
+        QElapsedTimer timer;
+        timer.start();
+        QTest::mouseClick(c.Button1, Qt::LeftButton);
+        Settle();
+        const double makeMs = Ms(timer);
+        const double lineMb = static_cast<double>(QGuiApplication::clipboard()->text().toUtf8().size()) / 1e6;
+
+        timer.restart();
+        QTest::keyClicks(c.Edit3, QStringLiteral("more"));
+        Settle();
+        const double typeMs = Ms(timer);
+        timer.restart();
+        c.Button2->click();
+        Settle();
+        const double aboutMs = Ms(timer);
+        timer.restart();
+        c.Button3->click();
+        Settle();
+        const double cutMs = Ms(timer);
+        std::printf("%-12d %10.1f %10.0f %10d %12.1f %10.1f %10.1f  %s\n", characters, lineMb,
+                    makeMs, targetMs, typeMs, aboutMs, cutMs,
+                    makeMs <= targetMs ? "within target" : "OVER TARGET");
+        // Fill the memo once more and leave it, so the next size starts from a full memo.
+        c.Button1->click();
+        Settle();
+    }
+    return 0;
+}
