@@ -11,6 +11,7 @@
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QStyle>
+#include <QTextBlock>
 #include <QSignalSpy>
 #include <QTimer>
 #include <QToolButton>
@@ -154,7 +155,8 @@ private slots:
         for (int i = 0; i < 6; ++i)
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), C->Memo1);
-        QCOMPARE(C->Memo1->textCursor().selectedText(), C->Memo1->toPlainText().replace('\n', QChar::ParagraphSeparator));
+        QCOMPARE(C->Memo1->textCursor().selectionStart(), 0);
+        QCOMPARE(C->Memo1->textCursor().selectionEnd(), C->Memo1->document()->characterCount() - 1);
     }
 
     void about() {
@@ -196,6 +198,95 @@ private slots:
         C->Button3->click();
         QCOMPARE(Clipboard()->text(),
                  Expected("3", "<b>", "</b>", "Привет Вам Всем! :)", lsGold) + "\r\nmore\r\n");
+    }
+
+    // A long line is held in pieces; the memo's text, the clipboard and edits at the
+    // joins must behave as if it were one line.
+    void memoHoldsALongLineWhole() {
+        const QString line = Expected("3", "<b>", "</b>", QString("Привет 👋🏽 e\u0301! ").repeated(2000), lsPink);
+        QVERIFY(line.size() > 10 * TMemo::kPieceLength);
+        C->Memo1->AppendLine(line);
+        QVERIFY(C->Memo1->blockCount() > 10);
+        QCOMPARE(C->Memo1->Text(), line + "\r\n");
+        C->Memo1->SelectAll();
+        C->Memo1->CopyToClipboard();
+        QCOMPARE(Clipboard()->text(), line + "\r\n");
+        C->Memo1->AppendLine("next");
+        QCOMPARE(C->Memo1->Text(), line + "\r\nnext\r\n");
+    }
+
+    void memoEditsAtAJoin_data() {
+        QTest::addColumn<int>("side"); // cursor at the end of the first piece (0) or the start of the second (1)
+        QTest::addColumn<QTestEventList>("keys");
+        QTest::addColumn<int>("removeAt"); // the edit expected, relative to the join
+        QTest::addColumn<int>("removeCount");
+        QTest::addColumn<int>("insertAt");
+        QTest::addColumn<QString>("insert");
+        QTestEventList enter, backspace, del, rightType, leftType, enterUndo, shiftRightType;
+        enter.addKeyClick(Qt::Key_Return);
+        backspace.addKeyClick(Qt::Key_Backspace);
+        del.addKeyClick(Qt::Key_Delete);
+        rightType.addKeyClick(Qt::Key_Right);
+        rightType.addKeyClicks("x");
+        leftType.addKeyClick(Qt::Key_Left);
+        leftType.addKeyClicks("x");
+        enterUndo.addKeyClick(Qt::Key_Return);
+        enterUndo.addKeyClick(Qt::Key_Z, Qt::ControlModifier);
+        shiftRightType.addKeyClick(Qt::Key_Right, Qt::ShiftModifier);
+        shiftRightType.addKeyClicks("y");
+        QTest::newRow("Enter at the end of a piece") << 0 << enter << 0 << 0 << 0 << "\r\n";
+        QTest::newRow("Enter at the start of a piece") << 1 << enter << 0 << 0 << 0 << "\r\n";
+        QTest::newRow("Backspace after a join") << 1 << backspace << -1 << 1 << 0 << "";
+        QTest::newRow("Delete before a join") << 0 << del << 0 << 1 << 0 << "";
+        QTest::newRow("Right steps over the join") << 0 << rightType << 0 << 0 << 1 << "x";
+        QTest::newRow("Left steps over the join") << 1 << leftType << 0 << 0 << -1 << "x";
+        QTest::newRow("Enter undone") << 0 << enterUndo << 0 << 0 << 0 << "";
+        QTest::newRow("Shift+Right selects across the join") << 0 << shiftRightType << 0 << 1 << 0 << "y";
+    }
+    void memoEditsAtAJoin() {
+        QFETCH(int, side);
+        QFETCH(QTestEventList, keys);
+        QFETCH(int, removeAt);
+        QFETCH(int, removeCount);
+        QFETCH(int, insertAt);
+        QFETCH(QString, insert);
+        const QString line = Expected("3", "<b>", "</b>", QString("abc ").repeated(400), lsGold);
+        C->Memo1->AppendLine(line);
+        const int join = C->Memo1->document()->firstBlock().length() - 1;
+        QVERIFY(join > 0 && join < line.size());
+        QTextCursor cursor = C->Memo1->textCursor();
+        cursor.setPosition(join + side);
+        C->Memo1->setTextCursor(cursor);
+        C->Memo1->setFocus();
+        keys.simulate(C->Memo1);
+        QString expected = line;
+        expected.remove(join + removeAt, removeCount);
+        expected.insert(join + insertAt, insert);
+        QCOMPARE(C->Memo1->Text(), expected + "\r\n");
+    }
+
+    void memoPastesLineBreaksAsTheyAre() {
+        const QString line = Expected("3", "<b>", "</b>", QString("abc ").repeated(400), lsGold);
+        C->Memo1->AppendLine(line);
+        const int join = C->Memo1->document()->firstBlock().length() - 1;
+        QTextCursor cursor = C->Memo1->textCursor();
+        cursor.setPosition(join - 3);
+        C->Memo1->setTextCursor(cursor);
+        Clipboard()->setText("p\r\nq\nr");
+        C->Memo1->paste();
+        QString expected = line;
+        expected.insert(join - 3, "p\r\nq\r\nr");
+        QCOMPARE(C->Memo1->Text(), expected + "\r\n");
+        C->Memo1->undo();
+        QCOMPARE(C->Memo1->Text(), line + "\r\n");
+    }
+
+    void memoAppendsBreaksInsideALine() {
+        C->Memo1->AppendLine("a\r\nb\nc\rd");
+        QCOMPARE(C->Memo1->Text(), QString("a\r\nb\r\nc\r\nd\r\n"));
+        C->Memo1->Clear();
+        C->Memo1->AppendLine("");
+        QCOMPARE(C->Memo1->Text(), QString("\r\n"));
     }
 
     void exitClosesTheWindow() {

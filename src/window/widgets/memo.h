@@ -8,6 +8,13 @@ class QMimeData;
 // text, and everything it puts on the clipboard (Copy, Cut, Ctrl+C, drag), has CR LF line
 // breaks, where Qt's own edit gives LF or U+2029. Word wrap, vertical scroll bar, Enter
 // starts a line, Tab leaves; it never selects on entry and keeps its selection.
+//
+// Qt lays out a paragraph as a whole, which takes seconds for the multi-megabyte line of a
+// long message. So a long line is held as several paragraphs joined by soft breaks: a
+// paragraph whose format carries kContinuesLine goes on the line of the one before, with
+// no line break in the text. The wrapping at the joins is the only trace of them. Keys
+// and pastes that would turn a soft break into a hard one, or lose a line break, are
+// handled here; block formats travel with undo and redo.
 class TMemo : public QPlainTextEdit {
     Q_OBJECT
 public:
@@ -20,8 +27,18 @@ public:
     void CopyToClipboard();
     void CutToClipboard();
 
+    // Lines longer than this are held in pieces of at most this many characters.
+    static constexpr int kPieceLength = 4096;
+
 protected:
     QMimeData* createMimeDataFromSelection() const override;
+    void insertFromMimeData(const QMimeData* source) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+
+private:
+    QString TextBetween(int from, int to) const;
+    // Makes every paragraph after `first` up to the cursor's one start a line of its own.
+    void StartLinesAfter(const QTextBlock& first);
 };
