@@ -1,5 +1,22 @@
 #!/usr/bin/env bash
-# Runs every benchmark of the build folder given (default: build) and prints their figures.
+# Runs every benchmark of the build folder given (default: build) and prints their figures:
+# the composer against memcpy, Make with huge messages in the window, and start-up.
 set -euo pipefail
 build=${1:-build}
+here=$(cd "$(dirname "$0")" && pwd)
+
+echo "== Composer: 1 MiB messages against a memcpy of the same output"
 "$build/bench/composer_bench" --benchmark_min_time=0.5 --benchmark_counters_tabular=true
+
+echo
+echo "== Make with huge messages, in the window under Xvfb"
+work=$(mktemp -d)
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+xvfb=$!
+trap 'kill $xvfb 2>/dev/null; wait 2>/dev/null; rm -rf "$work"' EXIT
+for _ in $(seq 100); do [[ -s "$work/display" ]] && break; sleep 0.1; done
+DISPLAY=":$(cat "$work/display")" QT_QPA_PLATFORM=xcb "$build/bench/make_bench" 2>/dev/null
+
+echo
+echo "== Start-up"
+"$here/startup.sh" "$build"
