@@ -5,7 +5,8 @@ BUILD ?= build
 SANITIZE ?= build-sanitize
 JOBS ?= 2
 FUZZ_SECONDS ?= 600
-SANITIZER_FLAGS = -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer
+# fuzzer-no-link: coverage for the fuzzer in the code under test, not just the fuzz target.
+SANITIZER_FLAGS = -fsanitize=address,undefined,fuzzer-no-link -fno-sanitize-recover=all -fno-omit-frame-pointer
 
 .PHONY: all setup configure build sanitize-build run test bench fuzz clean
 
