@@ -38,3 +38,18 @@ bool StepFocusByArrow(QWidget* from, QKeyEvent* event) {
     }
     return true;
 }
+
+TArrowStopWidget::TArrowStopWidget(QWidget* parent) : QWidget(parent) {
+    setFocusPolicy(Qt::ClickFocus);
+}
+
+bool TArrowStopWidget::event(QEvent* event) {
+    if (event->type() == QEvent::Polish)
+        setFocusPolicy(Qt::NoFocus);
+    return QWidget::event(event);
+}
+
+void TArrowStopWidget::keyPressEvent(QKeyEvent* event) {
+    if (!StepFocusByArrow(this, event))
+        QWidget::keyPressEvent(event);
+}

@@ -1,7 +1,8 @@
 #pragma once
 
+#include <QWidget>
+
 class QKeyEvent;
-class QWidget;
 
 // Arrow keys on a button, a radio button or another control that has no use for them move
 // the focus along the window's whole tab list, tab stop or not: Right and Down forward,
@@ -9,7 +10,16 @@ class QWidget;
 // Returns whether the key was an arrow and so was used.
 bool StepFocusByArrow(QWidget* from, QKeyEvent* event);
 
-// The spinner and the status bar are in the tab list but take the focus only from the
-// arrow keys. Qt's setTabOrder skips widgets with Qt::NoFocus, so they start with click
-// focus, letting the form's stored tab order place them, and drop to Qt::NoFocus when they
-// are polished, just before they are first shown.
+// A control that is in the window's tab list but takes the focus only from the arrow keys
+// (the spinner and the status bar), and passes them on. Qt's setTabOrder skips widgets
+// with Qt::NoFocus, so it starts with click focus, letting the form's stored tab order
+// place it, and drops to Qt::NoFocus when polished, just before it is first shown.
+class TArrowStopWidget : public QWidget {
+    Q_OBJECT
+public:
+    explicit TArrowStopWidget(QWidget* parent = nullptr);
+
+protected:
+    bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+};

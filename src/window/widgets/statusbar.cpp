@@ -1,16 +1,12 @@
 #include "statusbar.h"
 
-#include "focusstep.h"
-
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QCursor>
-#include <QKeyEvent>
 #include <QPainter>
 #include <qdrawutil.h>
 
-TStatusBar::TStatusBar(QWidget* parent) : QWidget(parent) {
-    setFocusPolicy(Qt::ClickFocus); // until polished: see focusstep.h
+TStatusBar::TStatusBar(QWidget* parent) : TArrowStopWidget(parent) {
     setFont(QApplication::font("QStatusBar"));
 }
 
@@ -27,17 +23,6 @@ void TStatusBar::paintEvent(QPaintEvent*) {
     qDrawShadePanel(&painter, panel, palette(), true, 1);
     painter.setPen(palette().color(QPalette::WindowText));
     painter.drawText(panel.adjusted(2, 0, -2, 0), Qt::AlignCenter | Qt::TextSingleLine, Text);
-}
-
-bool TStatusBar::event(QEvent* event) {
-    if (event->type() == QEvent::Polish)
-        setFocusPolicy(Qt::NoFocus);
-    return QWidget::event(event);
-}
-
-void TStatusBar::keyPressEvent(QKeyEvent* event) {
-    if (!StepFocusByArrow(this, event))
-        QWidget::keyPressEvent(event);
 }
 
 THintTracker::THintTracker(TStatusBar* bar) : QObject(bar), Bar(bar) {

@@ -1,10 +1,10 @@
 #pragma once
 
-#include <QWidget>
+#include "focusstep.h"
 
 // A status bar of one sunken panel across its whole width, text centred, no size grip,
 // in the desktop's status-bar font. It is repainted only when its text changes.
-class TStatusBar : public QWidget {
+class TStatusBar : public TArrowStopWidget {
     Q_OBJECT
 public:
     explicit TStatusBar(QWidget* parent = nullptr);
@@ -13,9 +13,7 @@ public:
     void SetPanelText(const QString& text);
 
 protected:
-    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     QString Text;

@@ -1,14 +1,11 @@
 #include "updown.h"
 
-#include "focusstep.h"
-
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QToolButton>
 
 TUpDown::TUpDown(QWidget* parent)
-    : QWidget(parent), Up(new QToolButton(this)), Down(new QToolButton(this)) {
-    setFocusPolicy(Qt::ClickFocus); // until polished: see focusstep.h
+    : TArrowStopWidget(parent), Up(new QToolButton(this)), Down(new QToolButton(this)) {
     for (QToolButton* button : {Up, Down}) {
         button->setFocusPolicy(Qt::NoFocus);
         button->setAutoRepeat(true);
@@ -57,23 +54,12 @@ bool TUpDown::eventFilter(QObject* watched, QEvent* event) {
             return true;
         }
     }
-    return QWidget::eventFilter(watched, event);
+    return TArrowStopWidget::eventFilter(watched, event);
 }
 
 void TUpDown::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
+    TArrowStopWidget::resizeEvent(event);
     const int half = height() / 2;
     Up->setGeometry(0, 0, width(), half);
     Down->setGeometry(0, half, width(), height() - half);
-}
-
-bool TUpDown::event(QEvent* event) {
-    if (event->type() == QEvent::Polish)
-        setFocusPolicy(Qt::NoFocus);
-    return QWidget::event(event);
-}
-
-void TUpDown::keyPressEvent(QKeyEvent* event) {
-    if (!StepFocusByArrow(this, event))
-        QWidget::keyPressEvent(event);
 }

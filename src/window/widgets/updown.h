@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QWidget>
+#include "focusstep.h"
 
 class QLineEdit;
 class QToolButton;
@@ -9,7 +9,7 @@ class QToolButton;
 // text; a step starts from the edit's number when it holds one within the range, otherwise
 // from the spinner's own last position, stops at the range's ends (no wrap) and writes the
 // new position into the edit. Up and Down pressed in the edit step it too.
-class TUpDown : public QWidget {
+class TUpDown : public TArrowStopWidget {
     Q_OBJECT
     Q_PROPERTY(int minimum READ Minimum WRITE setMinimum)
     Q_PROPERTY(int maximum READ Maximum WRITE setMaximum)
@@ -32,10 +32,8 @@ public:
     void Step(int delta);
 
 protected:
-    bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void WritePosition();
