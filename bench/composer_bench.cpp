@@ -57,7 +57,7 @@ void Memcpy(benchmark::State& state, std::size_t bytes) {
 
 // Prints the usual table, then each composition's speed as a share of its floor.
 class TRatioReporter : public benchmark::ConsoleReporter {
-public:
+  public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const auto& run : runs)
@@ -75,7 +75,7 @@ public:
         }
     }
 
-private:
+  private:
     std::map<std::string, double> Speed;
 };
 
@@ -85,7 +85,8 @@ int main(int argc, char** argv) {
     for (const auto& [schemeName, scheme] : kSchemes)
         for (const auto& [textName, message] : Messages()) {
             const std::string name = schemeName + "/" + textName;
-            const std::size_t bytes = ComposeLineSeeded({"3", "<b>", "</b>", message, scheme}, 1).size();
+            const std::size_t bytes =
+                ComposeLineSeeded({"3", "<b>", "</b>", message, scheme}, 1).size();
             benchmark::RegisterBenchmark(("Compose/" + name).c_str(), Compose, scheme, message)
                 ->Unit(benchmark::kMillisecond);
             benchmark::RegisterBenchmark(("Memcpy/" + name).c_str(), Memcpy, bytes)

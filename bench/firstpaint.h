@@ -1,6 +1,6 @@
 // Start-up probe shared by the program's probe and the floor: reports the time from the
-// launch (STARTUP_T0_NS, CLOCK_REALTIME in nanoseconds, set by the runner just before it starts us) to
-// the first frame painted and flushed, and the peak resident memory so far; then quits.
+// launch (STARTUP_T0_NS, CLOCK_REALTIME in nanoseconds, set by the runner just before it starts us)
+// to the first frame painted and flushed, and the peak resident memory so far; then quits.
 #pragma once
 
 #include <QApplication>
@@ -14,10 +14,10 @@
 #include <ctime>
 
 class TFirstPaint : public QObject {
-public:
+  public:
     explicit TFirstPaint(QWidget* window) : QObject(window) { window->installEventFilter(this); }
 
-protected:
+  protected:
     bool eventFilter(QObject*, QEvent* event) override {
         if (event->type() == QEvent::Paint && !Seen) {
             Seen = true;
@@ -41,6 +41,6 @@ protected:
         return false;
     }
 
-private:
+  private:
     bool Seen = false;
 };

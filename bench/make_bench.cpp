@@ -65,7 +65,8 @@ int main(int argc, char** argv) {
         QTest::mouseClick(c.Button1, Qt::LeftButton);
         Settle();
         const double makeMs = Ms(timer);
-        const double lineMb = static_cast<double>(QGuiApplication::clipboard()->text().toUtf8().size()) / 1e6;
+        const double lineMb =
+            static_cast<double>(QGuiApplication::clipboard()->text().toUtf8().size()) / 1e6;
 
         timer.restart();
         QTest::keyClicks(c.Edit3, QStringLiteral("more"));

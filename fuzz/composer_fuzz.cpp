@@ -35,7 +35,8 @@ std::vector<std::string_view> Characters(std::string_view text) {
     bool previousValid = false;
     while (i < text.size()) {
         utf8proc_int32_t cp;
-        const auto n = utf8proc_iterate(bytes + i, static_cast<utf8proc_ssize_t>(text.size() - i), &cp);
+        const auto n =
+            utf8proc_iterate(bytes + i, static_cast<utf8proc_ssize_t>(text.size() - i), &cp);
         if (n < 0) {
             if (i > start)
                 out.push_back(text.substr(start, i - start));
@@ -115,17 +116,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         at += 6;
         Check(line.compare(at, 2, "\">") == 0, "colour element middle", i);
         at += 2;
-        Check(line.compare(at, characters[i].size(), characters[i]) == 0, "the character, whole", i);
+        Check(line.compare(at, characters[i].size(), characters[i]) == 0, "the character, whole",
+              i);
         at += characters[i].size();
         Check(line.compare(at, 7, "</font>") == 0, "colour element closer", i);
         at += 7;
 
         const int gold = WaveValue(i, 12), pink = WaveValue(i, 14);
         switch (r.Scheme) {
-        case lsGold: Check(rgb[0] == gold && rgb[1] == gold && rgb[2] == 0, "gold wave", i); break;
-        case lsSilver: Check(rgb[0] == 0 && rgb[1] == gold && rgb[2] == gold, "silver wave", i); break;
-        case lsPink: Check(rgb[0] == pink && rgb[1] == 0 && rgb[2] == pink, "pink wave", i); break;
-        case lsGreen: Check(rgb[0] == 0 && rgb[1] == gold && rgb[2] == 0, "green wave", i); break;
+        case lsGold:
+            Check(rgb[0] == gold && rgb[1] == gold && rgb[2] == 0, "gold wave", i);
+            break;
+        case lsSilver:
+            Check(rgb[0] == 0 && rgb[1] == gold && rgb[2] == gold, "silver wave", i);
+            break;
+        case lsPink:
+            Check(rgb[0] == pink && rgb[1] == 0 && rgb[2] == pink, "pink wave", i);
+            break;
+        case lsGreen:
+            Check(rgb[0] == 0 && rgb[1] == gold && rgb[2] == 0, "green wave", i);
+            break;
         default:
             for (int v : rgb)
                 Check(v >= 60 && v <= 255, "random channel within 60..255", i);

@@ -30,37 +30,60 @@ struct TCase {
 };
 
 const TCase kCases[] = {
-    {"WorkedGold", {"abc"}, "",
+    {"WorkedGold",
+     {"abc"},
+     "",
      "<font size=3><b><font color=\"#505000\">a</font><font color=\"#646400\">b</font>"
      "<font color=\"#787800\">c</font></b></font>\n"},
-    {"WorkedSilver", {"-s", "silver", "abc"}, "",
+    {"WorkedSilver",
+     {"-s", "silver", "abc"},
+     "",
      "<font size=3><b><font color=\"#005050\">a</font><font color=\"#006464\">b</font>"
      "<font color=\"#007878\">c</font></b></font>\n"},
-    {"WorkedPink", {"--scheme", "pink", "abc"}, "",
+    {"WorkedPink",
+     {"--scheme", "pink", "abc"},
+     "",
      "<font size=3><b><font color=\"#500050\">a</font><font color=\"#640064\">b</font>"
      "<font color=\"#780078\">c</font></b></font>\n"},
-    {"WorkedGreen", {"--scheme=green", "abc"}, "",
+    {"WorkedGreen",
+     {"--scheme=green", "abc"},
+     "",
      "<font size=3><b><font color=\"#005000\">a</font><font color=\"#006400\">b</font>"
      "<font color=\"#007800\">c</font></b></font>\n"},
     {"WorkedTags", {"-stags", "abc"}, "", "<b>abc</b></b></font>\n"},
     {"WorkedEmptyGold", {""}, "", "<font size=3><b></b></font>\n"},
     {"WordsJoinedBySpaces", {"-s", "tags", "a", "b  c", "d"}, "", "<b>a b  c d</b></b></font>\n"},
-    {"DashDashLetsMessageStartWithDash", {"-s", "tags", "--", "-x", "--y"}, "",
+    {"DashDashLetsMessageStartWithDash",
+     {"-s", "tags", "--", "-x", "--y"},
+     "",
      "<b>-x --y</b></b></font>\n"},
-    {"EmptySizeAndTags", {"--size=", "--open", "", "--close=", "-s", "tags", "m"}, "",
+    {"EmptySizeAndTags",
+     {"--size=", "--open", "", "--close=", "-s", "tags", "m"},
+     "",
      "m</font>\n"},
-    {"EmptySizeInWave", {"--size", "", "--open=<i>", "--close=</i>", "x"}, "",
+    {"EmptySizeInWave",
+     {"--size", "", "--open=<i>", "--close=</i>", "x"},
+     "",
      "<font size=><i><font color=\"#505000\">x</font></i></font>\n"},
-    {"StdinLines", {"-s", "tags"}, "one\r\ntwo\n\nlast", 
+    {"StdinLines",
+     {"-s", "tags"},
+     "one\r\ntwo\n\nlast",
      "<b>one</b></b></font>\n<b>two</b></b></font>\n<b></b></b></font>\n<b>last</b></b></font>\n"},
-    {"StdinOnlyLastCrDropped", {"-s", "tags"}, "a\r\r\nb\r", "<b>a\r</b></b></font>\n<b>b\r</b></b></font>\n"},
+    {"StdinOnlyLastCrDropped",
+     {"-s", "tags"},
+     "a\r\r\nb\r",
+     "<b>a\r</b></b></font>\n<b>b\r</b></b></font>\n"},
     {"EmptyStdinWritesNothing", {}, "", ""},
-    {"NullSeparated", {"-z", "-s", "tags"}, "a\r\nb\0c\r\0"s,
+    {"NullSeparated",
+     {"-z", "-s", "tags"},
+     "a\r\nb\0c\r\0"s,
      "<b>a\r\nb</b></b></font>\0<b>c\r</b></b></font>\0"s},
     {"NullWithWords", {"--null", "-s", "tags", "w"}, "", "<b>w</b></b></font>\0"s},
 };
 
-void PrintTo(const TCase& c, std::ostream* os) { *os << c.Name; }
+void PrintTo(const TCase& c, std::ostream* os) {
+    *os << c.Name;
+}
 
 class CliCase : public ::testing::TestWithParam<TCase> {};
 
@@ -77,7 +100,8 @@ INSTANTIATE_TEST_SUITE_P(Modes, CliCase, ::testing::ValuesIn(kCases),
 TEST(Cli, SeedGivesTheLibrarysRandomLine) {
     const auto r = Cli({"-s", "random", "--seed", "4294967295", "Привет"});
     EXPECT_EQ(r.ExitCode, 0);
-    EXPECT_EQ(r.Out, ComposeLineSeeded({"3", "<b>", "</b>", "Привет", lsRandom}, 4294967295u) + "\n");
+    EXPECT_EQ(r.Out,
+              ComposeLineSeeded({"3", "<b>", "</b>", "Привет", lsRandom}, 4294967295u) + "\n");
     EXPECT_EQ(Cli({"-s", "random", "--seed=0", "Привет"}).Out,
               ComposeLineSeeded({"3", "<b>", "</b>", "Привет", lsRandom}, 0) + "\n");
 }
@@ -125,7 +149,9 @@ const TUsageError kUsageErrors[] = {
     {"ValueForFlag", {"--null=1", "x"}, "--null"},
 };
 
-void PrintTo(const TUsageError& c, std::ostream* os) { *os << c.Name; }
+void PrintTo(const TUsageError& c, std::ostream* os) {
+    *os << c.Name;
+}
 
 class CliUsageError : public ::testing::TestWithParam<TUsageError> {};
 

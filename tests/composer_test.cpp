@@ -74,17 +74,21 @@ const TExample kExamples[] = {
     {"GoldEmpty", Request(lsGold, ""), "<font size=3><b></b></font>"},
     {"RandomEmpty", Request(lsRandom, ""), "<font size=3><b></b></font>"},
     {"TagsEmpty", Request(lsTags, ""), "<b></b></b></font>"},
-    {"EmptySizeAndTags", {"", "", "", "a", lsGreen},
+    {"EmptySizeAndTags",
+     {"", "", "", "a", lsGreen},
      "<font size=><font color=\"#005000\">a</font></font>"},
     {"SizeVerbatim", {"+2 x", "<i>", "</i>", "", lsPink}, "<font size=+2 x><i></i></font>"},
     {"MarkupUnescaped", Request(lsGold, "<\"&"),
      "<font size=3><b><font color=\"#505000\"><</font><font color=\"#646400\">\"</font>"
      "<font color=\"#787800\">&</font></b></font>"},
-    {"TagsKeepsMessageAsIs", {"7", "[", "]", "<a href=\"x\">\r\n", lsTags},
+    {"TagsKeepsMessageAsIs",
+     {"7", "[", "]", "<a href=\"x\">\r\n", lsTags},
      "[<a href=\"x\">\r\n]]</font>"},
 };
 
-void PrintTo(const TExample& e, std::ostream* os) { *os << e.Name; }
+void PrintTo(const TExample& e, std::ostream* os) {
+    *os << e.Name;
+}
 
 class ComposeExample : public ::testing::TestWithParam<TExample> {};
 
@@ -118,7 +122,8 @@ TEST(Wave, ChannelsFollowTheirPeriodForLongMessages) {
         ASSERT_EQ(elements.size(), 100u);
         for (std::size_t i = 0; i < elements.size(); ++i)
             for (int ch = 0; ch < 3; ++ch) {
-                const bool moves = std::find(c.Moving.begin(), c.Moving.end(), ch) != c.Moving.end();
+                const bool moves =
+                    std::find(c.Moving.begin(), c.Moving.end(), ch) != c.Moving.end();
                 EXPECT_EQ(Channel(elements[i].Colour, ch),
                           moves ? c.Period[i % c.Period.size()] : 0)
                     << "character " << i + 1 << " channel " << ch;
@@ -132,7 +137,7 @@ TEST(Wave, TurningPoints) {
         std::size_t Length;
         const char* Last;
     } cases[] = {
-        {lsGold, 7, "C8C800"}, {lsGold, 8, "B4B400"},  {lsPink, 8, "DC00DC"},
+        {lsGold, 7, "C8C800"}, {lsGold, 8, "B4B400"},   {lsPink, 8, "DC00DC"},
         {lsPink, 9, "C800C8"}, {lsGreen, 13, "005000"}, {lsSilver, 14, "006464"},
     };
     for (const auto& c : cases) {
@@ -159,11 +164,13 @@ const TSegmentation kSegmentation[] = {
     {"CombiningMarks", "e\u0301a\u0308\u0323x", {"e\u0301", "a\u0308\u0323", "x"}},
     {"MarkAfterAsciiAtEnd", "ab\u0301", {"a", "b\u0301"}},
     {"LeadingMark", "\u0301a", {"\u0301", "a"}},
-    {"ZwjFamily", "\U0001F468\u200D\U0001F469\u200D\U0001F467!",
+    {"ZwjFamily",
+     "\U0001F468\u200D\U0001F469\u200D\U0001F467!",
      {"\U0001F468\u200D\U0001F469\u200D\U0001F467", "!"}},
     {"SkinTone", "\U0001F44D\U0001F3FD", {"\U0001F44D\U0001F3FD"}},
     {"Keycap", "1\uFE0F\u20E3", {"1\uFE0F\u20E3"}},
-    {"Flags", "\U0001F1F7\U0001F1FA\U0001F1FA\U0001F1E6\U0001F1F7",
+    {"Flags",
+     "\U0001F1F7\U0001F1FA\U0001F1FA\U0001F1E6\U0001F1F7",
      {"\U0001F1F7\U0001F1FA", "\U0001F1FA\U0001F1E6", "\U0001F1F7"}},
     {"FlagsAfterAscii", "a\U0001F1F7\U0001F1FA", {"a", "\U0001F1F7\U0001F1FA"}},
     {"Hangul", "\u1100\u1161\u11A8\uAC00", {"\u1100\u1161\u11A8", "\uAC00"}},
@@ -171,7 +178,10 @@ const TSegmentation kSegmentation[] = {
     {"CrLfThenMark", "\r\n\u0301", {"\r\n", "\u0301"}},
     {"LoneCrAndLf", "\r\r\n\n", {"\r", "\r\n", "\n"}},
     {"NulAndTab", std::string("a\0\tb", 4), {"a", std::string(1, '\0'), "\t", "b"}},
-    {"InvalidByte", "a\xFF" "b", {"a", "\xFF", "b"}},
+    {"InvalidByte",
+     "a\xFF"
+     "b",
+     {"a", "\xFF", "b"}},
     {"TruncatedSequence", "\xE2\x82", {"\xE2", "\x82"}},
     {"TruncatedAtEnd", "\xD0\x9F\xD0", {"\xD0\x9F", "\xD0"}},
     {"Overlong", "\xC0\xAF", {"\xC0", "\xAF"}},
@@ -181,7 +191,9 @@ const TSegmentation kSegmentation[] = {
     {"MarkThenInvalidByte", "e\u0301\xFF", {"e\u0301", "\xFF"}},
 };
 
-void PrintTo(const TSegmentation& e, std::ostream* os) { *os << e.Name; }
+void PrintTo(const TSegmentation& e, std::ostream* os) {
+    *os << e.Name;
+}
 
 class Segmentation : public ::testing::TestWithParam<TSegmentation> {};
 

@@ -10,9 +10,9 @@
 #include <QMessageBox>
 #include <QRegularExpression>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QStyle>
 #include <QTextBlock>
-#include <QSignalSpy>
 #include <QTimer>
 #include <QToolButton>
 #include <QtTest>
@@ -22,7 +22,7 @@
 class TWindowTest : public QObject {
     Q_OBJECT
 
-private:
+  private:
     std::unique_ptr<TForm1> Form;
     Ui::TForm1* C = nullptr;
 
@@ -36,16 +36,16 @@ private:
     }
     static QString Expected(const QString& size, const QString& open, const QString& close,
                             const QString& message, TLineScheme scheme) {
-        return QString::fromStdString(ComposeLineSeeded(
-            {size.toStdString(), open.toStdString(), close.toStdString(), message.toStdString(),
-             scheme},
-            0));
+        return QString::fromStdString(
+            ComposeLineSeeded({size.toStdString(), open.toStdString(), close.toStdString(),
+                               message.toStdString(), scheme},
+                              0));
     }
     static QString WithoutColours(QString line) {
         return line.replace(QRegularExpression("#[0-9A-F]{6}"), "#XXXXXX");
     }
 
-private slots:
+  private slots:
     void init() {
         Form = std::make_unique<TForm1>();
         C = &Form->Controls();
@@ -94,7 +94,8 @@ private slots:
                      w->style()->pixelMetric(QStyle::PM_RadioButtonLabelSpacing, nullptr, w);
         if (qobject_cast<QPushButton*>(w))
             needs += 2 * w->style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, w);
-        QVERIFY2(needs <= w->width(), qPrintable(QString("needs %1 px, has %2").arg(needs).arg(w->width())));
+        QVERIFY2(needs <= w->width(),
+                 qPrintable(QString("needs %1 px, has %2").arg(needs).arg(w->width())));
     }
 
     void make_data() {
@@ -103,13 +104,34 @@ private slots:
         QTest::addColumn<QString>("open");
         QTest::addColumn<QString>("close");
         QTest::addColumn<QString>("message");
-        QTest::newRow("gold") << 1 << "3" << "<b>" << "</b>" << "Привет, chat! 👍🏽";
-        QTest::newRow("silver") << 2 << "5" << "<i>" << "</i>" << "abc";
-        QTest::newRow("pink, no tags") << 3 << "" << "" << "" << "e\u0301 é";
-        QTest::newRow("green, odd size") << 4 << "+1 x" << "<u>" << "</u>" << "<&\">";
-        QTest::newRow("random") << 5 << "3" << "<b>" << "</b>" << "Случайно";
-        QTest::newRow("tags") << 6 << "7" << "[" << "]" << "as is <br>";
-        QTest::newRow("empty message") << 1 << "3" << "<b>" << "</b>" << "";
+        QTest::newRow("gold") << 1 << "3"
+                              << "<b>"
+                              << "</b>"
+                              << "Привет, chat! 👍🏽";
+        QTest::newRow("silver") << 2 << "5"
+                                << "<i>"
+                                << "</i>"
+                                << "abc";
+        QTest::newRow("pink, no tags") << 3 << ""
+                                       << ""
+                                       << ""
+                                       << "e\u0301 é";
+        QTest::newRow("green, odd size") << 4 << "+1 x"
+                                         << "<u>"
+                                         << "</u>"
+                                         << "<&\">";
+        QTest::newRow("random") << 5 << "3"
+                                << "<b>"
+                                << "</b>"
+                                << "Случайно";
+        QTest::newRow("tags") << 6 << "7"
+                              << "["
+                              << "]"
+                              << "as is <br>";
+        QTest::newRow("empty message") << 1 << "3"
+                                       << "<b>"
+                                       << "</b>"
+                                       << "";
     }
     void make() {
         QFETCH(int, radio);
@@ -203,7 +225,8 @@ private slots:
     // A long line is held in pieces; the memo's text, the clipboard and edits at the
     // joins must behave as if it were one line.
     void memoHoldsALongLineWhole() {
-        const QString line = Expected("3", "<b>", "</b>", QString("Привет 👋🏽 e\u0301! ").repeated(2000), lsPink);
+        const QString line = Expected(
+            "3", "<b>", "</b>", QString("Привет 👋🏽 e\u0301! ").repeated(2000), lsPink);
         QVERIFY(line.size() > 10 * TMemo::kPieceLength);
         C->Memo1->AppendLine(line);
         QVERIFY(C->Memo1->blockCount() > 10);
@@ -216,7 +239,8 @@ private slots:
     }
 
     void memoEditsAtAJoin_data() {
-        QTest::addColumn<int>("side"); // cursor at the end of the first piece (0) or the start of the second (1)
+        QTest::addColumn<int>(
+            "side"); // cursor at the end of the first piece (0) or the start of the second (1)
         QTest::addColumn<QTestEventList>("keys");
         QTest::addColumn<int>("removeAt"); // the edit expected, relative to the join
         QTest::addColumn<int>("removeCount");
@@ -241,7 +265,8 @@ private slots:
         QTest::newRow("Right steps over the join") << 0 << rightType << 0 << 0 << 1 << "x";
         QTest::newRow("Left steps over the join") << 1 << leftType << 0 << 0 << -1 << "x";
         QTest::newRow("Enter undone") << 0 << enterUndo << 0 << 0 << 0 << "";
-        QTest::newRow("Shift+Right selects across the join") << 0 << shiftRightType << 0 << 1 << 0 << "y";
+        QTest::newRow("Shift+Right selects across the join")
+            << 0 << shiftRightType << 0 << 1 << 0 << "y";
     }
     void memoEditsAtAJoin() {
         QFETCH(int, side);
@@ -326,11 +351,16 @@ private slots:
         QTest::addColumn<QString>("to");
         QTest::addColumn<int>("checkedRadio");
         QTest::newRow("Down on Button1") << "Button1" << int(Qt::Key_Down) << "Button2" << 1;
-        QTest::newRow("Right on Button2 to the memo") << "Button2" << int(Qt::Key_Right) << "Memo1" << 1;
-        QTest::newRow("Left on Button1 to the last radio") << "Button1" << int(Qt::Key_Left) << "RadioButton6" << 6;
-        QTest::newRow("Down on RadioButton1 checks 2") << "RadioButton1" << int(Qt::Key_Down) << "RadioButton2" << 2;
-        QTest::newRow("Up on RadioButton1 to Edit2") << "RadioButton1" << int(Qt::Key_Up) << "Edit2" << 1;
-        QTest::newRow("Up on Button3 to the status bar") << "Button3" << int(Qt::Key_Up) << "StatusBar1" << 1;
+        QTest::newRow("Right on Button2 to the memo")
+            << "Button2" << int(Qt::Key_Right) << "Memo1" << 1;
+        QTest::newRow("Left on Button1 to the last radio")
+            << "Button1" << int(Qt::Key_Left) << "RadioButton6" << 6;
+        QTest::newRow("Down on RadioButton1 checks 2")
+            << "RadioButton1" << int(Qt::Key_Down) << "RadioButton2" << 2;
+        QTest::newRow("Up on RadioButton1 to Edit2")
+            << "RadioButton1" << int(Qt::Key_Up) << "Edit2" << 1;
+        QTest::newRow("Up on Button3 to the status bar")
+            << "Button3" << int(Qt::Key_Up) << "StatusBar1" << 1;
         QTest::newRow("Right on Button4 wraps") << "Button4" << int(Qt::Key_Right) << "Edit3" << 1;
         QTest::newRow("edit keeps Down") << "Edit3" << int(Qt::Key_Down) << "Edit3" << 1;
         QTest::newRow("edit keeps Left") << "Edit1" << int(Qt::Key_Left) << "Edit1" << 1;
@@ -366,7 +396,8 @@ private slots:
         QTest::newRow("Esc in the message") << "Edit3" << int(Qt::Key_Escape) << false;
         QTest::newRow("Esc on the About button") << "Button2" << int(Qt::Key_Escape) << false;
         QTest::newRow("Enter on the About button") << "Button2" << int(Qt::Key_Return) << true;
-        QTest::newRow("keypad Enter on the About button") << "Button2" << int(Qt::Key_Enter) << true;
+        QTest::newRow("keypad Enter on the About button")
+            << "Button2" << int(Qt::Key_Enter) << true;
         QTest::newRow("Space on the About button") << "Button2" << int(Qt::Key_Space) << true;
     }
     void enterAndEsc() {
@@ -463,7 +494,8 @@ private slots:
         QVERIFY(bar->isVisible());
         QTest::mouseMove(bar, bar->rect().center());
         Idle();
-        QCOMPARE(C->StatusBar1->PanelText(), QString("Окно для посчитанных строк и их редактирования"));
+        QCOMPARE(C->StatusBar1->PanelText(),
+                 QString("Окно для посчитанных строк и их редактирования"));
         QCursor::setPos(Form->mapToGlobal(QPoint(-50, -50)));
         Idle();
         QCOMPARE(C->StatusBar1->PanelText(), QString());
@@ -477,11 +509,16 @@ private slots:
     void errorText_data() {
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("no full stop") << "Disk full" << "Disk full.";
-        QTest::newRow("full stop") << "Disk full." << "Disk full.";
-        QTest::newRow("ends below the full stop") << "Stop!" << "Stop!";
-        QTest::newRow("ends in a digit") << "Code 42" << "Code 42.";
-        QTest::newRow("empty") << "" << "";
+        QTest::newRow("no full stop") << "Disk full"
+                                      << "Disk full.";
+        QTest::newRow("full stop") << "Disk full."
+                                   << "Disk full.";
+        QTest::newRow("ends below the full stop") << "Stop!"
+                                                  << "Stop!";
+        QTest::newRow("ends in a digit") << "Code 42"
+                                         << "Code 42.";
+        QTest::newRow("empty") << ""
+                               << "";
     }
     void errorText() {
         QFETCH(QString, message);
@@ -495,10 +532,14 @@ private slots:
     void titleFromExecutable_data() {
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("title");
-        QTest::newRow("plain") << "/usr/bin/pestroslov" << "pestroslov";
-        QTest::newRow("first full stop on") << "/opt/PESTRO.SLOV.bin" << "Pestro";
-        QTest::newRow("mixed case") << "./MyProg" << "Myprog";
-        QTest::newRow("dot file") << "/x/.hidden" << "";
+        QTest::newRow("plain") << "/usr/bin/pestroslov"
+                               << "pestroslov";
+        QTest::newRow("first full stop on") << "/opt/PESTRO.SLOV.bin"
+                                            << "Pestro";
+        QTest::newRow("mixed case") << "./MyProg"
+                                    << "Myprog";
+        QTest::newRow("dot file") << "/x/.hidden"
+                                  << "";
     }
     void titleFromExecutable() {
         QFETCH(QString, path);

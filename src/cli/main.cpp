@@ -47,8 +47,8 @@ constexpr const char* kUsage =
 
 std::optional<TLineScheme> ParseScheme(std::string_view name) {
     constexpr std::pair<std::string_view, TLineScheme> names[] = {
-        {"gold", lsGold},     {"silver", lsSilver}, {"pink", lsPink},
-        {"green", lsGreen},   {"random", lsRandom}, {"tags", lsTags},
+        {"gold", lsGold},   {"silver", lsSilver}, {"pink", lsPink},
+        {"green", lsGreen}, {"random", lsRandom}, {"tags", lsTags},
     };
     for (const auto& [n, scheme] : names)
         if (n == name)
@@ -72,7 +72,7 @@ std::optional<std::uint32_t> ParseSeed(std::string_view text) {
 
 // Buffered writes straight to fd 1, so a failure is seen at the write that failed.
 class TWriter {
-public:
+  public:
     TWriter() { Buffer.reserve(kBufferSize); }
     void Put(std::string_view text) {
         if (Buffer.size() + text.size() > kBufferSize) {
@@ -89,7 +89,7 @@ public:
         Buffer.clear();
     }
 
-private:
+  private:
     static void WriteAll(std::string_view text) {
         while (!text.empty()) {
             ssize_t n = ::write(STDOUT_FILENO, text.data(), text.size());
@@ -118,7 +118,7 @@ struct TOptions {
 };
 
 class TComposer {
-public:
+  public:
     explicit TComposer(const TOptions& options) : Options(options), Request(options.Request) {}
     void Message(std::string_view message) {
         Request.Message.assign(message);
@@ -127,7 +127,7 @@ public:
     }
     void Finish() { Out.Flush(); }
 
-private:
+  private:
     const TOptions& Options;
     TLineRequest Request;
     TWriter Out;
@@ -198,23 +198,34 @@ TOptions ParseOptions(int argc, char** argv) {
                 UsageError(std::string("unknown scheme '") + optarg +
                            "': use gold, silver, pink, green, random or tags");
             break;
-        case kOptSize: options.Request.SizeText = optarg; break;
-        case kOptOpen: options.Request.OpenTags = optarg; break;
-        case kOptClose: options.Request.CloseTags = optarg; break;
+        case kOptSize:
+            options.Request.SizeText = optarg;
+            break;
+        case kOptOpen:
+            options.Request.OpenTags = optarg;
+            break;
+        case kOptClose:
+            options.Request.CloseTags = optarg;
+            break;
         case kOptSeed:
             options.Seed = ParseSeed(optarg);
             if (!options.Seed)
                 UsageError(std::string("seed '") + optarg +
                            "' is not a whole number from 0 to 4294967295");
             break;
-        case 'z': options.Delimiter = '\0'; break;
-        case 'h': PrintAndExit(kUsage);
-        case kOptVersion: PrintAndExit(std::string(kProgram) + " " + PESTROSLOV_VERSION + "\n");
+        case 'z':
+            options.Delimiter = '\0';
+            break;
+        case 'h':
+            PrintAndExit(kUsage);
+        case kOptVersion:
+            PrintAndExit(std::string(kProgram) + " " + PESTROSLOV_VERSION + "\n");
         case ':':
             UsageError(std::string("option '") + argv[previous] + "' needs a value");
         default:
             if (std::string_view(argv[previous]).starts_with("--"))
-                UsageError(std::string("unknown option or unexpected value '") + argv[previous] + "'");
+                UsageError(std::string("unknown option or unexpected value '") + argv[previous] +
+                           "'");
             UsageError(std::string("unknown option '-") + static_cast<char>(optopt) + "'");
         }
     }

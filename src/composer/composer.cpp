@@ -12,8 +12,8 @@ namespace {
 
 // Constant parameters of one brightness wave.
 struct TColourWave {
-    int Start[3];       // red, green, blue
-    bool Moves[3];      // which channels follow the wave
+    int Start[3];  // red, green, blue
+    bool Moves[3]; // which channels follow the wave
     int CounterStart;
     int CounterRestart;
 };
@@ -180,7 +180,7 @@ constexpr std::size_t kSlack = 8;
 
 // Writes into a buffer whose exact size (plus kSlack) was computed beforehand.
 class TOutput {
-public:
+  public:
     explicit TOutput(char* p) : P(p) {}
     void Put(std::string_view text) {
         std::memcpy(P, text.data(), text.size());
@@ -209,7 +209,7 @@ public:
         P += kFontClose.size();
     }
 
-private:
+  private:
     char* P;
 };
 
@@ -288,7 +288,8 @@ template <class Write> void Fill(std::string& line, std::size_t size, Write writ
 std::string Compose(const TLineRequest& r, std::uint32_t seed) {
     std::string line;
     if (r.Scheme == lsTags) {
-        Fill(line, r.OpenTags.size() + r.Message.size() + 2 * r.CloseTags.size() + kFontClose.size(),
+        Fill(line,
+             r.OpenTags.size() + r.Message.size() + 2 * r.CloseTags.size() + kFontClose.size(),
              [&](char* p) {
                  TOutput out(p);
                  for (std::string_view piece : {r.OpenTags, r.Message, r.CloseTags, r.CloseTags})
@@ -300,8 +301,8 @@ std::string Compose(const TLineRequest& r, std::uint32_t seed) {
 
     const std::size_t characters = CountCharacters(r.Message);
     const std::size_t size = kSizeOpen.size() + r.SizeText.size() + 1 + r.OpenTags.size() +
-                             characters * kElementOverhead + r.Message.size() +
-                             r.CloseTags.size() + kFontClose.size();
+                             characters * kElementOverhead + r.Message.size() + r.CloseTags.size() +
+                             kFontClose.size();
     Fill(line, size + kSlack, [&](char* p) {
         TOutput out(p);
         out.Put(kSizeOpen);

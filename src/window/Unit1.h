@@ -13,7 +13,7 @@ class TForm1;
 
 class TForm1 : public QWidget {
     Q_OBJECT
-public:
+  public:
     explicit TForm1(QWidget* parent = nullptr);
     ~TForm1() override;
 
@@ -24,6 +24,6 @@ public:
     void Button3Click(); // Cut the memo's whole text to the clipboard
     void Button4Click(); // Exit
 
-private:
+  private:
     std::unique_ptr<Ui::TForm1> ui;
 };

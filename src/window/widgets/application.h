@@ -13,7 +13,7 @@
 //   shown in an error box and the program carries on, instead of terminating.
 class TApplication : public QApplication {
     Q_OBJECT
-public:
+  public:
     TApplication(int& argc, char** argv);
 
     QString Title() const { return AppTitle; }
@@ -27,7 +27,7 @@ public:
 
     bool notify(QObject* receiver, QEvent* event) override;
 
-private:
+  private:
     void ShowError(const std::exception* error);
 
     QString AppTitle;

@@ -7,9 +7,9 @@
 // the mouse through to them.
 class TBevel : public QWidget {
     Q_OBJECT
-public:
+  public:
     explicit TBevel(QWidget* parent = nullptr);
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
 };

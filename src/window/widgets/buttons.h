@@ -7,10 +7,10 @@
 // the arrow keys move the focus along the window's tab list instead of clicking or grouping.
 class TButton : public QPushButton {
     Q_OBJECT
-public:
+  public:
     explicit TButton(QWidget* parent = nullptr);
 
-protected:
+  protected:
     void keyPressEvent(QKeyEvent* event) override;
 };
 
@@ -19,10 +19,10 @@ protected:
 // along the window's tab list, and a radio that gets the keyboard focus becomes checked.
 class TRadioButton : public QRadioButton {
     Q_OBJECT
-public:
+  public:
     explicit TRadioButton(QWidget* parent = nullptr);
 
-protected:
+  protected:
     void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
 };

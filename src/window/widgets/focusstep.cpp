@@ -18,10 +18,15 @@ bool StepFocusByArrow(QWidget* from, QKeyEvent* event) {
     bool forward;
     switch (event->key()) {
     case Qt::Key_Right:
-    case Qt::Key_Down: forward = true; break;
+    case Qt::Key_Down:
+        forward = true;
+        break;
     case Qt::Key_Left:
-    case Qt::Key_Up: forward = false; break;
-    default: return false;
+    case Qt::Key_Up:
+        forward = false;
+        break;
+    default:
+        return false;
     }
     if (event->modifiers() & ~Qt::KeypadModifier)
         return false;

@@ -16,10 +16,10 @@ bool StepFocusByArrow(QWidget* from, QKeyEvent* event);
 // place it, and drops to Qt::NoFocus when polished, just before it is first shown.
 class TArrowStopWidget : public QWidget {
     Q_OBJECT
-public:
+  public:
     explicit TArrowStopWidget(QWidget* parent = nullptr);
 
-protected:
+  protected:
     bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 };

@@ -7,7 +7,7 @@
 // "Green" would not fit their buttons.
 class TFormStyle : public QProxyStyle {
     Q_OBJECT
-public:
+  public:
     using QProxyStyle::QProxyStyle;
 
     int pixelMetric(PixelMetric metric, const QStyleOption* option = nullptr,

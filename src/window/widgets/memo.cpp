@@ -179,8 +179,8 @@ void TMemo::keyPressEvent(QKeyEvent* event) {
     }
     if ((modifiers == Qt::NoModifier || modifiers == Qt::ShiftModifier) &&
         ((key == Qt::Key_Left && atJoinBefore) || (key == Qt::Key_Right && atJoinAfter))) {
-        const auto mode = modifiers == Qt::ShiftModifier ? QTextCursor::KeepAnchor
-                                                         : QTextCursor::MoveAnchor;
+        const auto mode =
+            modifiers == Qt::ShiftModifier ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor;
         cursor.movePosition(key == Qt::Key_Left ? QTextCursor::PreviousCharacter
                                                 : QTextCursor::NextCharacter,
                             mode, 2);

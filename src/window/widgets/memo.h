@@ -17,7 +17,7 @@ class QMimeData;
 // handled here; block formats travel with undo and redo.
 class TMemo : public QPlainTextEdit {
     Q_OBJECT
-public:
+  public:
     explicit TMemo(QWidget* parent = nullptr);
 
     QString Text() const;
@@ -30,14 +30,14 @@ public:
     // Lines longer than this are held in pieces of at most this many characters.
     static constexpr int kPieceLength = 4096;
 
-protected:
+  protected:
     QMimeData* createMimeDataFromSelection() const override;
     void insertFromMimeData(const QMimeData* source) override;
     void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
 
-private:
+  private:
     QString TextBetween(int from, int to) const;
     // Makes every paragraph after `first` up to the cursor's one start a line of its own.
     void StartLinesAfter(const QTextBlock& first);

@@ -6,16 +6,16 @@
 // in the desktop's status-bar font. It is repainted only when its text changes.
 class TStatusBar : public TArrowStopWidget {
     Q_OBJECT
-public:
+  public:
     explicit TStatusBar(QWidget* parent = nullptr);
 
     QString PanelText() const { return Text; }
     void SetPanelText(const QString& text);
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
 
-private:
+  private:
     QString Text;
 };
 
@@ -25,11 +25,11 @@ private:
 // in a QMainWindow's bar, and only on enter and leave.
 class THintTracker : public QObject {
     Q_OBJECT
-public:
+  public:
     explicit THintTracker(TStatusBar* bar);
 
     void Update();
 
-private:
+  private:
     TStatusBar* Bar;
 };

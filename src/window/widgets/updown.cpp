@@ -4,6 +4,8 @@
 #include <QLineEdit>
 #include <QToolButton>
 
+#include <algorithm>
+
 TUpDown::TUpDown(QWidget* parent)
     : TArrowStopWidget(parent), Up(new QToolButton(this)), Down(new QToolButton(this)) {
     for (QToolButton* button : {Up, Down}) {

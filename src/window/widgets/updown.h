@@ -15,7 +15,7 @@ class TUpDown : public TArrowStopWidget {
     Q_PROPERTY(int maximum READ Maximum WRITE setMaximum)
     Q_PROPERTY(int position READ Position WRITE setPosition)
     Q_PROPERTY(QString associate READ Associate WRITE setAssociate)
-public:
+  public:
     explicit TUpDown(QWidget* parent = nullptr);
 
     int Minimum() const { return Min; }
@@ -31,11 +31,11 @@ public:
 
     void Step(int delta);
 
-protected:
+  protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
-private:
+  private:
     void WritePosition();
 
     int Min = 0;
