@@ -7,6 +7,7 @@ packages=(
   # build
   g++ make cmake pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev
+  qt6-wayland  # the native Wayland back end, so a Wayland-only session needs no X server
   libutf8proc-dev
   # tests and benchmarks
   libgtest-dev libbenchmark-dev
