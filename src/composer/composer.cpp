@@ -2,6 +2,10 @@
 
 #include <utf8proc.h>
 
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
 #include <bit>
 #include <chrono>
 #include <cstring>
@@ -270,12 +274,29 @@ void WriteRandom(TOutput& out, std::string_view message, std::uint32_t seed) {
     });
 }
 
+// A line of many megabytes is written into freshly mapped memory, and faulting it in 4 KiB
+// pages costs more than composing it; asking for huge pages cuts the faults 512-fold.
+void PreferHugePages(char* p, std::size_t size) {
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    constexpr std::uintptr_t kHuge = 2 << 20;
+    if (size < 4 * kHuge)
+        return;
+    const auto begin = (reinterpret_cast<std::uintptr_t>(p) + kHuge - 1) & ~(kHuge - 1);
+    const auto end = (reinterpret_cast<std::uintptr_t>(p) + size) & ~(kHuge - 1);
+    madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE); // only a hint
+#else
+    (void)p;
+    (void)size;
+#endif
+}
+
 // Sizes the line without first zero-filling it where the library allows: every byte gets
 // written anyway, and for long messages the fill costs as much as a pass of the writing.
 template <class Write> void Fill(std::string& line, std::size_t size, Write write) {
 #if defined(__cpp_lib_string_resize_and_overwrite)
     // Returns `size`, not the length handed in: GCC 12's library may hand in a larger one.
     line.resize_and_overwrite(size, [&](char* p, std::size_t) {
+        PreferHugePages(p, size);
         write(p);
         return size;
     });
