@@ -9,6 +9,20 @@ echo "== Composer: 1 MiB messages against a memcpy of the same output"
 "$build/bench/composer_bench" --benchmark_min_time=0.5 --benchmark_counters_tabular=true
 
 echo
+echo "== Command line: 8 MiB of input, gold, to /dev/null"
+input=$(mktemp)
+line='Hello, chat! <3 Hello, chat! <3 Hello, chat! <3 Hello, chat! <3 Hello, chat! <3'
+{ yes "$line" || true; } | head -c $((8 << 20)) >"$input"
+TIMEFORMAT='%R s'
+for shape in "short lines" "one line"; do
+    [[ $shape == "one line" ]] && tr '\n' ' ' <"$input" >"$input.one" && mv "$input.one" "$input"
+    bytes=$("$build/src/cli/pestroslov-cli" <"$input" | wc -c)
+    seconds=$( { time "$build/src/cli/pestroslov-cli" <"$input" >/dev/null; } 2>&1 )
+    printf '%-24s %6.0f MB out in %s\n' "$shape:" "$(awk -v b="$bytes" 'BEGIN {print b / 1e6}')" "$seconds"
+done
+rm -f "$input"
+
+echo
 echo "== Make with huge messages, in the window under Xvfb"
 work=$(mktemp -d)
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
