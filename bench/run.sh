@@ -6,7 +6,7 @@ build=${1:-build}
 here=$(cd "$(dirname "$0")" && pwd)
 
 echo "== Composer: 1 MiB messages against a memcpy of the same output"
-"$build/bench/composer_bench" --benchmark_min_time=0.5 --benchmark_counters_tabular=true
+"$build/bench/composer_bench" --benchmark_min_time=0.5
 
 echo
 echo "== Command line: 8 MiB of input, gold, to /dev/null"

@@ -140,7 +140,20 @@ inline const Byte* CharacterEnd(const Byte* s, const Byte* end, utf8proc_int32_t
     return CharacterEndSlow(s, end, state);
 }
 
-std::size_t CountCharacters(std::string_view text) {
+// Bytes of the UTF-8 sequence that this lead byte announces (1 for anything else).
+inline std::size_t SequenceLength(Byte lead) {
+    return 1 + (lead >= 0xC0) + (lead >= 0xE0) + (lead >= 0xF0);
+}
+
+// How many characters the message has, and whether each of them is simply one UTF-8
+// sequence as its lead byte announces. Most messages are such, and can then be walked
+// again by lead bytes alone instead of being segmented twice.
+struct TCount {
+    std::size_t Characters = 0;
+    bool OneSequenceEach = true;
+};
+
+TCount CountCharacters(std::string_view text) {
     // Plain ASCII, the usual chat message, needs no segmentation: only CR LF joins.
     unsigned high = 0;
     std::size_t crlf = 0;
@@ -151,16 +164,18 @@ std::size_t CountCharacters(std::string_view text) {
     if (!text.empty())
         high |= static_cast<Byte>(text.back());
     if (high < 0x80)
-        return text.size() - crlf;
+        return {text.size() - crlf, crlf == 0};
 
     auto s = reinterpret_cast<const Byte*>(text.data());
     const Byte* end = s + text.size();
     const std::uint8_t* table = ShortTable();
     utf8proc_int32_t state = 0;
-    std::size_t count = 0;
+    TCount count;
     while (s < end) {
-        s = CharacterEnd(s, end, state, table);
-        ++count;
+        const Byte* e = CharacterEnd(s, end, state, table);
+        count.OneSequenceEach &= static_cast<std::size_t>(e - s) == SequenceLength(*s);
+        s = e;
+        ++count.Characters;
     }
     return count;
 }
@@ -205,6 +220,13 @@ class TOutput {
             P += 30;
             return;
         }
+        if (len == 2) { // Cyrillic, Greek, accented Latin: the character fits the same word
+            Store(P + 16,
+                  g | b << 16 | mid | std::uint64_t(ch[0]) << 48 | std::uint64_t(ch[1]) << 56);
+            Store(P + 24, close);
+            P += 31;
+            return;
+        }
         Store(P + 16, g | b << 16 | mid);
         P += 22;
         std::memcpy(P, ch, len);
@@ -218,9 +240,18 @@ class TOutput {
 };
 
 // Calls emit(first, length) for every character of the message, in order.
-template <class Emit> void ForEachCharacter(std::string_view text, Emit emit) {
+template <class Emit>
+void ForEachCharacter(std::string_view text, bool oneSequenceEach, Emit emit) {
     auto s = reinterpret_cast<const Byte*>(text.data());
     const Byte* end = s + text.size();
+    if (oneSequenceEach) {
+        while (s < end) {
+            const std::size_t length = SequenceLength(*s);
+            emit(s, length);
+            s += length;
+        }
+        return;
+    }
     const std::uint8_t* table = ShortTable();
     utf8proc_int32_t state = 0;
     while (s < end) {
@@ -230,12 +261,13 @@ template <class Emit> void ForEachCharacter(std::string_view text, Emit emit) {
     }
 }
 
-template <TLineScheme Scheme> void WriteWave(TOutput& out, std::string_view message) {
+template <TLineScheme Scheme>
+void WriteWave(TOutput& out, std::string_view message, bool oneSequenceEach) {
     constexpr TColourWave wave = kWaves[Scheme];
     int rgb[3] = {wave.Start[0], wave.Start[1], wave.Start[2]};
     int counter = wave.CounterStart;
     int step = kWaveStep;
-    ForEachCharacter(message, [&](const Byte* ch, std::size_t len) {
+    ForEachCharacter(message, oneSequenceEach, [&](const Byte* ch, std::size_t len) {
         out.PutElement(rgb, ch, len);
         if (counter == kCounterLimit) {
             counter = wave.CounterRestart;
@@ -260,7 +292,7 @@ int DrawChannel(std::mt19937& engine) {
     return kRandomLow + static_cast<int>(r % span);
 }
 
-void WriteRandom(TOutput& out, std::string_view message, std::uint32_t seed) {
+void WriteRandom(TOutput& out, std::string_view message, bool oneSequenceEach, std::uint32_t seed) {
     std::mt19937 engine(seed);
     int rgb[3];
     auto draw = [&] {
@@ -268,7 +300,7 @@ void WriteRandom(TOutput& out, std::string_view message, std::uint32_t seed) {
             channel = DrawChannel(engine);
     };
     draw();
-    ForEachCharacter(message, [&](const Byte* ch, std::size_t len) {
+    ForEachCharacter(message, oneSequenceEach, [&](const Byte* ch, std::size_t len) {
         out.PutElement(rgb, ch, len);
         draw();
     });
@@ -320,10 +352,10 @@ std::string Compose(const TLineRequest& r, std::uint32_t seed) {
         return line;
     }
 
-    const std::size_t characters = CountCharacters(r.Message);
+    const TCount count = CountCharacters(r.Message);
     const std::size_t size = kSizeOpen.size() + r.SizeText.size() + 1 + r.OpenTags.size() +
-                             characters * kElementOverhead + r.Message.size() + r.CloseTags.size() +
-                             kFontClose.size();
+                             count.Characters * kElementOverhead + r.Message.size() +
+                             r.CloseTags.size() + kFontClose.size();
     Fill(line, size + kSlack, [&](char* p) {
         TOutput out(p);
         out.Put(kSizeOpen);
@@ -331,15 +363,15 @@ std::string Compose(const TLineRequest& r, std::uint32_t seed) {
         out.Put(">");
         out.Put(r.OpenTags);
         if (r.Scheme == lsRandom)
-            WriteRandom(out, r.Message, seed);
+            WriteRandom(out, r.Message, count.OneSequenceEach, seed);
         else if (r.Scheme == lsGold)
-            WriteWave<lsGold>(out, r.Message);
+            WriteWave<lsGold>(out, r.Message, count.OneSequenceEach);
         else if (r.Scheme == lsSilver)
-            WriteWave<lsSilver>(out, r.Message);
+            WriteWave<lsSilver>(out, r.Message, count.OneSequenceEach);
         else if (r.Scheme == lsPink)
-            WriteWave<lsPink>(out, r.Message);
+            WriteWave<lsPink>(out, r.Message, count.OneSequenceEach);
         else
-            WriteWave<lsGreen>(out, r.Message);
+            WriteWave<lsGreen>(out, r.Message, count.OneSequenceEach);
         out.Put(r.CloseTags);
         out.Put(kFontClose);
     });
