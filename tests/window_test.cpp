@@ -98,41 +98,22 @@ class TWindowTest : public QObject {
                  qPrintable(QString("needs %1 px, has %2").arg(needs).arg(w->width())));
     }
 
+    // clang-format off
     void make_data() {
         QTest::addColumn<int>("radio");
         QTest::addColumn<QString>("size");
         QTest::addColumn<QString>("open");
         QTest::addColumn<QString>("close");
         QTest::addColumn<QString>("message");
-        QTest::newRow("gold") << 1 << "3"
-                              << "<b>"
-                              << "</b>"
-                              << "Привет, chat! 👍🏽";
-        QTest::newRow("silver") << 2 << "5"
-                                << "<i>"
-                                << "</i>"
-                                << "abc";
-        QTest::newRow("pink, no tags") << 3 << ""
-                                       << ""
-                                       << ""
-                                       << "e\u0301 é";
-        QTest::newRow("green, odd size") << 4 << "+1 x"
-                                         << "<u>"
-                                         << "</u>"
-                                         << "<&\">";
-        QTest::newRow("random") << 5 << "3"
-                                << "<b>"
-                                << "</b>"
-                                << "Случайно";
-        QTest::newRow("tags") << 6 << "7"
-                              << "["
-                              << "]"
-                              << "as is <br>";
-        QTest::newRow("empty message") << 1 << "3"
-                                       << "<b>"
-                                       << "</b>"
-                                       << "";
+        QTest::newRow("gold")            << 1 << "3"    << "<b>" << "</b>" << "Привет, chat! 👍🏽";
+        QTest::newRow("silver")          << 2 << "5"    << "<i>" << "</i>" << "abc";
+        QTest::newRow("pink, no tags")   << 3 << ""     << ""    << ""     << "e\u0301 é";
+        QTest::newRow("green, odd size") << 4 << "+1 x" << "<u>" << "</u>" << "<&\">";
+        QTest::newRow("random")          << 5 << "3"    << "<b>" << "</b>" << "Случайно";
+        QTest::newRow("tags")            << 6 << "7"    << "["   << "]"    << "as is <br>";
+        QTest::newRow("empty message")   << 1 << "3"    << "<b>" << "</b>" << "";
     }
+    // clang-format on
     void make() {
         QFETCH(int, radio);
         QFETCH(QString, size);
@@ -506,20 +487,17 @@ class TWindowTest : public QObject {
             QVERIFY2(w->toolTip().isEmpty(), qPrintable(w->objectName()));
     }
 
+    // clang-format off
     void errorText_data() {
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("no full stop") << "Disk full"
-                                      << "Disk full.";
-        QTest::newRow("full stop") << "Disk full."
-                                   << "Disk full.";
-        QTest::newRow("ends below the full stop") << "Stop!"
-                                                  << "Stop!";
-        QTest::newRow("ends in a digit") << "Code 42"
-                                         << "Code 42.";
-        QTest::newRow("empty") << ""
-                               << "";
+        QTest::newRow("no full stop")             << "Disk full"  << "Disk full.";
+        QTest::newRow("full stop")                << "Disk full." << "Disk full.";
+        QTest::newRow("ends below the full stop") << "Stop!"      << "Stop!";
+        QTest::newRow("ends in a digit")          << "Code 42"    << "Code 42.";
+        QTest::newRow("empty")                    << ""           << "";
     }
+    // clang-format on
     void errorText() {
         QFETCH(QString, message);
         QFETCH(QString, shown);
@@ -529,18 +507,16 @@ class TWindowTest : public QObject {
         QCOMPARE(TApplication::ErrorText(&outOfMemory), QString("Out of memory."));
     }
 
+    // clang-format off
     void titleFromExecutable_data() {
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("title");
-        QTest::newRow("plain") << "/usr/bin/pestroslov"
-                               << "pestroslov";
-        QTest::newRow("first full stop on") << "/opt/PESTRO.SLOV.bin"
-                                            << "Pestro";
-        QTest::newRow("mixed case") << "./MyProg"
-                                    << "Myprog";
-        QTest::newRow("dot file") << "/x/.hidden"
-                                  << "";
+        QTest::newRow("plain")              << "/usr/bin/pestroslov"  << "pestroslov";
+        QTest::newRow("first full stop on") << "/opt/PESTRO.SLOV.bin" << "Pestro";
+        QTest::newRow("mixed case")         << "./MyProg"             << "Myprog";
+        QTest::newRow("dot file")           << "/x/.hidden"           << "";
     }
+    // clang-format on
     void titleFromExecutable() {
         QFETCH(QString, path);
         QFETCH(QString, title);
