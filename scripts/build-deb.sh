@@ -29,6 +29,8 @@ else
         -cf - . | tar -C "$tree" -xf -
 fi
 
+# A calling make's flags (its jobserver above all) are not for the package's own make.
+unset MAKEFLAGS MFLAGS MAKELEVEL
 # noddebs: the one package a user installs, without the separate debug-symbols package.
 (cd "$tree" &&
     DEB_BUILD_OPTIONS="${DEB_BUILD_OPTIONS:+$DEB_BUILD_OPTIONS }noddebs" \
