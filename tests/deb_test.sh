@@ -11,10 +11,18 @@ trap 'rm -rf "$work"' EXIT
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
+# What an in-tree build would leave: dh's files in debian/, its build folder, the results
+# beside the tree.
+leftovers() {
+    (cd "$src" && ls -d debian/.debhelper debian/pestroslov debian/files debian/*.substvars \
+        debian/debhelper-build-stamp obj-* ../pestroslov_* 2>/dev/null) || true
+}
+before=$(leftovers)
 if ! "$src/scripts/build-deb.sh" --full "$work/out" >"$work/build.log" 2>&1; then
     tail -n 60 "$work/build.log" >&2
     fail "the package did not build"
 fi
+[[ $(leftovers) == "$before" ]] || fail "the build left files in or beside $src: $(leftovers)"
 debs=("$work"/out/*.deb)
 [[ ${#debs[@]} -eq 1 ]] || fail "expected one .deb, got: ${debs[*]##*/}"
 deb=${debs[0]}
@@ -22,7 +30,7 @@ echo "built ${deb##*/}, $(stat -c %s "$deb") bytes"
 
 # Lintian on the .changes: the binary package, the source package and the build's record.
 set +e
-lint=$(lintian --fail-on error,warning --display-info "$work"/out/*.changes 2>&1)
+lint=$(lintian --fail-on error,warning --display-info --pedantic "$work"/out/*.changes 2>&1)
 lint_code=$?
 set -e
 grep -v '^running with root privileges' <<<"$lint" || true
