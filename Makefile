@@ -5,10 +5,12 @@ BUILD ?= build
 SANITIZE ?= build-sanitize
 JOBS ?= 2
 FUZZ_SECONDS ?= 600
+# Where `make deb` leaves the Debian package.
+DEB_OUT ?= build-deb
 # fuzzer-no-link: coverage for the fuzzer in the code under test, not just the fuzz target.
 SANITIZER_FLAGS = -fsanitize=address,undefined,fuzzer-no-link -fno-sanitize-recover=all -fno-omit-frame-pointer
 
-.PHONY: all setup configure build sanitize-build run test bench fuzz clean
+.PHONY: all setup configure build sanitize-build run test bench fuzz deb clean
 
 all: build
 
@@ -44,5 +46,10 @@ fuzz: sanitize-build
 bench: build
 	./bench/run.sh $(BUILD)
 
+# The binary package, built by dpkg-buildpackage from a copy of this tree, then lintian on it.
+deb: setup
+	JOBS=$(JOBS) ./scripts/build-deb.sh $(DEB_OUT)
+	lintian --fail-on error,warning $(DEB_OUT)/pestroslov_*.changes
+
 clean:
-	rm -rf $(BUILD) $(SANITIZE)
+	rm -rf $(BUILD) $(SANITIZE) $(DEB_OUT)

@@ -14,6 +14,9 @@ packages=(
   clang-14 libfuzzer-14-dev libclang-rt-14-dev
   xvfb xauth xdotool xclip x11-utils imagemagick
   desktop-file-utils appstream
+  # the Debian package (make deb), its check, the manual pages and the completion
+  debhelper dpkg-dev fakeroot lintian man-db groff-base bash-completion
+  libicu-dev  # in the package's Build-Depends
   # the window's font: narrow enough for the layout's 8-point labels
   fonts-liberation2
 )

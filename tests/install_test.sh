@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the build into a temporary prefix and checks that a desktop would find the
-# program: binaries, .desktop entry, hicolor icon and AppStream metainfo, all validated.
+# program: binaries, .desktop entry, hicolor icon and AppStream metainfo, all validated, and
+# that the manual pages and the bash completion are there.
 # Usage: install_test.sh BUILD-DIR APP-ID
 set -euo pipefail
 build=$1
@@ -10,7 +11,9 @@ trap 'rm -rf "$prefix"' EXIT
 
 cmake --install "$build" --prefix "$prefix" >/dev/null
 for f in bin/pestroslov bin/pestroslov-cli share/applications/$id.desktop \
-         share/metainfo/$id.metainfo.xml share/icons/hicolor/32x32/apps/$id.png; do
+         share/metainfo/$id.metainfo.xml share/icons/hicolor/32x32/apps/$id.png \
+         share/man/man1/pestroslov.1 share/man/man1/pestroslov-cli.1 \
+         share/bash-completion/completions/pestroslov-cli; do
     [[ -e "$prefix/$f" ]] || { echo "FAIL: $f was not installed" >&2; exit 1; }
 done
 [[ -x "$prefix/bin/pestroslov" && -x "$prefix/bin/pestroslov-cli" ]]
