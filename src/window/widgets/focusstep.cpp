@@ -4,6 +4,7 @@
 
 #include <QKeyEvent>
 #include <QLabel>
+#include <QStyleOptionFocusRect>
 
 namespace {
 
@@ -37,6 +38,8 @@ bool StepFocusByArrow(QWidget* from, QKeyEvent* event) {
         if (w == from)
             break;
         if (TakesPart(w, form)) {
+            // A focus moved by keyboard, as by Tab: styles then show their focus marks.
+            w->window()->setAttribute(Qt::WA_KeyboardFocusChange);
             w->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
             break;
         }
@@ -46,6 +49,20 @@ bool StepFocusByArrow(QWidget* from, QKeyEvent* event) {
 
 TArrowStopWidget::TArrowStopWidget(QWidget* parent) : QWidget(parent) {
     setFocusPolicy(Qt::ClickFocus);
+}
+
+void TArrowStopWidget::PaintFocusMark(QPainter& painter, const QWidget* device,
+                                      const QRect& area) const {
+    if (!hasFocus())
+        return;
+    QStyleOptionFocusRect option;
+    option.initFrom(device);
+    option.rect = area;
+    // Only the arrow keys bring the focus here, so the mark is always due, even where the
+    // style draws it only after a focus change by keyboard.
+    option.state |= QStyle::State_HasFocus | QStyle::State_KeyboardFocusChange;
+    option.backgroundColor = palette().color(backgroundRole());
+    style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, device);
 }
 
 bool TArrowStopWidget::event(QEvent* event) {
