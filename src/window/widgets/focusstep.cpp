@@ -38,8 +38,6 @@ bool StepFocusByArrow(QWidget* from, QKeyEvent* event) {
         if (w == from)
             break;
         if (TakesPart(w, form)) {
-            // A focus moved by keyboard, as by Tab: styles then show their focus marks.
-            w->window()->setAttribute(Qt::WA_KeyboardFocusChange);
             w->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
             break;
         }
@@ -57,10 +55,8 @@ void TArrowStopWidget::PaintFocusMark(QPainter& painter, const QWidget* device,
         return;
     QStyleOptionFocusRect option;
     option.initFrom(device);
+    option.state |= QStyle::State_HasFocus; // the device may be a child
     option.rect = area;
-    // Only the arrow keys bring the focus here, so the mark is always due, even where the
-    // style draws it only after a focus change by keyboard.
-    option.state |= QStyle::State_HasFocus | QStyle::State_KeyboardFocusChange;
     option.backgroundColor = palette().color(backgroundRole());
     style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, device);
 }
