@@ -14,7 +14,7 @@ packages=(
   clang-14 libfuzzer-14-dev libclang-rt-14-dev
   xvfb xauth xdotool xclip x11-utils imagemagick
   desktop-file-utils appstream
-  at-spi2-core python3-pyatspi dbus-daemon  # the accessibility tree, read as a screen reader reads it
+  at-spi2-core python3-pyatspi dbus-daemon dbus-bin  # the accessibility tree, read as a screen reader reads it
   # the window's font: narrow enough for the layout's 8-point labels
   fonts-liberation2
 )
