@@ -17,8 +17,9 @@ class TAccessibility : public QObject {
   public:
     explicit TAccessibility(QApplication* application);
 
-    static QAccessibleInterface* Factory(const QString& className, QObject* object);
-
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    static QAccessibleInterface* Factory(const QString& className, QObject* object);
 };
