@@ -37,11 +37,8 @@ CONTROLS = [
     (STATUS_BAR, "Строка состояния", ""),
 ]
 CONTROL_ROLES = {role for role, _, _ in CONTROLS}
-LABELLED = {
-    'Открытые "тэги":': 'Открытые "тэги":',
-    'Закрытые "тэги":': 'Закрытые "тэги":',
-    "Размер:": "Размер:",
-}
+# Fields named by a label beside them: the label is their buddy.
+LABELLED = {'Открытые "тэги":', 'Закрытые "тэги":', "Размер:"}
 failures = []
 
 
@@ -89,7 +86,8 @@ if window is None:
     names = [app.name for app in pyatspi.Registry.getDesktop(0) if app is not None]
     sys.exit(f"FAIL: no window {CAPTION!r} of {APP!r} on the desktop; applications: {names}")
 
-check(window.getRole() == pyatspi.ROLE_FRAME, f"the window is a {window.getRoleName()}, not a frame")
+role = window.getRoleName()
+check(window.getRole() == pyatspi.ROLE_FRAME, f"the window is a {role}, not a frame")
 everything = list(descendants(window))
 controls = [n for n in everything if n.getRole() in CONTROL_ROLES]
 seen = [(n.getRole(), n.name, n.description) for n in controls]
@@ -108,7 +106,7 @@ for node in controls:
             if relation.getRelationType() == pyatspi.RELATION_LABELLED_BY
             for target in (relation.getTarget(i) for i in range(relation.getNTargets()))
         ]
-        check(labels == [LABELLED[node.name]], f"{describe(node)} is labelled by {labels}")
+        check(labels == [node.name], f"{describe(node)} is labelled by {labels}")
 
 # The status bar shows the hint of the control under the pointer; a screen reader reads
 # that text as the bar's description.
