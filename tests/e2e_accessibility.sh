@@ -56,4 +56,6 @@ for try in 1 2 3; do
 done
 kill -0 "$pid" 2>/dev/null || fail "the program did not start: $(cat "$work/app.log")"
 
-/usr/bin/python3 "$here/accessibility_tree.py" || fail "see above; the program said: $(cat "$work/app.log")"
+# Debian's own Python, which has pyatspi, whatever python3 comes first on the PATH.
+/usr/bin/python3 "$here/accessibility_tree.py" ||
+    fail "see above; the program said: $(cat "$work/app.log")"
