@@ -17,6 +17,7 @@ packages=(
   # the Debian package (make deb), its check, the manual pages and the completion
   debhelper dpkg-dev fakeroot lintian man-db groff-base bash-completion
   libicu-dev  # in the package's Build-Depends
+  at-spi2-core python3-pyatspi dbus-daemon dbus-bin  # the accessibility tree, read as a screen reader reads it
   # the window's font: narrow enough for the layout's 8-point labels
   fonts-liberation2
 )

@@ -1,10 +1,11 @@
 // The window on Qt's offscreen platform: start-up state, the four commands, keys, focus,
-// the spinner, hints and the error handler.
+// the spinner, hints, what a screen reader is told, and the error handler.
 #include "Unit1.h"
 #include "application.h"
 #include "composer.h"
 #include "ui_Unit1.h"
 
+#include <QAccessible>
 #include <QClipboard>
 #include <QEventLoop>
 #include <QMessageBox>
@@ -40,6 +41,19 @@ class TWindowTest : public QObject {
             ComposeLineSeeded({size.toStdString(), open.toStdString(), close.toStdString(),
                                message.toStdString(), scheme},
                               0));
+    }
+    // A control by name, the spinner's arrows as "UpDown1/up" and "UpDown1/down".
+    QWidget* Reach(const QString& path) {
+        if (path == "Form1")
+            return Form.get();
+        if (path.startsWith("UpDown1/"))
+            for (QToolButton* arrow : C->UpDown1->findChildren<QToolButton*>())
+                if (arrow->arrowType() == (path.endsWith("up") ? Qt::UpArrow : Qt::DownArrow))
+                    return arrow;
+        return Control(path);
+    }
+    static QAccessibleInterface* Accessible(QWidget* w) {
+        return QAccessible::queryAccessibleInterface(w);
     }
     static QString WithoutColours(QString line) {
         return line.replace(QRegularExpression("#[0-9A-F]{6}"), "#XXXXXX");
@@ -467,6 +481,8 @@ class TWindowTest : public QObject {
             QTest::mouseMove(w, path[i] == "Form1" ? QPoint(3, 3) : w->rect().center());
             Idle();
             QCOMPARE(C->StatusBar1->PanelText(), panel[i]);
+            // A screen reader hears the bar's text as its description.
+            QCOMPARE(Accessible(C->StatusBar1)->text(QAccessible::Description), panel[i]);
         }
     }
 
@@ -480,6 +496,106 @@ class TWindowTest : public QObject {
         QCursor::setPos(Form->mapToGlobal(QPoint(-50, -50)));
         Idle();
         QCOMPARE(C->StatusBar1->PanelText(), QString());
+    }
+
+    // What a screen reader is told of the window and each of its controls: the role, the
+    // name (a labelled field's from its label), the hint as the description.
+    // clang-format off
+    void accessible_data() {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<int>("role");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("description");
+        QTest::addColumn<QString>("label"); // the control whose text names it, if any
+        const int edit = QAccessible::EditableText, radio = QAccessible::RadioButton,
+                  button = QAccessible::Button;
+        QTest::newRow("window")       << "Form1"        << int(QAccessible::Window) << "Пестрослов v 2.01"  << ""                                               << "";
+        QTest::newRow("message")      << "Edit3"        << edit   << "Сообщение"               << "Да, да! Суда ввести текст!"                     << "";
+        QTest::newRow("opening tags") << "Edit1"        << edit   << "Открытые \"тэги\":"      << "Тэги, если нужно!"                              << "Label1";
+        QTest::newRow("closing tags") << "Edit2"        << edit   << "Закрытые \"тэги\":"      << "Закрыть все, что открывали!"                    << "Label2";
+        QTest::newRow("size")         << "Edit4"        << edit   << "Размер:"                 << "Размер шрифта (1-9)"                            << "Label5";
+        QTest::newRow("spinner")      << "UpDown1"      << int(QAccessible::Grouping) << "Счетчик размера" << ""                                   << "";
+        QTest::newRow("spinner up")   << "UpDown1/up"   << button << "Больше"                  << ""                                               << "";
+        QTest::newRow("spinner down") << "UpDown1/down" << button << "Меньше"                  << ""                                               << "";
+        QTest::newRow("Gold")         << "RadioButton1" << radio  << "Gold"                    << "Золотой цвет!"                                  << "";
+        QTest::newRow("Silver")       << "RadioButton2" << radio  << "Silver"                  << "Серебрянный цвет!"                              << "";
+        QTest::newRow("Pink")         << "RadioButton3" << radio  << "Pink"                    << "Розовый  цвет!"                                 << "";
+        QTest::newRow("Green")        << "RadioButton4" << radio  << "Green"                   << "Зеленый цвет!"                                  << "";
+        QTest::newRow("Random")       << "RadioButton5" << radio  << "Random"                  << "Цвета в СЛУЧАЙНОМ порядке"                      << "";
+        QTest::newRow("S+tags")       << "RadioButton6" << radio  << "S+тэги"                  << "Строка + ваши тэги"                             << "";
+        QTest::newRow("Make")         << "Button1"      << button << "Есть!"                   << "Переделать строку в HTML и копировать в буфер"  << "";
+        QTest::newRow("About")        << "Button2"      << button << "О.."                     << "О.."                                            << "";
+        QTest::newRow("Cut")          << "Button3"      << button << "Буфер"                   << "Из окна редактирования ВЫРЕЗАТЬ в буфер"        << "";
+        QTest::newRow("Exit")         << "Button4"      << button << "Выход"                   << "ВЫХОД"                                          << "";
+        QTest::newRow("memo")         << "Memo1"        << edit   << "Готовая строка"          << "Окно для посчитанных строк и их редактирования" << "";
+        QTest::newRow("status bar")   << "StatusBar1"   << int(QAccessible::StatusBar) << "Строка состояния" << ""                                 << "";
+    }
+    // clang-format on
+    void accessible() {
+        QFETCH(QString, path);
+        QFETCH(int, role);
+        QFETCH(QString, name);
+        QFETCH(QString, description);
+        QFETCH(QString, label);
+        QWidget* w = Reach(path);
+        QVERIFY(w);
+        QAccessibleInterface* a = Accessible(w);
+        QVERIFY(a && a->isValid());
+        QCOMPARE(int(a->role()), role);
+        QCOMPARE(a->text(QAccessible::Name), name);
+        QCOMPARE(a->text(QAccessible::Description), description);
+        QStringList labels;
+        for (const auto& [other, relation] : a->relations(QAccessible::Label))
+            labels << other->object()->objectName();
+        QCOMPARE(labels.join(","), label);
+    }
+
+    // Every control that the keyboard reaches, now or in a later form, has a name, and a
+    // hint that the status bar would show is spoken as its description too.
+    void everyFocusableControlIsNamed() {
+        QAccessibleInterface* window = Accessible(Form.get());
+        int checked = 0;
+        for (int i = 0; i < window->childCount(); ++i) {
+            QAccessibleInterface* child = window->child(i);
+            auto* w = qobject_cast<QWidget*>(child->object());
+            if (!child->state().focusable)
+                continue;
+            ++checked;
+            QVERIFY2(!child->text(QAccessible::Name).isEmpty(), qPrintable(w->objectName()));
+            QCOMPARE(child->text(QAccessible::Description),
+                     w == C->StatusBar1 ? C->StatusBar1->PanelText() : w->statusTip());
+        }
+        QCOMPARE(checked, 17); // four edits, the memo, six radios, four buttons, spinner, bar
+    }
+
+    // The spinner and the status bar, reached by the arrow keys, show a focus mark while
+    // they have the focus, and look as before once a click has taken it elsewhere. So does a
+    // radio reached by an arrow key after a mouse click (styles may show focus marks only
+    // after a focus change by keyboard; Qt counts the arrow keys as one).
+    void focusMarks_data() {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("target");
+        QTest::newRow("status bar") << "Button3" << int(Qt::Key_Up) << "StatusBar1";
+        QTest::newRow("spinner") << "StatusBar1" << int(Qt::Key_Up) << "UpDown1";
+        QTest::newRow("radio") << "RadioButton2" << int(Qt::Key_Down) << "RadioButton3";
+    }
+    void focusMarks() {
+        QFETCH(QString, from);
+        QFETCH(int, key);
+        QFETCH(QString, target);
+        QWidget* w = Control(target);
+        if (auto* radio = qobject_cast<QRadioButton*>(w))
+            radio->setChecked(true); // as it will be on arrival: only the focus may differ
+        const QImage unfocused = w->grab().toImage();
+        Control(from)->setFocus(Qt::MouseFocusReason);
+        Form->setAttribute(Qt::WA_KeyboardFocusChange, false); // as after a mouse click
+        QTest::keyClick(Control(from), Qt::Key(key));
+        QCOMPARE(QApplication::focusWidget(), w);
+        QVERIFY(w->grab().toImage() != unfocused);
+        QTest::mouseClick(C->Edit3, Qt::LeftButton);
+        QCOMPARE(QApplication::focusWidget(), C->Edit3);
+        QCOMPARE(w->grab().toImage(), unfocused);
     }
 
     void noToolTips() {

@@ -1,5 +1,6 @@
 #include "application.h"
 
+#include "accessibility.h"
 #include "formstyle.h"
 
 #include <QFileInfo>
@@ -17,6 +18,7 @@ TApplication::TApplication(int& argc, char** argv)
     setDesktopFileName(QStringLiteral(PESTROSLOV_APP_ID));
     setWindowIcon(QIcon(QStringLiteral(":/MAINICON.xpm")));
     setStyle(new TFormStyle);
+    new TAccessibility(this);
     // The form is laid out for an 8-point Windows face that Linux desktops lack; Liberation
     // Sans keeps its metrics closely enough that no caption is clipped.
     QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));

@@ -9,6 +9,7 @@
 //   program's name toward the desktop and captions error boxes, but the window caption
 //   stays exactly the form's own;
 // - the program's icon, MAINICON, is the icon of every window;
+// - screen readers find every window and control named and described (TAccessibility);
 // - an exception that escapes an event handler (in practice running out of memory) is
 //   shown in an error box and the program carries on, instead of terminating.
 class TApplication : public QApplication {

@@ -4,6 +4,7 @@
 
 #include <QKeyEvent>
 #include <QLabel>
+#include <QStyleOptionFocusRect>
 
 namespace {
 
@@ -46,6 +47,18 @@ bool StepFocusByArrow(QWidget* from, QKeyEvent* event) {
 
 TArrowStopWidget::TArrowStopWidget(QWidget* parent) : QWidget(parent) {
     setFocusPolicy(Qt::ClickFocus);
+}
+
+void TArrowStopWidget::PaintFocusMark(QPainter& painter, const QWidget* device,
+                                      const QRect& area) const {
+    if (!hasFocus())
+        return;
+    QStyleOptionFocusRect option;
+    option.initFrom(device);
+    option.state |= QStyle::State_HasFocus; // the device may be a child
+    option.rect = area;
+    option.backgroundColor = palette().color(backgroundRole());
+    style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, device);
 }
 
 bool TArrowStopWidget::event(QEvent* event) {

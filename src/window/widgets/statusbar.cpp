@@ -1,6 +1,7 @@
 #include "statusbar.h"
 
 #include <QAbstractEventDispatcher>
+#include <QAccessible>
 #include <QApplication>
 #include <QCursor>
 #include <QPainter>
@@ -15,6 +16,11 @@ void TStatusBar::SetPanelText(const QString& text) {
         return;
     Text = text;
     update();
+    // A screen reader reads the bar's text as its description (see TAccessibility).
+    if (QAccessible::isActive()) {
+        QAccessibleEvent changed(this, QAccessible::DescriptionChanged);
+        QAccessible::updateAccessibility(&changed);
+    }
 }
 
 void TStatusBar::paintEvent(QPaintEvent*) {
@@ -23,6 +29,7 @@ void TStatusBar::paintEvent(QPaintEvent*) {
     qDrawShadePanel(&painter, panel, palette(), true, 1);
     painter.setPen(palette().color(QPalette::WindowText));
     painter.drawText(panel.adjusted(2, 0, -2, 0), Qt::AlignCenter | Qt::TextSingleLine, Text);
+    PaintFocusMark(painter, this, panel.adjusted(2, 2, -2, -2));
 }
 
 THintTracker::THintTracker(TStatusBar* bar) : QObject(bar), Bar(bar) {

@@ -3,7 +3,8 @@
 #include "focusstep.h"
 
 // A status bar of one sunken panel across its whole width, text centred, no size grip,
-// in the desktop's status-bar font. It is repainted only when its text changes.
+// in the desktop's status-bar font. It is repainted only when its text changes (and when
+// the arrow keys bring the focus to it or take it away: it shows a focus mark then).
 class TStatusBar : public TArrowStopWidget {
     Q_OBJECT
   public:

@@ -2,12 +2,35 @@
 
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPainter>
 #include <QToolButton>
 
 #include <algorithm>
 
+namespace {
+
+// An arrow that draws its part of the spinner's focus mark over itself: the arrows cover
+// the whole spinner, so the spinner cannot draw the mark itself.
+class TArrowButton : public QToolButton {
+  public:
+    explicit TArrowButton(TUpDown* upDown) : QToolButton(upDown), UpDown(upDown) {}
+
+  protected:
+    void paintEvent(QPaintEvent* event) override {
+        QToolButton::paintEvent(event);
+        QPainter painter(this);
+        UpDown->PaintFocusMark(painter, this,
+                               UpDown->rect().translated(-pos()).adjusted(1, 1, -1, -1));
+    }
+
+  private:
+    TUpDown* UpDown;
+};
+
+} // namespace
+
 TUpDown::TUpDown(QWidget* parent)
-    : TArrowStopWidget(parent), Up(new QToolButton(this)), Down(new QToolButton(this)) {
+    : TArrowStopWidget(parent), Up(new TArrowButton(this)), Down(new TArrowButton(this)) {
     for (QToolButton* button : {Up, Down}) {
         button->setFocusPolicy(Qt::NoFocus);
         button->setAutoRepeat(true);
@@ -20,6 +43,22 @@ TUpDown::TUpDown(QWidget* parent)
 
 QString TUpDown::Associate() const {
     return Edit ? Edit->objectName() : QString();
+}
+
+QString TUpDown::UpName() const {
+    return Up->accessibleName();
+}
+
+QString TUpDown::DownName() const {
+    return Down->accessibleName();
+}
+
+void TUpDown::setUpName(const QString& name) {
+    Up->setAccessibleName(name);
+}
+
+void TUpDown::setDownName(const QString& name) {
+    Down->setAccessibleName(name);
 }
 
 void TUpDown::setPosition(int value) {
@@ -64,4 +103,16 @@ void TUpDown::resizeEvent(QResizeEvent* event) {
     const int half = height() / 2;
     Up->setGeometry(0, 0, width(), half);
     Down->setGeometry(0, half, width(), height() - half);
+}
+
+void TUpDown::focusInEvent(QFocusEvent* event) {
+    TArrowStopWidget::focusInEvent(event);
+    Up->update();
+    Down->update();
+}
+
+void TUpDown::focusOutEvent(QFocusEvent* event) {
+    TArrowStopWidget::focusOutEvent(event);
+    Up->update();
+    Down->update();
 }

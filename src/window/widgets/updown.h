@@ -9,12 +9,16 @@ class QToolButton;
 // text; a step starts from the edit's number when it holds one within the range, otherwise
 // from the spinner's own last position, stops at the range's ends (no wrap) and writes the
 // new position into the edit. Up and Down pressed in the edit step it too.
+// The arrows are made here, so the form names them for screen readers through upName and
+// downName. While the spinner has the focus, a focus mark frames both arrows.
 class TUpDown : public TArrowStopWidget {
     Q_OBJECT
     Q_PROPERTY(int minimum READ Minimum WRITE setMinimum)
     Q_PROPERTY(int maximum READ Maximum WRITE setMaximum)
     Q_PROPERTY(int position READ Position WRITE setPosition)
     Q_PROPERTY(QString associate READ Associate WRITE setAssociate)
+    Q_PROPERTY(QString upName READ UpName WRITE setUpName)
+    Q_PROPERTY(QString downName READ DownName WRITE setDownName)
   public:
     explicit TUpDown(QWidget* parent = nullptr);
 
@@ -22,18 +26,24 @@ class TUpDown : public TArrowStopWidget {
     int Maximum() const { return Max; }
     int Position() const { return Pos; }
     QString Associate() const;
+    QString UpName() const;
+    QString DownName() const;
 
     void setMinimum(int value) { Min = value; }
     void setMaximum(int value) { Max = value; }
     void setPosition(int value);
     // Binds the edit of that name, a sibling, and writes the position into it.
     void setAssociate(const QString& siblingName);
+    void setUpName(const QString& name);
+    void setDownName(const QString& name);
 
     void Step(int delta);
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
   private:
     void WritePosition();

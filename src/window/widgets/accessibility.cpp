@@ -1,0 +1,71 @@
+#include "accessibility.h"
+
+#include "statusbar.h"
+#include "updown.h"
+
+#include <QAccessibleWidget>
+#include <QApplication>
+
+namespace {
+
+// The spinner and the status bar take the focus from the arrow keys alone (Qt::NoFocus), but
+// a screen reader must know that they can hold it.
+class TArrowStopAccessible : public QAccessibleWidget {
+  public:
+    TArrowStopAccessible(TArrowStopWidget* widget, QAccessible::Role role)
+        : QAccessibleWidget(widget, role) {}
+
+    QAccessible::State state() const override {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.focusable = true;
+        return state;
+    }
+};
+
+// Named by the form; described by the text its panel shows.
+class TStatusBarAccessible : public TArrowStopAccessible {
+  public:
+    explicit TStatusBarAccessible(TStatusBar* bar)
+        : TArrowStopAccessible(bar, QAccessible::StatusBar) {}
+
+    QString text(QAccessible::Text t) const override {
+        const auto* bar = static_cast<const TStatusBar*>(widget());
+        if (t == QAccessible::Name && bar->accessibleName().isEmpty())
+            return bar->PanelText();
+        if (t == QAccessible::Description && !bar->accessibleName().isEmpty())
+            return bar->PanelText();
+        return TArrowStopAccessible::text(t);
+    }
+};
+
+} // namespace
+
+TAccessibility::TAccessibility(QApplication* application) : QObject(application) {
+    QAccessible::installFactory(&TAccessibility::Factory);
+    application->installEventFilter(this);
+}
+
+QAccessibleInterface* TAccessibility::Factory(const QString& className, QObject* object) {
+    auto* widget = qobject_cast<QWidget*>(object);
+    // Called for each class up the object's hierarchy; only its own class is ours to answer.
+    if (!widget || className != QLatin1String(object->metaObject()->className()))
+        return nullptr;
+    if (auto* bar = qobject_cast<TStatusBar*>(widget))
+        return new TStatusBarAccessible(bar);
+    // Its arrows are its parts; Up and Down on it move the focus on, so it is no spin box.
+    if (auto* upDown = qobject_cast<TUpDown*>(widget))
+        return new TArrowStopAccessible(upDown, QAccessible::Grouping);
+    if (widget->isWindow() && object->metaObject()->superClass() == &QWidget::staticMetaObject)
+        return new QAccessibleWidget(widget, QAccessible::Window);
+    return nullptr;
+}
+
+// A widget is polished once, before it is first shown: by then the form has set its hint.
+bool TAccessibility::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Polish && watched->isWidgetType()) {
+        auto* widget = static_cast<QWidget*>(watched);
+        if (widget->accessibleDescription().isEmpty() && !widget->statusTip().isEmpty())
+            widget->setAccessibleDescription(widget->statusTip());
+    }
+    return QObject::eventFilter(watched, event);
+}
