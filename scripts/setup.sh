@@ -9,10 +9,14 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev
   qt6-wayland  # the native Wayland back end, so a Wayland-only session needs no X server
   libutf8proc-dev
+  libxcb1-dev  # asks the X server whether a clipboard manager runs
+  # run time: keep the clipboard's line after the program ends (X11, Wayland)
+  xclip wl-clipboard
   # tests and benchmarks
   libgtest-dev libbenchmark-dev
   clang-14 libfuzzer-14-dev libclang-rt-14-dev
-  xvfb xauth xdotool xclip x11-utils imagemagick
+  xvfb xauth xdotool x11-utils imagemagick
+  xfce4-clipman dbus-daemon  # a clipboard manager that runs headless, for the end-to-end test
   desktop-file-utils appstream
   # the window's font: narrow enough for the layout's 8-point labels
   fonts-liberation2
