@@ -205,19 +205,18 @@ TClipboardKeeper::TOutcome TClipboardKeeper::HandOver(const QStringList& command
         return spawned == ENOENT ? TOutcome::ToolMissing : TOutcome::Failed;
     }
 
-    bool fed = true;
+    qsizetype written = 0;
+    bool late = false;
     {
         const TSigpipeIgnored sigpipeIgnored;
         fcntl(input[1], F_SETFL, fcntl(input[1], F_GETFL) | O_NONBLOCK);
-        qsizetype written = 0;
         while (written < text.size()) {
             pollfd ready{input[1], POLLOUT, 0};
             const int polled = poll(&ready, 1, MillisecondsLeft(deadline));
             if (polled < 0 && errno == EINTR)
                 continue;
             if (polled <= 0) {
-                *error = QStringLiteral("it did not read the text in time");
-                fed = false;
+                late = true;
                 break;
             }
             const ssize_t count =
@@ -231,10 +230,11 @@ TClipboardKeeper::TOutcome TClipboardKeeper::HandOver(const QStringList& command
         }
         close(input[1]);
     }
-    if (!fed) {
+    if (late) {
         // It has part of the text only: it must never serve that.
         kill(-pid, SIGKILL);
         waitpid(pid, nullptr, 0);
+        *error = QStringLiteral("it did not read the text in time");
         return TOutcome::Failed;
     }
 
@@ -242,15 +242,23 @@ TClipboardKeeper::TOutcome TClipboardKeeper::HandOver(const QStringList& command
         int status = 0;
         const pid_t ended = waitpid(pid, &status, WNOHANG);
         if (ended == pid) {
-            if (WIFEXITED(status) && WEXITSTATUS(status) == 0)
+            if (written == text.size() && WIFEXITED(status) && WEXITSTATUS(status) == 0)
                 return TOutcome::HandedOver;
-            *error = ExitText(status);
+            *error = written == text.size()
+                         ? ExitText(status)
+                         : QStringLiteral("it stopped reading the text: ") + ExitText(status);
             return TOutcome::Failed;
         }
-        // Reaped elsewhere, or still busy after taking the whole text: it serves the text
-        // once it gets there, and we do not wait longer.
-        if (ended < 0 || MillisecondsLeft(deadline) == 0)
-            return TOutcome::HandedOver;
+        if (ended < 0) // reaped elsewhere: its status is lost
+            return written == text.size() ? TOutcome::HandedOver : TOutcome::Failed;
+        if (MillisecondsLeft(deadline) == 0) {
+            if (written == text.size()) // busy, but with the whole text: it serves it in time
+                return TOutcome::HandedOver;
+            kill(-pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+            *error = QStringLiteral("it stopped reading the text");
+            return TOutcome::Failed;
+        }
         Sleep(2);
     }
 }
