@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # End to end on a real X server: the clipboard keeps the program's line after Exit.
 # Without a clipboard manager the program hands the line to xclip, which serves it until
-# another client copies; with one (xfce4-clipman), Qt hands it to the manager and nothing of
-# ours stays. Every case starts the program, acts through the window, presses "Выход" and
+# another client copies; with one (xfce4-clipman), the program leaves it to the manager and
+# nothing of ours stays. Every case starts the program, acts through the window, presses "Выход" and
 # then reads the clipboard from another client.
 # Usage: e2e_keep_clipboard.sh PESTROSLOV PESTROSLOV-CLI SELECTION-OWNER
 set -euo pipefail
@@ -221,18 +221,22 @@ expect_line_for "$work/message"
 paste_message "$work/message"
 make_button
 wait_program_owns
+start=$(now)
 exit_button
 for _ in $(seq 3000); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.01; done
 kill -0 "$app_pid" 2>/dev/null && fail "manager: the program did not end after Exit"
 wait "$app_pid" || fail "manager: the program ended with status $?"
+ended=$(ms_since "$start")
 grep -q 'clipboard at exit: left to the clipboard manager' "$work/app.log" || fail "manager: not left to it"
-# Qt waits for the manager's answer to SAVE_TARGETS and says so when none comes.
-grep -q 'clipboard manager' <(grep -v 'clipboard at exit' "$work/app.log") &&
-    fail "manager: Qt's hand-over to the manager did not complete"
 [[ -z $(ours) ]] || fail "manager: processes of ours left running: $(ours)"
 for _ in $(seq 100); do
     clipboard_to "$work/actual" && cmp -s "$work/expected" "$work/actual" && break
     sleep 0.1
 done
 cmp -s "$work/expected" "$work/actual" || fail "manager: the clipboard lost the line at Exit"
-echo "PASS manager: xfce4-clipman keeps the line ($(wc -c <"$work/expected") bytes), nothing of ours runs"
+# xfce4-clipman keeps its own copy of each new clipboard and serves it when the owner goes,
+# but does not answer Qt's SAVE_TARGETS request: Qt then waits its 5 seconds and says so.
+answered=yes
+grep -q 'Unable to receive an event from the clipboard manager' "$work/app.log" && answered=no
+echo "PASS manager: xfce4-clipman keeps the line ($(wc -c <"$work/expected") bytes), nothing of" \
+    "ours runs; program ended in ${ended} ms; the manager answered Qt's SAVE_TARGETS: $answered"
