@@ -17,6 +17,7 @@ packages=(
   clang-14 libfuzzer-14-dev libclang-rt-14-dev
   xvfb xauth xdotool x11-utils imagemagick
   xfce4-clipman dbus-daemon  # a clipboard manager that runs headless, for the end-to-end test
+  weston  # a Wayland compositor, nested in Xvfb, for the end-to-end test on Wayland
   desktop-file-utils appstream
   # the window's font: narrow enough for the layout's 8-point labels
   fonts-liberation2
