@@ -61,7 +61,8 @@ wait_program_owns() {
 # About 1 start in 40 under Xvfb fails at once with "could not connect to display": start again.
 start_app() {
     for attempt in 1 2 3; do
-        PESTROSLOV_E2E_MARK=$mark QT_LOGGING_RULES='pestroslov.clipboard.info=true' \
+        wid=
+        PATH=$app_path PESTROSLOV_E2E_MARK=$mark QT_LOGGING_RULES='pestroslov.clipboard.info=true' \
             "$app" >"$work/app.log" 2>&1 &
         app_pid=$!
         for _ in $(seq 300); do
@@ -69,7 +70,7 @@ start_app() {
             kill -0 "$app_pid" 2>/dev/null || break
             sleep 0.1
         done
-        if [[ -n ${wid:-} ]]; then
+        if [[ -n $wid ]]; then
             wid=${wid%%$'\n'*}
             xdotool windowfocus --sync "$wid"
             sleep 0.3
@@ -107,15 +108,19 @@ for _ in $(seq 100000); do printf '%s' "$piece"; done >"$work/big"
 printf 'copied by another program' >"$work/other"
 printf 'held before the start' >"$work/before"
 printf 'copied after the exit' >"$work/after"
+mkdir "$work/empty-path"
 
 # One case: what the window does before Exit; whether the line must outlive the program.
 run_case() {
     local name=$1 kept=$2
     copy_file "$work/before"
+    # Without xclip on its PATH the program cannot hand the line over.
+    app_path=$PATH
+    [[ $name == no-xclip ]] && app_path=$work/empty-path
     start_app
     case $name in
-    make | million)
-        [[ $name == make ]] && input=$work/message || input=$work/big
+    make | million | no-xclip)
+        [[ $name == million ]] && input=$work/big || input=$work/message
         expect_line_for "$input"
         paste_message "$input"
         make_button
@@ -159,6 +164,16 @@ run_case() {
     local ended
     ended=$(ms_since "$start")
 
+    if [[ $name == no-xclip ]]; then
+        # As before this program kept the clipboard: it empties, and the program says why.
+        ! clipboard_to "$work/actual" || fail "$name: the clipboard still holds: $(head -c 100 "$work/actual")"
+        grep -q 'clipboard at exit: tool missing' "$work/app.log" || fail "$name: unexpected outcome"
+        grep -qx 'pestroslov: xclip is not installed, so the clipboard empties now; install xclip to keep the line after exit' \
+            "$work/app.log" || fail "$name: no word about the missing xclip"
+        [[ -z $(ours) ]] || fail "$name: processes of ours left running: $(ours)"
+        echo "PASS $name: the clipboard empties, the program says to install xclip; ended in ${ended} ms"
+        return
+    fi
     clipboard_to "$work/actual" || true
     if ! cmp -s "$work/expected" "$work/actual"; then
         echo "expected $(wc -c <"$work/expected") bytes:"; head -c 200 "$work/expected" | od -c | head -8
@@ -197,6 +212,7 @@ cases=(
     "about   no"
     "other   no"
     "million kept"
+    "no-xclip no"
 )
 for row in "${cases[@]}"; do
     run_case $row
