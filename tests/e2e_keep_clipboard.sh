@@ -190,13 +190,13 @@ run_case() {
         [[ $(ps -o sid= -p "$helpers") -ne $(ps -o sid= -p $$) ]] ||
             fail "$name: the helper runs in the test's session"
         # Another client copies: the helper must end by itself.
-        copy_file "$work/after"
         local taken
         taken=$(now)
+        copy_file "$work/after"
         for _ in $(seq 1000); do [[ -z $(ours) ]] && break; sleep 0.01; done
         [[ -z $(ours) ]] || fail "$name: the helper still runs after another client copied"
         echo "PASS $name: $(wc -c <"$work/expected") bytes kept byte for byte; window gone in" \
-            "${gone} ms, program ended in ${ended} ms; helper gone $(ms_since "$taken") ms after another copy"
+            "${gone} ms, program ended in ${ended} ms; helper gone within $(ms_since "$taken") ms of another client's copy"
     else
         [[ -z $helpers ]] || fail "$name: processes of ours left running: $helpers"
         grep -q 'clipboard at exit: not ours' "$work/app.log" || fail "$name: unexpected outcome"
