@@ -2,13 +2,14 @@
 # End to end on a real X server: the clipboard keeps the program's line after Exit.
 # Without a clipboard manager the program hands the line to xclip, which serves it until
 # another client copies; with one (xfce4-clipman), the program leaves it to the manager and
-# nothing of ours stays. Every case starts the program, acts through the window, presses "Выход" and
-# then reads the clipboard from another client.
-# Usage: e2e_keep_clipboard.sh PESTROSLOV PESTROSLOV-CLI SELECTION-OWNER
+# nothing of ours stays. Every case starts the program, acts through the window, presses
+# "Выход" (or closes the window as a window manager's close box does) and then reads the
+# clipboard from another client.
+# Usage: e2e_keep_clipboard.sh PESTROSLOV PESTROSLOV-CLI XPROBE
 set -euo pipefail
 app=$1
 cli=$2
-selection_owner=$3
+xprobe=$3
 
 work=$(mktemp -d)
 pids=()
@@ -119,7 +120,7 @@ run_case() {
     [[ $name == no-xclip ]] && app_path=$work/empty-path
     start_app
     case $name in
-    make | million | no-xclip)
+    make | million | no-xclip | close-box)
         [[ $name == million ]] && input=$work/big || input=$work/message
         expect_line_for "$input"
         paste_message "$input"
@@ -151,7 +152,11 @@ run_case() {
 
     local start
     start=$(now)
-    exit_button
+    if [[ $name == close-box ]]; then
+        "$xprobe" close "$wid"
+    else
+        exit_button
+    fi
     local gone=
     for _ in $(seq 300); do
         xdotool search --onlyvisible --pid "$app_pid" --name 'Пестрослов' >/dev/null 2>&1 || { gone=$(ms_since "$start"); break; }
@@ -212,6 +217,7 @@ cases=(
     "about   no"
     "other   no"
     "million kept"
+    "close-box kept"
     "no-xclip no"
 )
 for row in "${cases[@]}"; do
@@ -226,10 +232,10 @@ setsid env HOME="$home" XDG_CONFIG_HOME="$home/config" XDG_CACHE_HOME="$home/cac
     dbus-run-session -- xfce4-clipman >"$work/manager.log" 2>&1 &
 groups+=($!)
 for _ in $(seq 300); do
-    [[ $("$selection_owner" CLIPBOARD_MANAGER) != 0 ]] && break
+    [[ $("$xprobe" owner CLIPBOARD_MANAGER) != 0 ]] && break
     sleep 0.1
 done
-[[ $("$selection_owner" CLIPBOARD_MANAGER) != 0 ]] ||
+[[ $("$xprobe" owner CLIPBOARD_MANAGER) != 0 ]] ||
     fail "xfce4-clipman did not claim CLIPBOARD_MANAGER: $(cat "$work/manager.log")"
 copy_file "$work/before"
 start_app
