@@ -9,15 +9,20 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev
   qt6-wayland  # the native Wayland back end, so a Wayland-only session needs no X server
   libutf8proc-dev
+  libxcb1-dev  # asks the X server whether a clipboard manager runs
+  # run time: keep the clipboard's line after the program ends (X11, Wayland)
+  xclip wl-clipboard
   # tests and benchmarks
   libgtest-dev libbenchmark-dev
   clang-14 libfuzzer-14-dev libclang-rt-14-dev
-  xvfb xauth xdotool xclip x11-utils imagemagick
+  xvfb xauth xdotool x11-utils imagemagick
+  xfce4-clipman dbus-daemon  # a clipboard manager that runs headless, for the end-to-end test
+  weston  # a Wayland compositor, nested in Xvfb, for the end-to-end test on Wayland
   desktop-file-utils appstream
   # the Debian package (make deb), its check, the manual pages and the completion
   debhelper dpkg-dev fakeroot lintian man-db groff-base bash-completion
   libicu-dev  # in the package's Build-Depends
-  at-spi2-core python3-pyatspi dbus-daemon dbus-bin  # the accessibility tree, read as a screen reader reads it
+  at-spi2-core python3-pyatspi dbus-bin  # the accessibility tree, read as a screen reader reads it
   # the window's font: narrow enough for the layout's 8-point labels
   fonts-liberation2
 )

@@ -1,6 +1,8 @@
-// The program's entry: starts the application, creates the main window and runs the loop.
+// The program's entry: starts the application, creates the main window, runs the loop and
+// at the end keeps the clipboard's line alive.
 #include "Unit1.h"
 #include "application.h"
+#include "clipboardkeeper.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -33,5 +35,7 @@ int main(int argc, char** argv) {
     TApplication application(argc, argv);
     TForm1 Form1;
     Form1.show();
-    return application.exec();
+    const int code = application.exec();
+    TClipboardKeeper::KeepAtExit();
+    return code;
 }

@@ -1,0 +1,264 @@
+#!/usr/bin/env bash
+# End to end on a real X server: the clipboard keeps the program's line after Exit.
+# Without a clipboard manager the program hands the line to xclip, which serves it until
+# another client copies; with one (xfce4-clipman), the program leaves it to the manager and
+# nothing of ours stays. Every case starts the program, acts through the window, presses
+# "Выход" (or closes the window as a window manager's close box does) and then reads the
+# clipboard from another client.
+# Usage: e2e_keep_clipboard.sh PESTROSLOV PESTROSLOV-CLI XPROBE
+set -euo pipefail
+app=$1
+cli=$2
+xprobe=$3
+
+work=$(mktemp -d)
+pids=()
+groups=()
+mark="pestroslov-e2e-$$-$RANDOM"
+cleanup() {
+    for group in "${groups[@]}"; do kill -- "-$group" 2>/dev/null || true; done
+    for pid in "${pids[@]}" $(ours); do kill "$pid" 2>/dev/null || true; done
+    wait 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*" >&2; [[ -f $work/app.log ]] && sed 's/^/  app: /' "$work/app.log" >&2; exit 1; }
+now() { date +%s%N; }
+ms_since() { echo $((($(now) - $1) / 1000000)); }
+
+# Our processes: the program and whatever it started carry a variable nothing else has.
+ours() {
+    grep -lzsxF "PESTROSLOV_E2E_MARK=$mark" /proc/[0-9]*/environ 2>/dev/null | cut -d/ -f3 || true
+}
+
+# Xvfb picks a free display itself and tells us which.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+pids+=($!)
+for _ in $(seq 100); do [[ -s "$work/display" ]] && break; sleep 0.1; done
+[[ -s "$work/display" ]] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+export DISPLAY=":$(cat "$work/display")"
+unset WAYLAND_DISPLAY QT_QPA_PLATFORM
+
+clipboard_to() { timeout 30 xclip -o -selection clipboard >"$1" 2>/dev/null; }
+# Another client copies the file's text; xclip serves it from the background.
+copy_file() {
+    xclip -i -selection clipboard "$1" >/dev/null 2>&1
+    for _ in $(seq 100); do
+        clipboard_to "$work/check" && cmp -s "$1" "$work/check" && return
+        sleep 0.1
+    done
+    fail "another client could not copy $1"
+}
+# Qt offers text/plain among its targets, xclip only UTF8_STRING: the program holds the
+# clipboard when text/plain is offered.
+wait_program_owns() {
+    for _ in $(seq 300); do
+        timeout 5 xclip -o -selection clipboard -t TARGETS 2>/dev/null | grep -qx 'text/plain' && return
+        sleep 0.1
+    done
+    fail "the program did not take the clipboard"
+}
+
+# About 1 start in 40 under Xvfb fails at once with "could not connect to display": start again.
+start_app() {
+    for attempt in 1 2 3; do
+        wid=
+        PATH=$app_path PESTROSLOV_E2E_MARK=$mark QT_LOGGING_RULES='pestroslov.clipboard.info=true' \
+            "$app" >"$work/app.log" 2>&1 &
+        app_pid=$!
+        for _ in $(seq 300); do
+            wid=$(xdotool search --onlyvisible --pid "$app_pid" --name 'Пестрослов' 2>/dev/null) && break
+            kill -0 "$app_pid" 2>/dev/null || break
+            sleep 0.1
+        done
+        if [[ -n $wid ]]; then
+            wid=${wid%%$'\n'*}
+            xdotool windowfocus --sync "$wid"
+            sleep 0.3
+            return
+        fi
+        wait "$app_pid" 2>/dev/null || true
+        grep -q 'could not connect to display' "$work/app.log" || fail "no window"
+        echo "start $attempt: could not connect to display; starting again" >&2
+    done
+    fail "the program could not connect to the display three times"
+}
+
+# Places in the window (the form's geometry): the message field, and the four buttons.
+click() { xdotool mousemove --window "$wid" "$1" "$2" click 1; }
+make_button() { click 428 48; }
+about_button() { click 428 73; }
+cut_button() { click 484 48; }
+exit_button() { click 484 73; }
+
+# The message goes in by pasting from another client: xdotool types neither emoji nor a
+# million characters reliably.
+paste_message() {
+    copy_file "$1"
+    click 260 20
+    xdotool key ctrl+a ctrl+v
+}
+
+expect_line_for() { { "$cli" <"$1" | head -c -1; printf '\r\n'; } >"$work/expected"; }
+
+message='Привет, мир! 👋🏽 Hi <3 🇷🇺 é'
+printf '%s' "$message" >"$work/message"
+# 1,000,000 characters: Cyrillic, an emoji, ASCII and blanks, 10 to a piece.
+piece='Жук 🐞 ok! '
+for _ in $(seq 100000); do printf '%s' "$piece"; done >"$work/big"
+printf 'copied by another program' >"$work/other"
+printf 'held before the start' >"$work/before"
+printf 'copied after the exit' >"$work/after"
+mkdir "$work/empty-path"
+
+# One case: what the window does before Exit; whether the line must outlive the program.
+run_case() {
+    local name=$1 kept=$2
+    copy_file "$work/before"
+    # Without xclip on its PATH the program cannot hand the line over.
+    app_path=$PATH
+    [[ $name == no-xclip ]] && app_path=$work/empty-path
+    start_app
+    case $name in
+    make | million | no-xclip | close-box)
+        [[ $name == million ]] && input=$work/big || input=$work/message
+        expect_line_for "$input"
+        paste_message "$input"
+        make_button
+        wait_program_owns
+        ;;
+    cut)
+        about_button
+        cut_button
+        wait_program_owns
+        clipboard_to "$work/expected"
+        [[ $(grep -c $'\r$' "$work/expected") -eq 4 && $(head -c 30 "$work/expected") == 'Прога написана'* ]] ||
+            fail "cut: the clipboard does not hold the four lines of About"
+        ;;
+    about)
+        about_button
+        sleep 0.5
+        cp "$work/before" "$work/expected"
+        ;;
+    other)
+        expect_line_for "$work/message"
+        paste_message "$work/message"
+        make_button
+        wait_program_owns
+        copy_file "$work/other"
+        cp "$work/other" "$work/expected"
+        ;;
+    esac
+
+    local start
+    start=$(now)
+    if [[ $name == close-box ]]; then
+        "$xprobe" close "$wid"
+    else
+        exit_button
+    fi
+    local gone=
+    for _ in $(seq 300); do
+        xdotool search --onlyvisible --pid "$app_pid" --name 'Пестрослов' >/dev/null 2>&1 || { gone=$(ms_since "$start"); break; }
+        sleep 0.01
+    done
+    [[ -n $gone ]] || fail "$name: the window stayed after Exit"
+    for _ in $(seq 3000); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.01; done
+    kill -0 "$app_pid" 2>/dev/null && fail "$name: the program did not end after Exit"
+    wait "$app_pid" || fail "$name: the program ended with status $?"
+    local ended
+    ended=$(ms_since "$start")
+
+    if [[ $name == no-xclip ]]; then
+        # As before this program kept the clipboard: it empties, and the program says why.
+        ! clipboard_to "$work/actual" || fail "$name: the clipboard still holds: $(head -c 100 "$work/actual")"
+        grep -q 'clipboard at exit: tool missing' "$work/app.log" || fail "$name: unexpected outcome"
+        grep -qx 'pestroslov: xclip is not installed, so the clipboard empties now; install xclip to keep the line after exit' \
+            "$work/app.log" || fail "$name: no word about the missing xclip"
+        [[ -z $(ours) ]] || fail "$name: processes of ours left running: $(ours)"
+        echo "PASS $name: the clipboard empties, the program says to install xclip; ended in ${ended} ms"
+        return
+    fi
+    clipboard_to "$work/actual" || true
+    if ! cmp -s "$work/expected" "$work/actual"; then
+        echo "expected $(wc -c <"$work/expected") bytes:"; head -c 200 "$work/expected" | od -c | head -8
+        echo "actual $(wc -c <"$work/actual") bytes:"; head -c 200 "$work/actual" | od -c | head -8
+        fail "$name: after Exit the clipboard does not hold what it should"
+    fi
+
+    local helpers
+    helpers=$(ours)
+    if [[ $kept == kept ]]; then
+        grep -q 'clipboard at exit: handed over' "$work/app.log" || fail "$name: no hand-over"
+        [[ $(wc -w <<<"$helpers") -eq 1 ]] || fail "$name: not one helper of ours but: $helpers"
+        [[ $(cat "/proc/$helpers/comm") == xclip ]] || fail "$name: the helper is not xclip"
+        [[ $(ps -o sid= -p "$helpers") -ne $(ps -o sid= -p $$) ]] ||
+            fail "$name: the helper runs in the test's session"
+        # Another client copies: the helper must end by itself.
+        local taken
+        taken=$(now)
+        copy_file "$work/after"
+        for _ in $(seq 1000); do [[ -z $(ours) ]] && break; sleep 0.01; done
+        [[ -z $(ours) ]] || fail "$name: the helper still runs after another client copied"
+        echo "PASS $name: $(wc -c <"$work/expected") bytes kept byte for byte; window gone in" \
+            "${gone} ms, program ended in ${ended} ms; helper gone within $(ms_since "$taken") ms of another client's copy"
+    else
+        [[ -z $helpers ]] || fail "$name: processes of ours left running: $helpers"
+        grep -q 'clipboard at exit: not ours' "$work/app.log" || fail "$name: unexpected outcome"
+        echo "PASS $name: nothing kept, nothing started; window gone in ${gone} ms," \
+            "program ended in ${ended} ms"
+    fi
+}
+
+# case     the line outlives the program
+cases=(
+    "make    kept"
+    "cut     kept"
+    "about   no"
+    "other   no"
+    "million kept"
+    "close-box kept"
+    "no-xclip no"
+)
+for row in "${cases[@]}"; do
+    run_case $row
+done
+
+# With a clipboard manager: Qt hands the line to it and the program starts nothing.
+home=$work/home
+mkdir -p "$home"
+setsid env HOME="$home" XDG_CONFIG_HOME="$home/config" XDG_CACHE_HOME="$home/cache" \
+    XDG_DATA_HOME="$home/data" XDG_RUNTIME_DIR="$home" NO_AT_BRIDGE=1 \
+    dbus-run-session -- xfce4-clipman >"$work/manager.log" 2>&1 &
+groups+=($!)
+for _ in $(seq 300); do
+    [[ $("$xprobe" owner CLIPBOARD_MANAGER) != 0 ]] && break
+    sleep 0.1
+done
+[[ $("$xprobe" owner CLIPBOARD_MANAGER) != 0 ]] ||
+    fail "xfce4-clipman did not claim CLIPBOARD_MANAGER: $(cat "$work/manager.log")"
+copy_file "$work/before"
+start_app
+expect_line_for "$work/message"
+paste_message "$work/message"
+make_button
+wait_program_owns
+start=$(now)
+exit_button
+for _ in $(seq 3000); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.01; done
+kill -0 "$app_pid" 2>/dev/null && fail "manager: the program did not end after Exit"
+wait "$app_pid" || fail "manager: the program ended with status $?"
+ended=$(ms_since "$start")
+grep -q 'clipboard at exit: left to the clipboard manager' "$work/app.log" || fail "manager: not left to it"
+[[ -z $(ours) ]] || fail "manager: processes of ours left running: $(ours)"
+for _ in $(seq 100); do
+    clipboard_to "$work/actual" && cmp -s "$work/expected" "$work/actual" && break
+    sleep 0.1
+done
+cmp -s "$work/expected" "$work/actual" || fail "manager: the clipboard lost the line at Exit"
+# xfce4-clipman keeps its own copy of each new clipboard and serves it when the owner goes,
+# but does not answer Qt's SAVE_TARGETS request: Qt then waits its 5 seconds and says so.
+answered=yes
+grep -q 'Unable to receive an event from the clipboard manager' "$work/app.log" && answered=no
+echo "PASS manager: xfce4-clipman keeps the line ($(wc -c <"$work/expected") bytes), nothing of" \
+    "ours runs; program ended in ${ended} ms; the manager answered Qt's SAVE_TARGETS: $answered"
