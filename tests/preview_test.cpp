@@ -4,6 +4,7 @@
 #include "Unit1.h"
 #include "application.h"
 #include "composer.h"
+#include "linecolours.h"
 #include "preview.h"
 #include "previewtext.h"
 #include "ui_Unit1.h"
@@ -21,41 +22,6 @@
 #include <memory>
 
 namespace {
-
-// Every character of a text with the colour it is drawn in; "" where it has none of its own.
-struct TColouredText {
-    QString Text;
-    QStringList Colours; // one per UTF-16 code unit
-};
-
-// Reads the colours straight from the line: a <font> with a color attribute sets the
-// colour of what it holds, one without keeps the colour around it; other tags change
-// nothing. Enough for lines without entities or stray "<".
-TColouredText ColoursOfLine(const QString& line) {
-    static const QRegularExpression colourAttribute(
-        "^font\\b.*\\bcolor\\s*=\\s*\"?(#[0-9A-Fa-f]{6})",
-        QRegularExpression::CaseInsensitiveOption);
-    TColouredText result;
-    QStringList open{""};
-    for (qsizetype i = 0; i < line.size();) {
-        if (line[i] == u'<') {
-            const qsizetype close = line.indexOf(u'>', i);
-            const QString tag = line.mid(i + 1, close - i - 1).trimmed();
-            if (tag.startsWith("font", Qt::CaseInsensitive)) {
-                const auto match = colourAttribute.match(tag);
-                open << (match.hasMatch() ? match.captured(1).toUpper() : open.last());
-            } else if (tag.compare("/font", Qt::CaseInsensitive) == 0 && open.size() > 1) {
-                open.removeLast();
-            }
-            i = close + 1;
-            continue;
-        }
-        result.Text += line[i];
-        result.Colours << open.last();
-        ++i;
-    }
-    return result;
-}
 
 // The same as the rendered document holds it: its blocks' fragments and their formats.
 TColouredText ColoursOfDocument(const QTextDocument* document) {
