@@ -14,6 +14,7 @@
 #include <QEventLoop>
 #include <QMenu>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextBoundaryFinder>
 #include <QTimer>
@@ -366,6 +367,25 @@ class TPreviewTest : public QObject {
         QTRY_COMPARE(QApplication::activeWindow(), Form.get());
         OpenPreview();
         QCOMPARE(Rendered()->toPlainText(), QString("again"));
+    }
+
+    // The line may name images and style sheets; the preview reads no file for them (a
+    // name such as /dev/zero would hang the window).
+    void readsNoFileTheLineNames() {
+        QTemporaryDir dir;
+        const QString image = dir.filePath("red.png");
+        QImage red(50, 50, QImage::Format_RGB32);
+        red.fill(Qt::red);
+        QVERIFY(red.save(image));
+        OpenPreview();
+        C->Memo1->setPlainText(QString("<img src=\"%1\">x<img src=\"file://%1\">").arg(image));
+        Idle();
+        QCOMPARE(Rendered()->toPlainText().remove(QChar::ObjectReplacementCharacter), QString("x"));
+        for (const QUrl& url : {QUrl(image), QUrl::fromLocalFile(image)}) {
+            const QImage loaded =
+                qvariant_cast<QImage>(Rendered()->resource(QTextDocument::ImageResource, url));
+            QCOMPARE(loaded.size(), QSize(1, 1));
+        }
     }
 
     void accessibleNames() {

@@ -5,6 +5,7 @@
 #include "ui_preview.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLocale>
 #include <QScreen>
@@ -22,6 +23,25 @@ struct TBlockCounts : QTextBlockUserData {
     int Revision = 0;
     PreviewText::TReadState Entry;
     PreviewText::TPieceCounts Counts;
+};
+
+// The document the preview renders into. Qt would read an image or style sheet that the
+// line names from the local disk (a chat page fetches them from its server); a name such
+// as /dev/zero would never finish. The preview loads nothing: an image is a blank pixel
+// (a valid one, or Qt would still try the file) and a style sheet is empty.
+class TOfflineDocument : public QTextDocument {
+  public:
+    using QTextDocument::QTextDocument;
+
+  protected:
+    QVariant loadResource(int type, const QUrl&) override {
+        if (type == QTextDocument::ImageResource) {
+            QImage blank(1, 1, QImage::Format_ARGB32);
+            blank.fill(Qt::transparent);
+            return blank;
+        }
+        return QString();
+    }
 };
 
 // Characters of the rendered document that a reader sees: line breaks are none.
@@ -43,6 +63,9 @@ TPreview::TPreview(TMemo* memo, QWidget* owner)
     setAttribute(Qt::WA_QuitOnClose, false);
     setAttribute(Qt::WA_ShowWithoutActivating);
     ui->View->setOpenExternalLinks(false);
+    ui->View->setDocument(new TOfflineDocument(ui->View));
+    // A caret shows where the keyboard is, and lets the keys select a part to copy.
+    ui->View->setTextInteractionFlags(Qt::TextBrowserInteraction | Qt::TextSelectableByKeyboard);
     ApplyBackground();
 
     Pending.setSingleShot(true);
