@@ -172,6 +172,9 @@ void TPreview::ApplyBackground() {
     for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
         palette.setColor(group, QPalette::Base, dark ? kDarkBase : kLightBase);
         palette.setColor(group, QPalette::Text, dark ? kDarkText : kLightText);
+        // A link without a colour of its own in a browser's blue, readable on either.
+        palette.setColor(group, QPalette::Link,
+                         dark ? QColor(0x8A, 0xB4, 0xF8) : QColor(0x00, 0x00, 0xEE));
     }
     ui->View->setPalette(palette);
 }
