@@ -7,6 +7,7 @@
 #include "application.h"
 #include "preview.h"
 #include "ui_Unit1.h"
+#include "ui_preview.h"
 
 #include <QClipboard>
 #include <QElapsedTimer>
@@ -76,6 +77,9 @@ int main(int argc, char** argv) {
             QTest::mouseClick(c.Button1, Qt::LeftButton);
             Settle();
             const double makeMs = Ms(timer);
+            // The figures count only if the preview had followed by then.
+            const QString seen =
+                previewOpen ? form.Preview()->Controls().Visible->text() : QString();
             const double lineMb =
                 static_cast<double>(QGuiApplication::clipboard()->text().toUtf8().size()) / 1e6;
 
@@ -100,6 +104,8 @@ int main(int argc, char** argv) {
             std::printf("%-12d %10.1f %10.0f %10d %12.1f %10.1f %10.1f %10.1f  %s\n", characters,
                         lineMb, makeMs, targetMs, typeMs, memoKeyMs, aboutMs, cutMs,
                         makeMs <= targetMs ? "within target" : "OVER TARGET");
+            if (previewOpen)
+                std::printf("%12s preview after Make: %s characters seen\n", "", qPrintable(seen));
             // Fill the memo once more and leave it, so the next size starts from a full memo.
             c.Button1->click();
             Settle();
