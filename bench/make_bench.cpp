@@ -1,10 +1,13 @@
 // The Make command with huge messages, in the real window under the running X server:
 // how long from the click until the window is idle again (composing, filling the memo,
 // laying it out and painting it, taking the clipboard), and whether the window stays
-// usable afterwards. Prints figures against the targets; asserts nothing about time.
+// usable afterwards; once with the preview closed and once with it open, following the
+// memo. Prints figures against the targets; asserts nothing about time.
 #include "Unit1.h"
 #include "application.h"
+#include "preview.h"
 #include "ui_Unit1.h"
+#include "ui_preview.h"
 
 #include <QClipboard>
 #include <QElapsedTimer>
@@ -55,37 +58,58 @@ int main(int argc, char** argv) {
         return 1;
     Settle();
 
-    std::printf("%-12s %10s %10s %10s %12s %10s %10s\n", "characters", "line MB", "make ms",
-                "target ms", "after: type", "about", "cut");
-    for (const auto& [characters, targetMs] : {std::pair{100000, 300}, std::pair{1000000, 5000}}) {
-        c.Edit3->setText(Message(characters));
-        Settle();
-        QElapsedTimer timer;
-        timer.start();
-        QTest::mouseClick(c.Button1, Qt::LeftButton);
-        Settle();
-        const double makeMs = Ms(timer);
-        const double lineMb =
-            static_cast<double>(QGuiApplication::clipboard()->text().toUtf8().size()) / 1e6;
+    for (const bool previewOpen : {false, true}) {
+        if (previewOpen) {
+            form.ShowPreview();
+            if (!QTest::qWaitForWindowExposed(form.Preview()))
+                return 1;
+            Settle();
+        }
+        std::printf("%s\n", previewOpen ? "preview open" : "preview closed");
+        std::printf("%-12s %10s %10s %10s %12s %10s %10s %10s\n", "characters", "line MB",
+                    "make ms", "target ms", "after: type", "memo key", "about", "cut");
+        for (const auto& [characters, targetMs] :
+             {std::pair{100000, 300}, std::pair{1000000, 5000}}) {
+            c.Edit3->setText(Message(characters));
+            Settle();
+            QElapsedTimer timer;
+            timer.start();
+            QTest::mouseClick(c.Button1, Qt::LeftButton);
+            Settle();
+            const double makeMs = Ms(timer);
+            // The figures count only if the preview had followed by then.
+            const QString seen =
+                previewOpen ? form.Preview()->Controls().Visible->text() : QString();
+            const double lineMb =
+                static_cast<double>(QGuiApplication::clipboard()->text().toUtf8().size()) / 1e6;
 
-        timer.restart();
-        QTest::keyClicks(c.Edit3, QStringLiteral("more"));
-        Settle();
-        const double typeMs = Ms(timer);
-        timer.restart();
-        c.Button2->click();
-        Settle();
-        const double aboutMs = Ms(timer);
-        timer.restart();
-        c.Button3->click();
-        Settle();
-        const double cutMs = Ms(timer);
-        std::printf("%-12d %10.1f %10.0f %10d %12.1f %10.1f %10.1f  %s\n", characters, lineMb,
-                    makeMs, targetMs, typeMs, aboutMs, cutMs,
-                    makeMs <= targetMs ? "within target" : "OVER TARGET");
-        // Fill the memo once more and leave it, so the next size starts from a full memo.
-        c.Button1->click();
-        Settle();
+            timer.restart();
+            QTest::keyClicks(c.Edit3, QStringLiteral("more"));
+            Settle();
+            const double typeMs = Ms(timer);
+            QTest::keyClick(c.Memo1, Qt::Key_End, Qt::ControlModifier);
+            Settle();
+            timer.restart();
+            QTest::keyClick(c.Memo1, Qt::Key_X);
+            Settle();
+            const double memoKeyMs = Ms(timer);
+            timer.restart();
+            c.Button2->click();
+            Settle();
+            const double aboutMs = Ms(timer);
+            timer.restart();
+            c.Button3->click();
+            Settle();
+            const double cutMs = Ms(timer);
+            std::printf("%-12d %10.1f %10.0f %10d %12.1f %10.1f %10.1f %10.1f  %s\n", characters,
+                        lineMb, makeMs, targetMs, typeMs, memoKeyMs, aboutMs, cutMs,
+                        makeMs <= targetMs ? "within target" : "OVER TARGET");
+            if (previewOpen)
+                std::printf("%12s preview after Make: %s characters seen\n", "", qPrintable(seen));
+            // Fill the memo once more and leave it, so the next size starts from a full memo.
+            c.Button1->click();
+            Settle();
+        }
     }
     return 0;
 }

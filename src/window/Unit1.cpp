@@ -1,7 +1,10 @@
 #include "Unit1.h"
 
 #include "composer.h"
+#include "preview.h"
 #include "ui_Unit1.h"
+
+#include <QShortcut>
 
 TForm1::TForm1(QWidget* parent) : QWidget(parent), ui(new Ui::TForm1) {
     ui->setupUi(this);
@@ -18,6 +21,11 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent), ui(new Ui::TForm1) {
     connect(ui->Button2, &QPushButton::clicked, this, &TForm1::Button2Click);
     connect(ui->Button3, &QPushButton::clicked, this, &TForm1::Button3Click);
     connect(ui->Button4, &QPushButton::clicked, this, &TForm1::Button4Click);
+    // No control of the form uses F3; it works wherever the focus is in the window.
+    auto* previewKey = new QShortcut(QKeySequence(Qt::Key_F3), this);
+    previewKey->setContext(Qt::WindowShortcut);
+    connect(previewKey, &QShortcut::activated, this, &TForm1::ShowPreview);
+    connect(ui->Memo1, &TMemo::PreviewRequested, this, &TForm1::ShowPreview);
 }
 
 TForm1::~TForm1() = default;
@@ -57,4 +65,10 @@ void TForm1::Button3Click() {
 
 void TForm1::Button4Click() {
     close();
+}
+
+void TForm1::ShowPreview() {
+    if (!PreviewWindow)
+        PreviewWindow = new TPreview(ui->Memo1, this);
+    PreviewWindow->Open();
 }

@@ -7,6 +7,7 @@
 
 #include <memory>
 
+class TPreview;
 namespace Ui {
 class TForm1;
 }
@@ -24,6 +25,12 @@ class TForm1 : public QWidget {
     void Button3Click(); // Cut the memo's whole text to the clipboard
     void Button4Click(); // Exit
 
+    // Opens the preview of the memo's line (F3, or the memo's context menu), leaving the
+    // focus where it is; the preview is made the first time it is asked for.
+    void ShowPreview();
+    TPreview* Preview() const { return PreviewWindow; }
+
   private:
     std::unique_ptr<Ui::TForm1> ui;
+    TPreview* PreviewWindow = nullptr;
 };

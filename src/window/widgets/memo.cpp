@@ -2,7 +2,9 @@
 
 #include "selectionpalette.h"
 
+#include <QContextMenuEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMimeData>
 #include <QTextBlock>
 #include <QTextBoundaryFinder>
@@ -198,4 +200,18 @@ void TMemo::focusInEvent(QFocusEvent* event) {
 void TMemo::focusOutEvent(QFocusEvent* event) {
     QPlainTextEdit::focusOutEvent(event);
     ShowSelection(this, false);
+}
+
+// Qt's own editing entries, and the preview beside them; F3 is the form's key for it.
+void TMemo::contextMenuEvent(QContextMenuEvent* event) {
+    QMenu* menu = createStandardContextMenu(event->pos());
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->addSeparator();
+    QAction* preview =
+        menu->addAction(QStringLiteral("Предпросмотр"), this, &TMemo::PreviewRequested);
+    preview->setObjectName(QStringLiteral("PreviewAction"));
+    preview->setShortcut(QKeySequence(Qt::Key_F3));
+    preview->setShortcutContext(Qt::WidgetShortcut);
+    preview->setShortcutVisibleInContextMenu(true);
+    menu->popup(event->globalPos());
 }

@@ -30,7 +30,12 @@ class TMemo : public QPlainTextEdit {
     // Lines longer than this are held in pieces of at most this many characters.
     static constexpr int kPieceLength = 4096;
 
+  signals:
+    // The user asked, from the context menu, to see the line as the chat will show it.
+    void PreviewRequested();
+
   protected:
+    void contextMenuEvent(QContextMenuEvent* event) override;
     QMimeData* createMimeDataFromSelection() const override;
     void insertFromMimeData(const QMimeData* source) override;
     void keyPressEvent(QKeyEvent* event) override;

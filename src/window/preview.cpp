@@ -1,0 +1,207 @@
+#include "preview.h"
+
+#include "memo.h"
+#include "previewtext.h"
+#include "ui_preview.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QKeyEvent>
+#include <QLocale>
+#include <QScreen>
+#include <QTextBlock>
+
+const QColor TPreview::kLightBase(0xFF, 0xFF, 0xFF);
+const QColor TPreview::kLightText(0x00, 0x00, 0x00);
+const QColor TPreview::kDarkBase(0x1E, 0x1F, 0x22);
+const QColor TPreview::kDarkText(0xE6, 0xE6, 0xE6);
+
+namespace {
+
+// A paragraph's counts, kept with it until its text or what comes before it changes.
+struct TBlockCounts : QTextBlockUserData {
+    int Revision = 0;
+    PreviewText::TReadState Entry;
+    PreviewText::TPieceCounts Counts;
+};
+
+// The document the preview renders into. Qt would read an image or style sheet that the
+// line names from the local disk (a chat page fetches them from its server); a name such
+// as /dev/zero would never finish. The preview loads nothing: an image is a blank pixel
+// (a valid one, or Qt would still try the file) and a style sheet is empty.
+class TOfflineDocument : public QTextDocument {
+  public:
+    using QTextDocument::QTextDocument;
+
+  protected:
+    QVariant loadResource(int type, const QUrl&) override {
+        if (type == QTextDocument::ImageResource) {
+            QImage blank(1, 1, QImage::Format_ARGB32);
+            blank.fill(Qt::transparent);
+            return blank;
+        }
+        return QString();
+    }
+};
+
+// Characters of the rendered document that a reader sees: line breaks are none.
+QString RenderedText(const QTextDocument* document) {
+    QString text;
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
+        text += block.text();
+    text.remove(QChar::LineSeparator);
+    return text;
+}
+
+} // namespace
+
+TPreview::TPreview(TMemo* memo, QWidget* owner)
+    : QWidget(owner, Qt::Window), ui(new Ui::TPreview), Memo(memo), Owner(owner) {
+    ui->setupUi(this);
+    // It belongs to the main window: it never keeps the program running on its own, and
+    // showing it leaves the keyboard where the user is typing.
+    setAttribute(Qt::WA_QuitOnClose, false);
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    ui->View->setOpenExternalLinks(false);
+    ui->View->setDocument(new TOfflineDocument(ui->View));
+    // A caret shows where the keyboard is, and lets the keys select a part to copy.
+    ui->View->setTextInteractionFlags(Qt::TextBrowserInteraction | Qt::TextSelectableByKeyboard);
+    ApplyBackground();
+
+    Pending.setSingleShot(true);
+    Pending.setInterval(0);
+    connect(&Pending, &QTimer::timeout, this, &TPreview::Refresh);
+    connect(Memo, &QPlainTextEdit::textChanged, this, &TPreview::TextChanged);
+    connect(ui->DarkBackground, &QCheckBox::toggled, this, &TPreview::ApplyBackground);
+    Owner->installEventFilter(this);
+}
+
+TPreview::~TPreview() = default;
+
+void TPreview::Open() {
+    Pending.stop();
+    Refresh();
+    if (!Placed)
+        PlaceBesideOwner();
+    if (isVisible()) {
+        raise();
+        return;
+    }
+    // Some platforms activate every window they show, whatever it asks for; the
+    // activation that comes with showing goes straight back to where the user was.
+    ReturnActivation = QApplication::activeWindow();
+    QTimer::singleShot(kShowSettles, this, [this] { ReturnActivation = nullptr; });
+    show();
+}
+
+bool TPreview::event(QEvent* event) {
+    if (event->type() == QEvent::WindowActivate && ReturnActivation) {
+        QWidget* const back = ReturnActivation;
+        ReturnActivation = nullptr;
+        back->activateWindow();
+    }
+    return QWidget::event(event);
+}
+
+void TPreview::TextChanged() {
+    if (isVisible())
+        Pending.start();
+}
+
+// The memo's text as a chat's input field holds it once pasted: the input drops the line
+// breaks, so the memo's paragraphs simply follow one another. A huge line is read from
+// the memo's paragraphs as they are, never copied whole: each keeps its counts until it
+// changes, so a key pressed in a memo of many megabytes costs a walk over the paragraphs.
+void TPreview::Refresh() {
+    const QTextDocument* document = Memo->document();
+    QString head; // the line up to a little past what may be shown
+    const qsizetype headLength = kShownLength + 64;
+    PreviewText::TReadState state;
+    qsizetype utf8Bytes = 0, ownVisible = 0;
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        auto* counts = static_cast<TBlockCounts*>(block.userData());
+        QString text;
+        if (head.size() < headLength) {
+            text = block.text();
+            head += QStringView(text).left(headLength - head.size());
+        }
+        if (!counts || counts->Revision != block.revision() || counts->Entry != state) {
+            if (text.isNull())
+                text = block.text();
+            if (!counts) {
+                counts = new TBlockCounts;
+                block.setUserData(counts);
+            }
+            counts->Revision = block.revision();
+            counts->Entry = state;
+            counts->Counts = PreviewText::CountPiece(text, state);
+        }
+        utf8Bytes += counts->Counts.Utf8Bytes;
+        ownVisible += counts->Counts.Visible;
+        state = counts->Counts.Exit;
+    }
+    // Each paragraph but the last ends in a break that is no character of the line.
+    const qsizetype length = document->characterCount() - document->blockCount();
+
+    const qsizetype shown = PreviewText::ShownEnd(head, kShownLength);
+    const bool cut = shown < length;
+    head.truncate(shown);
+    if (head != ShownHtml) {
+        ShownHtml = head;
+        ui->View->setHtml(ShownHtml);
+    }
+    ui->CutNote->setText(cut ? QStringLiteral("Строка длинная: показано только её начало. "
+                                              "Счёт ниже — по всей строке.")
+                             : QString());
+    ui->CutNote->setVisible(cut);
+
+    // What fits is counted as Qt renders it; a longer line by the same rules read directly.
+    const qsizetype visible =
+        cut ? ownVisible : PreviewText::Graphemes(RenderedText(ui->View->document()));
+    const QLocale russian(QLocale::Russian, QLocale::Russia);
+    ui->Length->setText(russian.toString(length));
+    ui->Size->setText(russian.toString(utf8Bytes));
+    ui->Visible->setText(russian.toString(visible));
+}
+
+// The line's own colours are never adjusted; only text without a colour of its own
+// takes the background's natural one.
+void TPreview::ApplyBackground() {
+    const bool dark = ui->DarkBackground->isChecked();
+    QPalette palette = ui->View->palette();
+    for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        palette.setColor(group, QPalette::Base, dark ? kDarkBase : kLightBase);
+        palette.setColor(group, QPalette::Text, dark ? kDarkText : kLightText);
+        // A link without a colour of its own in a browser's blue, readable on either.
+        palette.setColor(group, QPalette::Link,
+                         dark ? QColor(0x8A, 0xB4, 0xF8) : QColor(0x00, 0x00, 0xEE));
+    }
+    ui->View->setPalette(palette);
+}
+
+void TPreview::PlaceBesideOwner() {
+    Placed = true;
+    const QRect owner = Owner->frameGeometry();
+    QPoint place(owner.left(), owner.bottom() + 8);
+    if (const QScreen* screen = Owner->screen()) {
+        const QRect room = screen->availableGeometry();
+        if (place.y() + height() > room.bottom())
+            place.setY(std::max(room.top(), owner.top() - height() - 40));
+    }
+    move(place);
+}
+
+bool TPreview::eventFilter(QObject* watched, QEvent* event) {
+    // Closing the main window hides it; minimizing it is the window system's own hide.
+    if (watched == Owner && event->type() == QEvent::Hide && !event->spontaneous())
+        close();
+    return QWidget::eventFilter(watched, event);
+}
+
+void TPreview::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}

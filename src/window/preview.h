@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+
+#include <memory>
+
+class TMemo;
+namespace Ui {
+class TPreview;
+}
+
+// A small second window that shows the memo's text as a chat would: rendered by Qt's
+// rich-text engine on a light or dark background, with the length an input field counts,
+// the size in UTF-8 and the characters a reader sees. It follows every change of the memo,
+// once per burst of changes and only while it is shown. A huge line is rendered only in
+// its first part, so the main window never waits on it; the counts are of the whole line.
+// It opens without taking the focus, and closes with the window that owns it.
+class TPreview : public QWidget {
+    Q_OBJECT
+  public:
+    TPreview(TMemo* memo, QWidget* owner);
+    ~TPreview() override;
+
+    Ui::TPreview& Controls() { return *ui; }
+
+    // Shows the window, up to date, leaving the focus where it is.
+    void Open();
+
+    // At most this many code units of the line are rendered.
+    static constexpr qsizetype kShownLength = 65536;
+
+    // The chat backgrounds and the colour of text that has none of its own on them.
+    static const QColor kLightBase, kLightText, kDarkBase, kDarkText;
+
+  protected:
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+  private:
+    void TextChanged();
+    void Refresh();
+    void ApplyBackground();
+    void PlaceBesideOwner();
+
+    std::unique_ptr<Ui::TPreview> ui;
+    TMemo* Memo;
+    QWidget* Owner;
+    QTimer Pending;
+    QString ShownHtml;
+    bool Placed = false;
+    // Where the activation goes back to if showing the window activates it.
+    QPointer<QWidget> ReturnActivation;
+    static constexpr int kShowSettles = 500; // ms
+};

@@ -1,0 +1,220 @@
+#include "previewtext.h"
+
+#include <QTextBoundaryFinder>
+
+namespace PreviewText {
+
+namespace {
+
+bool IsHtmlSpace(char16_t c) {
+    return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\f';
+}
+
+bool IsAsciiLetter(char16_t c) {
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+}
+
+// A tag starts with "<" and a letter, "/", "!" or "?"; any other "<" is text to a browser.
+bool StartsTag(QStringView html, qsizetype i) {
+    if (i + 1 >= html.size())
+        return false;
+    const char16_t next = html[i + 1].unicode();
+    return IsAsciiLetter(next) || next == u'/' || next == u'!' || next == u'?';
+}
+
+// The length of the entity at `i` ("&amp;", "&#769;", "&#x301;"), or 0 if there is none;
+// `value` gets the code point of a numeric one, U+FFFD for a named one.
+qsizetype EntityAt(QStringView html, qsizetype i, char32_t& value) {
+    constexpr qsizetype kLongest = 32;
+    const qsizetype end = std::min(html.size(), i + kLongest);
+    qsizetype j = i + 1;
+    if (j < end && html[j] == u'#') {
+        const bool hex = j + 1 < end && (html[j + 1] == u'x' || html[j + 1] == u'X');
+        j += hex ? 2 : 1;
+        const qsizetype digits = j;
+        char32_t number = 0;
+        for (; j < end; ++j) {
+            const char16_t c = html[j].unicode();
+            int digit = -1;
+            if (c >= u'0' && c <= u'9')
+                digit = c - u'0';
+            else if (hex && c >= u'a' && c <= u'f')
+                digit = c - u'a' + 10;
+            else if (hex && c >= u'A' && c <= u'F')
+                digit = c - u'A' + 10;
+            if (digit < 0)
+                break;
+            number = std::min<char32_t>(number * (hex ? 16 : 10) + digit, 0x110000);
+        }
+        if (j == digits || j >= end || html[j] != u';')
+            return 0;
+        value = number > 0 && number < 0x110000 && (number < 0xD800 || number > 0xDFFF) ? number
+                                                                                        : U'\uFFFD';
+        return j + 1 - i;
+    }
+    const qsizetype name = j;
+    while (j < end && (IsAsciiLetter(html[j].unicode()) || html[j].isDigit()))
+        ++j;
+    if (j == name || j >= end || html[j] != u';')
+        return 0;
+    value = U'\uFFFD';
+    return j + 1 - i;
+}
+
+// Counts the characters of text handed in piece by piece, keeping the last, perhaps
+// unfinished, character back until more text or the end shows where it ends.
+class TGraphemeCounter {
+  public:
+    void Add(QChar c) {
+        Pending.append(c);
+        if (Pending.size() >= kChunk)
+            Count(false);
+    }
+    void Add(char32_t cp) {
+        const char16_t units[2] = {QChar::highSurrogate(cp), QChar::lowSurrogate(cp)};
+        if (QChar::requiresSurrogates(cp)) {
+            Add(QChar(units[0]));
+            Add(QChar(units[1]));
+        } else {
+            Add(QChar(static_cast<char16_t>(cp)));
+        }
+    }
+    qsizetype Total() {
+        Count(true);
+        return Counted;
+    }
+
+  private:
+    static constexpr qsizetype kChunk = 1 << 16;
+
+    void Count(bool final) {
+        if (Pending.isEmpty())
+            return;
+        QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, Pending);
+        qsizetype last = 0, found = 0;
+        for (qsizetype p = finder.toNextBoundary(); p > 0; p = finder.toNextBoundary()) {
+            if (p == Pending.size() && !final)
+                break;
+            last = p;
+            ++found;
+        }
+        Counted += found;
+        Pending.remove(0, last);
+    }
+
+    QString Pending;
+    qsizetype Counted = 0;
+};
+
+} // namespace
+
+qsizetype ShownEnd(QStringView line, qsizetype limit) {
+    if (line.size() <= limit)
+        return line.size();
+    qsizetype end = std::max<qsizetype>(limit, 0);
+    const qsizetype open = line.lastIndexOf(u'<', end - 1);
+    if (open >= 0 && open > line.lastIndexOf(u'>', end - 1) && StartsTag(line, open))
+        end = open;
+    const qsizetype amp = line.lastIndexOf(u'&', end - 1);
+    char32_t value;
+    if (amp >= 0 && EntityAt(line, amp, value) > end - amp)
+        end = amp;
+    // A character as the reader sees it never spans more than a few dozen code units in
+    // real text; a longer one is cut where the window around the end says.
+    constexpr qsizetype kAround = 64;
+    const qsizetype from = std::max<qsizetype>(0, end - kAround);
+    const QStringView around = line.mid(from, std::min(line.size(), end + kAround) - from);
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, around.data(), around.size());
+    finder.setPosition(end - from);
+    if (!finder.isAtBoundary()) {
+        const qsizetype before = finder.toPreviousBoundary();
+        if (before > 0)
+            end = from + before;
+    }
+    return end;
+}
+
+qsizetype Utf8Size(QStringView text) {
+    qsizetype bytes = 0;
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < 0x80) {
+            bytes += 1;
+        } else if (c < 0x800) {
+            bytes += 2;
+        } else if (QChar::isHighSurrogate(c) && i + 1 < n && text[i + 1].isLowSurrogate()) {
+            bytes += 4;
+            ++i;
+        } else {
+            bytes += 3;
+        }
+    }
+    return bytes;
+}
+
+qsizetype Graphemes(QStringView text) {
+    if (text.isEmpty())
+        return 0;
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text.data(), text.size());
+    qsizetype count = 0;
+    for (qsizetype p = finder.toNextBoundary(); p > 0; p = finder.toNextBoundary())
+        ++count;
+    return count;
+}
+
+TPieceCounts CountPiece(QStringView html, TReadState entry) {
+    TPieceCounts counts;
+    counts.Utf8Bytes = Utf8Size(html);
+    TGraphemeCounter counter;
+    bool inTag = entry.InTag, afterSpace = entry.AfterSpace, afterLessThan = false;
+    const qsizetype n = html.size();
+    if (entry.AfterLessThan && n > 0) {
+        const char16_t next = html[0].unicode();
+        inTag = IsAsciiLetter(next) || next == u'/' || next == u'!' || next == u'?';
+        if (!inTag) {
+            counter.Add(QChar(u'<'));
+            afterSpace = false;
+        }
+    }
+    for (qsizetype i = 0; i < n;) {
+        const QChar c = html[i];
+        if (c == u'<' && i + 1 == n && !inTag) {
+            afterLessThan = true;
+            break;
+        }
+        if (inTag || (c == u'<' && StartsTag(html, i))) {
+            const qsizetype close = html.indexOf(u'>', i);
+            inTag = close < 0;
+            i = inTag ? n : close + 1;
+            continue;
+        }
+        if (IsHtmlSpace(c.unicode())) {
+            if (!afterSpace)
+                counter.Add(QChar(u' '));
+            afterSpace = true;
+            ++i;
+            continue;
+        }
+        afterSpace = false;
+        char32_t value;
+        if (c == u'&') {
+            if (const qsizetype length = EntityAt(html, i, value)) {
+                counter.Add(value);
+                i += length;
+                continue;
+            }
+        }
+        counter.Add(c);
+        ++i;
+    }
+    counts.Visible = counter.Total();
+    if (n == 0 && entry.AfterLessThan)
+        afterLessThan = true;
+    counts.Exit.InTag = inTag;
+    counts.Exit.AfterSpace = afterSpace;
+    counts.Exit.AfterLessThan = afterLessThan;
+    return counts;
+}
+
+} // namespace PreviewText

@@ -1,0 +1,411 @@
+// The preview on Qt's offscreen platform: the colours the rendered document gives every
+// character against those read from the line's own text, the counts, following the memo,
+// the backgrounds, the cut of a huge line, and the focus staying in the main window.
+#include "Unit1.h"
+#include "application.h"
+#include "composer.h"
+#include "linecolours.h"
+#include "preview.h"
+#include "previewtext.h"
+#include "ui_Unit1.h"
+#include "ui_preview.h"
+
+#include <QContextMenuEvent>
+#include <QEventLoop>
+#include <QMenu>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextBoundaryFinder>
+#include <QTimer>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+// The same as the rendered document holds it: its blocks' fragments and their formats.
+TColouredText ColoursOfDocument(const QTextDocument* document) {
+    TColouredText result;
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            const QTextCharFormat format = fragment.charFormat();
+            const QString colour = format.hasProperty(QTextFormat::ForegroundBrush)
+                                       ? format.foreground().color().name().toUpper()
+                                       : QString("");
+            result.Text += fragment.text();
+            for (qsizetype i = 0; i < fragment.text().size(); ++i)
+                result.Colours << colour;
+        }
+    return result;
+}
+
+qsizetype Graphemes(const QString& text) {
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    qsizetype count = 0;
+    while (finder.toNextBoundary() > 0)
+        ++count;
+    return count;
+}
+
+// The number in a count label, whatever separates its thousands.
+qsizetype Number(const QLabel* label) {
+    QString digits = label->text();
+    digits.remove(QRegularExpression("[^0-9]"));
+    return digits.toLongLong();
+}
+
+} // namespace
+
+class TPreviewTest : public QObject {
+    Q_OBJECT
+
+  private:
+    std::unique_ptr<TForm1> Form;
+    Ui::TForm1* C = nullptr;
+
+    TPreview* Preview() { return Form->Preview(); }
+    Ui::TPreview& P() { return Preview()->Controls(); }
+    const QTextDocument* Rendered() { return P().View->document(); }
+    // Runs the event loop until it blocks once, as a running program does between events.
+    static void Idle() {
+        QEventLoop loop;
+        QTimer::singleShot(10, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    void OpenPreview() {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F3);
+        QVERIFY(Preview());
+        QVERIFY(QTest::qWaitForWindowExposed(Preview()));
+        Idle();
+    }
+    void Make(int radio, const QString& message) {
+        Form->findChild<QWidget*>(QString("RadioButton%1").arg(radio))
+            ->setProperty("checked", true);
+        C->Edit3->setText(message);
+        C->Button1->click();
+        Idle();
+    }
+    // Compares the rendered document's colours with those of `line`, up to the document's end.
+    static void CompareColours(const QTextDocument* document, const QString& line) {
+        const TColouredText shown = ColoursOfDocument(document);
+        const TColouredText expected = ColoursOfLine(line);
+        QVERIFY(!shown.Text.isEmpty());
+        QCOMPARE(shown.Text, expected.Text.left(shown.Text.size()));
+        for (qsizetype i = 0; i < shown.Text.size(); ++i)
+            QVERIFY2(
+                shown.Colours[i] == expected.Colours[i],
+                qPrintable(QString("character %1 (%2): drawn in \"%3\", its element says \"%4\"")
+                               .arg(i)
+                               .arg(shown.Text[i])
+                               .arg(shown.Colours[i], expected.Colours[i])));
+    }
+
+  private slots:
+    void init() {
+        Form = std::make_unique<TForm1>();
+        C = &Form->Controls();
+        Form->show();
+        QVERIFY(QTest::qWaitForWindowActive(Form.get()));
+    }
+    void cleanup() { Form.reset(); }
+
+    // clang-format off
+    void coloursOfEachScheme_data() {
+        QTest::addColumn<int>("radio");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("gold")   << 1 << "Привет, chat! 👍🏽 e\u0301 🇺🇦";
+        QTest::newRow("silver") << 2 << "Серебро и silver";
+        QTest::newRow("pink")   << 3 << "Розовый 👨‍👩‍👧 цвет";
+        QTest::newRow("green")  << 4 << "Зелень: a\u0308\u0323 ok";
+        QTest::newRow("random") << 5 << "Случайно, random!";
+        QTest::newRow("tags, the user's own colours")
+            << 6 << "plain <font color=\"#12AB34\">own</font> and <font color=#FF00FF>more</font>";
+    }
+    // clang-format on
+    void coloursOfEachScheme() {
+        QFETCH(int, radio);
+        QFETCH(QString, message);
+        OpenPreview();
+        Make(radio, message);
+        const QString line = C->Memo1->Text().chopped(2);
+        CompareColours(Rendered(), line);
+        QCOMPARE(ColoursOfDocument(Rendered()).Text, ColoursOfLine(line).Text);
+        if (radio != 6) // every character has a colour of its own
+            QVERIFY(!ColoursOfDocument(Rendered()).Colours.contains(""));
+        // The dark background changes no colour of the line's own.
+        P().DarkBackground->setChecked(true);
+        Idle();
+        CompareColours(Rendered(), line);
+    }
+
+    void backgrounds() {
+        OpenPreview();
+        C->Memo1->setPlainText(
+            "<font size=7><b>plain <font color=\"#FF0000\">red</font></b></font>");
+        Idle();
+        QVERIFY(!P().DarkBackground->isChecked()); // light at first
+        for (const bool dark : {false, true}) {
+            P().DarkBackground->setChecked(dark);
+            Idle();
+            const QColor base = dark ? TPreview::kDarkBase : TPreview::kLightBase;
+            const QColor text = dark ? TPreview::kDarkText : TPreview::kLightText;
+            QCOMPARE(P().View->palette().color(QPalette::Base), base);
+            QCOMPARE(P().View->palette().color(QPalette::Text), text);
+            // Drawn: the background, the plain word near the background's text colour, the
+            // coloured one in its own colour whatever the background.
+            const QImage image = P().View->viewport()->grab().toImage();
+            QCOMPARE(image.pixelColor(image.width() - 2, image.height() - 2), base);
+            bool plainInk = false, redInk = false;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x) {
+                    const QColor pixel = image.pixelColor(x, y);
+                    plainInk |= pixel == text;
+                    redInk |= pixel == QColor(0xFF, 0, 0);
+                }
+            QVERIFY(plainInk);
+            QVERIFY(redInk);
+        }
+    }
+
+    // clang-format off
+    void counts_data() {
+        QTest::addColumn<QString>("memo");
+        QTest::addColumn<int>("length"); // UTF-16 code units
+        QTest::addColumn<int>("bytes");  // UTF-8
+        QTest::addColumn<int>("visible");
+        QTest::newRow("ASCII")            << "Hello, chat!"             << 12 << 12 << 12;
+        QTest::newRow("Cyrillic")         << "Привет, чат"              << 11 << 20 << 11;
+        QTest::newRow("emoji ZWJ family") << "👨‍👩‍👧"                     << 8  << 18 << 1;
+        QTest::newRow("flag")             << "🇺🇦"                       << 4  << 8  << 1;
+        QTest::newRow("combining marks")  << "e\u0301a\u0308\u0323"     << 5  << 8  << 2;
+        QTest::newRow("markup hidden")    << "<b>a&amp;b</b> <i>c</i>"  << 23 << 23 << 5;
+        QTest::newRow("numeric entity joins") << "e&#769;!"             << 8  << 8  << 2;
+        QTest::newRow("line breaks dropped")  << "ab\ncd\n"             << 4  << 4  << 4;
+        QTest::newRow("empty")            << ""                         << 0  << 0  << 0;
+        const QString gold = QString::fromStdString(
+            ComposeLineSeeded({"3", "<b>", "</b>", "Hi 👋🏽", lsGold}, 0));
+        QTest::newRow("a composed line")  << gold << int(gold.size()) << int(gold.toUtf8().size()) << 4;
+    }
+    // clang-format on
+    void counts() {
+        QFETCH(QString, memo);
+        QFETCH(int, length);
+        QFETCH(int, bytes);
+        QFETCH(int, visible);
+        OpenPreview();
+        C->Memo1->setPlainText(memo);
+        Idle();
+        QCOMPARE(Number(P().Length), length);
+        QCOMPARE(Number(P().Size), bytes);
+        QCOMPARE(Number(P().Visible), visible);
+        // A line too long to render is counted by reading it: the same rules.
+        const QString line = QString(memo).remove('\n');
+        QCOMPARE(PreviewText::CountPiece(line, {}).Visible, visible);
+        QCOMPARE(PreviewText::CountPiece(line, {}).Utf8Bytes, bytes);
+        QVERIFY(P().CutNote->isHidden());
+    }
+
+    // Read piece by piece, a line counts as read whole, wherever it is cut into pieces.
+    void countsInPieces() {
+        const QString line = "<font size=3><b><font color=\"#505000\">a</font>  &amp; "
+                             "<i title=\"x y\">b\u0301c</i>  d</b></font>";
+        const PreviewText::TPieceCounts whole = PreviewText::CountPiece(line, {});
+        QCOMPARE(whole.Visible, 8); // a, space, &, space, b́, c, space, d
+        for (qsizetype cut = 1; cut < line.size(); ++cut) {
+            const qsizetype amp = line.indexOf("&amp;");
+            if (line[cut] == u'\u0301' || (cut > amp && cut < amp + 5))
+                continue; // pieces end between characters, outside entities
+            const auto first = PreviewText::CountPiece(QStringView(line).left(cut), {});
+            const auto second = PreviewText::CountPiece(QStringView(line).mid(cut), first.Exit);
+            QVERIFY2(first.Visible + second.Visible == whole.Visible,
+                     qPrintable(QString::number(cut)));
+            QCOMPARE(first.Utf8Bytes + second.Utf8Bytes, whole.Utf8Bytes);
+        }
+    }
+
+    void followsTheMemo() {
+        OpenPreview();
+        QTest::keyClicks(C->Memo1, "ab");
+        Idle();
+        QCOMPARE(Rendered()->toPlainText(), QString("ab"));
+        QTest::keyClick(C->Memo1, Qt::Key_Backspace);
+        QTest::keyClicks(C->Memo1, "<b>c</b>");
+        Idle();
+        QCOMPARE(Rendered()->toPlainText(), QString("ac"));
+        QCOMPARE(Number(P().Length), 9);
+        QTest::keyClick(C->Memo1, Qt::Key_Z, Qt::ControlModifier);
+        Idle();
+        QVERIFY(Rendered()->toPlainText() != QString("ac"));
+
+        Make(3, "Есть");
+        QCOMPARE(Rendered()->toPlainText(), QString("Есть"));
+        C->Button2->click(); // About
+        Idle();
+        QVERIFY(Rendered()->toPlainText().startsWith("Прога написана"));
+        C->Button3->click(); // Cut
+        Idle();
+        QCOMPARE(Rendered()->toPlainText(), QString());
+        QCOMPARE(Number(P().Length), 0);
+    }
+
+    void cutOfAHugeLine() {
+        OpenPreview();
+        const QString unit = "Привет 👋🏽 e\u0301! ";
+        const int units = 200000 / 12;
+        Make(3, unit.repeated(units));
+        const QString line = C->Memo1->Text().chopped(2);
+        QVERIFY(line.size() > 20 * TPreview::kShownLength);
+        QVERIFY(P().CutNote->isVisible());
+        QVERIFY(P().CutNote->text().contains("показано только"));
+        // The shown part is the line's beginning, cut between two elements, every
+        // character in its element's colour.
+        const QString shown = ColoursOfDocument(Rendered()).Text;
+        QVERIFY(shown.size() > 1000);
+        QVERIFY(Rendered()->toPlainText().size() < TPreview::kShownLength / 20);
+        CompareColours(Rendered(), line);
+        QCOMPARE(Graphemes(shown), Graphemes(unit) * (Graphemes(shown) / Graphemes(unit)) +
+                                       Graphemes(shown) % Graphemes(unit));
+        // The counts are of the whole line.
+        QCOMPARE(Number(P().Length), line.size());
+        QCOMPARE(Number(P().Size), line.toUtf8().size());
+        QCOMPARE(Number(P().Visible), Graphemes(unit) * units);
+        // An edit far beyond the shown part still counts.
+        QTest::keyClick(C->Memo1, Qt::Key_End, Qt::ControlModifier);
+        QTest::sendKeyEvent(QTest::Click, C->Memo1, Qt::Key_unknown, QString("ё"), Qt::NoModifier);
+        Idle();
+        QCOMPARE(Number(P().Length), line.size() + 1);
+        QCOMPARE(Number(P().Size), line.toUtf8().size() + 2);
+        QCOMPARE(Number(P().Visible), Graphemes(unit) * units + 1);
+        // Back to a short line: whole again.
+        Make(1, "short");
+        QVERIFY(P().CutNote->isHidden());
+        QCOMPARE(Rendered()->toPlainText(), QString("short"));
+    }
+
+    // The cut never falls inside a tag, an entity or a character.
+    void shownEnd_data() {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<int>("limit");
+        QTest::addColumn<int>("end");
+        QTest::newRow("fits") << "<b>ab</b>" << 20 << 9;
+        QTest::newRow("inside a tag") << "ab<font color=red>c" << 8 << 2;
+        QTest::newRow("after a tag") << "ab<i>cd" << 5 << 5;
+        QTest::newRow("inside an entity") << "ab&amp;cd" << 5 << 2;
+        QTest::newRow("after an entity") << "ab&amp;cd" << 7 << 7;
+        QTest::newRow("inside a combining sequence") << "abe\u0301\u0301x" << 4 << 2;
+        QTest::newRow("inside a surrogate pair") << "ab👋🏽x" << 3 << 2;
+        QTest::newRow("a stray < is text") << "a < b c" << 4 << 4;
+    }
+    void shownEnd() {
+        QFETCH(QString, line);
+        QFETCH(int, limit);
+        QFETCH(int, end);
+        QCOMPARE(PreviewText::ShownEnd(line, limit), end);
+    }
+
+    void keepsTheFocusInTheMainWindow() {
+        QCOMPARE(QApplication::focusWidget(), C->Edit3);
+        OpenPreview();
+        QTest::qWait(200);
+        QVERIFY(Preview()->isVisible());
+        QVERIFY(!Preview()->isModal());
+        QCOMPARE(QApplication::activeWindow(), Form.get());
+        QCOMPARE(QApplication::focusWidget(), C->Edit3);
+        QCOMPARE(C->Edit3->selectedText(), C->Edit3->text()); // ready to be typed over
+        QTest::keyClicks(QApplication::focusWidget(), "typed");
+        QCOMPARE(C->Edit3->text(), QString("typed"));
+        QCOMPARE(Preview()->windowTitle(), QString("Предпросмотр"));
+    }
+
+    void openedFromTheMemosMenu() {
+        C->Memo1->setPlainText("<i>x</i>");
+        C->Memo1->setFocus();
+        QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(5, 5),
+                                C->Memo1->viewport()->mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(C->Memo1->viewport(), &event);
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        QVERIFY(menu);
+        QAction* preview = nullptr;
+        int editing = 0;
+        for (QAction* action : menu->actions()) {
+            if (action->text() == "Предпросмотр")
+                preview = action;
+            else if (!action->isSeparator())
+                ++editing;
+        }
+        QVERIFY(preview);
+        QVERIFY(editing >= 5); // Undo, Redo, Cut, Copy, Paste, Delete, Select All
+        QCOMPARE(preview->shortcut(), QKeySequence(Qt::Key_F3));
+        preview->trigger();
+        menu->close();
+        QVERIFY(Preview() && Preview()->isVisible());
+        Idle();
+        QCOMPARE(Rendered()->toPlainText(), QString("x"));
+    }
+
+    void closesWithTheMainWindowAndByEsc() {
+        OpenPreview();
+        QVERIFY(!Preview()->testAttribute(Qt::WA_QuitOnClose));
+        Form->close();
+        QVERIFY(!Preview()->isVisible());
+
+        Form->show();
+        QVERIFY(QTest::qWaitForWindowActive(Form.get()));
+        OpenPreview();
+        // Past the moment an activation that comes with showing is handed back.
+        QTest::qWait(800);
+        Preview()->activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), Preview());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QVERIFY(!Preview()->isVisible());
+        QVERIFY(Form->isVisible());
+        // F3 opens it again, still following the memo.
+        C->Memo1->setPlainText("again");
+        Form->activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), Form.get());
+        OpenPreview();
+        QCOMPARE(Rendered()->toPlainText(), QString("again"));
+    }
+
+    // The line may name images and style sheets; the preview reads no file for them (a
+    // name such as /dev/zero would hang the window).
+    void readsNoFileTheLineNames() {
+        QTemporaryDir dir;
+        const QString image = dir.filePath("red.png");
+        QImage red(50, 50, QImage::Format_RGB32);
+        red.fill(Qt::red);
+        QVERIFY(red.save(image));
+        OpenPreview();
+        C->Memo1->setPlainText(QString("<img src=\"%1\">x<img src=\"file://%1\">").arg(image));
+        Idle();
+        QCOMPARE(Rendered()->toPlainText().remove(QChar::ObjectReplacementCharacter), QString("x"));
+        for (const QUrl& url : {QUrl(image), QUrl::fromLocalFile(image)}) {
+            const QImage loaded =
+                qvariant_cast<QImage>(Rendered()->resource(QTextDocument::ImageResource, url));
+            QCOMPARE(loaded.size(), QSize(1, 1));
+        }
+    }
+
+    void accessibleNames() {
+        OpenPreview();
+        for (QWidget* w :
+             {static_cast<QWidget*>(P().View), static_cast<QWidget*>(P().DarkBackground),
+              static_cast<QWidget*>(P().Length), static_cast<QWidget*>(P().Size),
+              static_cast<QWidget*>(P().Visible)}) {
+            QVERIFY2(!w->accessibleName().isEmpty(), qPrintable(w->objectName()));
+            QVERIFY2(!w->accessibleDescription().isEmpty(), qPrintable(w->objectName()));
+        }
+        QVERIFY(P().View->focusPolicy() & Qt::TabFocus);
+        QVERIFY(P().DarkBackground->focusPolicy() & Qt::TabFocus);
+    }
+};
+
+int main(int argc, char** argv) {
+    TApplication application(argc, argv);
+    TPreviewTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "preview_test.moc"
