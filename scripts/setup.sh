@@ -8,7 +8,7 @@ packages=(
   g++ make cmake pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev
   qt6-wayland  # the native Wayland back end, so a Wayland-only session needs no X server
-  libutf8proc-dev
+  libicu-dev  # character boundaries as current Unicode draws them
   # tests and benchmarks
   libgtest-dev libbenchmark-dev
   clang-14 libfuzzer-14-dev libclang-rt-14-dev

@@ -4,7 +4,9 @@
 // How data flows through the program:
 //   window (src/window) or command line (src/cli)
 //     -> TLineRequest {size, tags, message, scheme}
-//     -> ComposeLine (here; no Qt, no I/O)
+//     -> ComposeLine (here; no Qt, no I/O), or TLineStream for a message arriving in pieces
+//          (the command line), both writing the line (composer.cpp) character by
+//          character (characters.h finds where each character ends)
 //     -> the finished line: into the memo and onto the clipboard, or to stdout.
 //
 // Text is UTF-8 in std::string. A "character" is one extended grapheme cluster, so a
@@ -12,8 +14,13 @@
 // A byte that is not valid UTF-8 is a character of its own and is copied unchanged.
 #pragma once
 
+#include "characters.h"
+
+#include <cstddef>
 #include <cstdint>
+#include <random>
 #include <string>
+#include <string_view>
 
 enum TLineScheme { lsGold, lsSilver, lsPink, lsGreen, lsRandom, lsTags };
 
@@ -37,3 +44,42 @@ std::string ComposeLine(const TLineRequest& request, TSeedClock clock = UtcMilli
 
 // The same with an explicit seed for lsRandom: a given seed gives the same line everywhere.
 std::string ComposeLineSeeded(const TLineRequest& request, std::uint32_t seed);
+
+// Writes a line into the caller's memory while its message arrives in pieces cut anywhere
+// (even inside a character): Begin with the request's frame, Write every piece, End. The
+// bytes are exactly ComposeLineSeeded's, however the message is cut; a character whose end
+// is not yet certain is held back (never more than TCharacters::kLongestCharacter bytes).
+// Before each call the caller makes room at `out` for as many bytes as the matching *Room
+// says; each call returns the end of what it wrote.
+//
+// lsRandom draws from one stream that only Seed restarts, so the lines after one Seed
+// continue it: the first is ComposeLineSeeded(request, seed), the next ones differ.
+class TLineStream {
+  public:
+    TLineStream() { Seed(0); }
+    void Seed(std::uint32_t seed) { Engine.seed(seed); }
+
+    // `frame` gives everything but the message; it must stay alive until End.
+    static std::size_t BeginRoom(const TLineRequest& frame);
+    char* Begin(const TLineRequest& frame, char* out);
+    std::size_t WriteRoom(std::size_t pieceSize) const;
+    char* Write(std::string_view piece, char* out);
+    std::size_t EndRoom() const;
+    char* End(char* out);
+
+  private:
+    friend std::string ComposeLineSeeded(const TLineRequest& request, std::uint32_t seed);
+    // Writes the characters of `text` that are certain; `taken` says how far that reached.
+    char* Put(std::string_view text, bool last, char* out, std::size_t& taken);
+    template <TLineScheme Scheme, bool ByLeadBytes>
+    char* PutAs(std::string_view text, bool last, char* out, std::size_t& taken);
+
+    const TLineRequest* Frame = nullptr;
+    int Rgb[3] = {};
+    int Counter = 0;
+    int Step = 0;
+    std::mt19937 Engine;
+    bool ByLeadBytes = false; // every character is known to be one UTF-8 sequence
+    std::string Held;         // the start of the message that is not yet certain
+    TCharacters Characters;
+};
