@@ -40,8 +40,9 @@ struct TShortTable {
             const bool plain =
                 gcb == U_GCB_OTHER && !u_hasBinaryProperty(cp, UCHAR_EXTENDED_PICTOGRAPHIC);
             const bool control = gcb == U_GCB_CONTROL || gcb == U_GCB_LF;
-            Bits[cp] = static_cast<std::uint8_t>(((plain || control) ? after : 0) |
-                                                 ((plain || control || gcb == U_GCB_CR) ? before : 0));
+            Bits[cp] =
+                static_cast<std::uint8_t>(((plain || control) ? after : 0) |
+                                          ((plain || control || gcb == U_GCB_CR) ? before : 0));
         }
     }
 };

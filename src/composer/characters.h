@@ -47,7 +47,7 @@ class TCharacters {
 
   private:
     using Byte = unsigned char;
-    static constexpr std::uint8_t kNothingJoinsAfter = 1; // a break follows it, whatever comes
+    static constexpr std::uint8_t kNothingJoinsAfter = 1;  // a break follows it, whatever comes
     static constexpr std::uint8_t kNothingJoinsBefore = 2; // after such one it begins anew
     static constexpr std::uint32_t kShortRange = 0x800;
 
