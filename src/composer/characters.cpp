@@ -25,6 +25,10 @@ struct TCharacters::TRules {
     ~TRules() { utext_close(&Text); }
     std::unique_ptr<icu::BreakIterator> Iterator;
     UText Text = UTEXT_INITIALIZER;
+    // The run in UTF-16, which ICU walks several times faster than UTF-8, and the byte
+    // offset of every UTF-16 unit in it (one more for the run's end).
+    UChar Units[kWindow + 8];
+    std::uint32_t Offsets[kWindow + 9];
 };
 
 namespace {
@@ -89,7 +93,11 @@ void TCharacters::WalkSlowly(const Byte* text, std::size_t at, std::size_t size,
     Ends.clear();
     // The run of whole, valid code points from `at`, and whether a character surely ends
     // with it: so it does before an invalid byte and at the end of the last piece.
+    if (!Rules)
+        Rules = std::make_unique<TRules>();
+    TRules& rules = *Rules;
     std::size_t run = at;
+    std::int32_t units = 0;
     bool endCertain = false;
     for (;;) {
         if (run == size) {
@@ -98,21 +106,36 @@ void TCharacters::WalkSlowly(const Byte* text, std::size_t at, std::size_t size,
         }
         if (run - at >= kWindow)
             break;
-        const int length = Sequence(text + run, text + size);
-        if (length > 0) {
-            run += static_cast<std::size_t>(length);
-            continue;
+        const Byte* s = text + run;
+        const int length = Sequence(s, text + size);
+        if (length <= 0) {
+            endCertain = length < 0 || last;
+            break;
         }
-        endCertain = length < 0 || last;
-        break;
+        const auto offset = static_cast<std::uint32_t>(run - at);
+        char32_t cp = s[0];
+        if (length == 2)
+            cp = (s[0] & 0x1Fu) << 6 | (s[1] & 0x3Fu);
+        else if (length == 3)
+            cp = (s[0] & 0x0Fu) << 12 | (s[1] & 0x3Fu) << 6 | (s[2] & 0x3Fu);
+        else if (length == 4)
+            cp = (s[0] & 0x07u) << 18 | (s[1] & 0x3Fu) << 12 | (s[2] & 0x3Fu) << 6 | (s[3] & 0x3Fu);
+        if (cp < 0x10000) {
+            rules.Offsets[units] = offset;
+            rules.Units[units++] = static_cast<UChar>(cp);
+        } else {
+            rules.Offsets[units] = offset;
+            rules.Units[units++] = static_cast<UChar>(0xD7C0 + (cp >> 10));
+            rules.Offsets[units] = offset;
+            rules.Units[units++] = static_cast<UChar>(0xDC00 | (cp & 0x3FF));
+        }
+        run += static_cast<std::size_t>(length);
     }
+    rules.Offsets[units] = static_cast<std::uint32_t>(run - at);
 
-    if (!Rules)
-        Rules = std::make_unique<TRules>();
     UErrorCode status = U_ZERO_ERROR;
-    utext_openUTF8(&Rules->Text, reinterpret_cast<const char*>(text + at),
-                   static_cast<std::int64_t>(run - at), &status);
-    Rules->Iterator->setText(&Rules->Text, status);
+    utext_openUChars(&rules.Text, rules.Units, units, &status);
+    rules.Iterator->setText(&rules.Text, status);
     if (U_FAILURE(status))
         throw std::runtime_error(std::string("ICU cannot read the text: ") + u_errorName(status));
 
@@ -125,9 +148,9 @@ void TCharacters::WalkSlowly(const Byte* text, std::size_t at, std::size_t size,
         Ends.push_back(e);
     };
     std::size_t previous = at;
-    for (std::int32_t b = Rules->Iterator->next(); b != icu::BreakIterator::DONE;
-         b = Rules->Iterator->next()) {
-        const std::size_t e = at + static_cast<std::size_t>(b);
+    for (std::int32_t b = rules.Iterator->next(); b != icu::BreakIterator::DONE;
+         b = rules.Iterator->next()) {
+        const std::size_t e = at + rules.Offsets[b];
         if (e == run && !endCertain)
             break;
         if (e - previous > kLongestCharacter)
@@ -139,7 +162,7 @@ void TCharacters::WalkSlowly(const Byte* text, std::size_t at, std::size_t size,
         cut(previous);
 }
 
-TCharacters::TCount TCharacters::Count(std::string_view text) {
+TCharacters::TCount TCharacters::Count(std::string_view text, std::vector<TOther>* others) {
     // Plain ASCII, the usual chat message, needs no segmentation: only CR LF joins.
     unsigned high = 0;
     std::size_t crlf = 0;
@@ -149,13 +172,18 @@ TCharacters::TCount TCharacters::Count(std::string_view text) {
     }
     if (!text.empty())
         high |= static_cast<Byte>(text.back());
-    if (high < 0x80)
+    if (high < 0x80 && (crlf == 0 || !others))
         return {text.size() - crlf, crlf == 0};
 
     TCount count;
+    const auto begin = reinterpret_cast<const Byte*>(text.data());
     Walk(text, true, [&](const Byte* first, std::size_t length) {
         ++count.Characters;
-        count.OneSequenceEach &= length == SequenceLength(*first);
+        if (length != SequenceLength(*first)) {
+            count.OneSequenceEach = false;
+            if (others)
+                others->push_back({static_cast<std::size_t>(first - begin), length});
+        }
     });
     return count;
 }

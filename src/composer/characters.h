@@ -32,13 +32,18 @@ class TCharacters {
     // follows it.
     template <class Emit> std::size_t Walk(std::string_view text, bool last, Emit&& emit);
 
+    // A character that is not one UTF-8 sequence as its lead byte announces.
+    struct TOther {
+        std::size_t At;
+        std::size_t Length;
+    };
     struct TCount {
         std::size_t Characters = 0;
-        // Whether every character is one UTF-8 sequence as its lead byte announces; such text
-        // can be walked again by lead bytes alone.
-        bool OneSequenceEach = true;
+        bool OneSequenceEach = true; // no TOther at all
     };
-    TCount Count(std::string_view text);
+    // Counts the characters; with `others`, lists those that are not one sequence, so the
+    // text can be walked again by lead bytes without the rules.
+    TCount Count(std::string_view text, std::vector<TOther>* others = nullptr);
 
     // Bytes of the UTF-8 sequence that this lead byte announces (1 for anything else).
     static std::size_t SequenceLength(unsigned char lead) {

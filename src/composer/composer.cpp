@@ -181,7 +181,7 @@ std::size_t TLineStream::BeginRoom(const TLineRequest& frame) {
 char* TLineStream::Begin(const TLineRequest& frame, char* out) {
     Frame = &frame;
     Held.clear();
-    ByLeadBytes = false;
+    Known = nullptr;
     TOutput o(out);
     if (frame.Scheme != lsTags) {
         if (frame.Scheme != lsRandom) {
@@ -257,8 +257,18 @@ char* TLineStream::PutAs(std::string_view text, bool last, char* out, std::size_
     TOutput o(out);
     auto walk = [&](auto emit) {
         if constexpr (LeadBytes) {
-            auto s = reinterpret_cast<const Byte*>(text.data());
-            const Byte* end = s + text.size();
+            const auto begin = reinterpret_cast<const Byte*>(text.data());
+            const Byte* end = begin + text.size();
+            const Byte* s = begin;
+            for (const TCharacters::TOther& other : *Known) {
+                for (const Byte* to = begin + other.At; s < to;) {
+                    const std::size_t length = TCharacters::SequenceLength(*s);
+                    emit(s, length);
+                    s += length;
+                }
+                emit(s, other.Length);
+                s += other.Length;
+            }
             while (s < end) {
                 const std::size_t length = TCharacters::SequenceLength(*s);
                 emit(s, length);
@@ -301,8 +311,8 @@ char* TLineStream::PutAs(std::string_view text, bool last, char* out, std::size_
 
 char* TLineStream::Put(std::string_view text, bool last, char* out, std::size_t& taken) {
     const auto as = [&]<TLineScheme Scheme>() {
-        return ByLeadBytes ? PutAs<Scheme, true>(text, last, out, taken)
-                           : PutAs<Scheme, false>(text, last, out, taken);
+        return Known ? PutAs<Scheme, true>(text, last, out, taken)
+                     : PutAs<Scheme, false>(text, last, out, taken);
     };
     switch (Frame->Scheme) {
     case lsGold:
@@ -336,15 +346,17 @@ std::string ComposeLineSeeded(const TLineRequest& r, std::uint32_t seed) {
         return line;
     }
 
-    // The exact size first, so the line is written once, in place.
+    // The exact size first, so the line is written once, in place; the count notes the
+    // characters that are not one UTF-8 sequence, so the writing needs no rules again.
     TLineStream stream;
     stream.Seed(seed);
-    const TCharacters::TCount count = stream.Characters.Count(r.Message);
+    std::vector<TCharacters::TOther> others;
+    const TCharacters::TCount count = stream.Characters.Count(r.Message, &others);
     const std::size_t size = TLineStream::BeginRoom(r) + count.Characters * kElementOverhead +
                              r.Message.size() + r.CloseTags.size() + kFontClose.size();
     Fill(line, size + kSlack, [&](char* p) {
         p = stream.Begin(r, p);
-        stream.ByLeadBytes = count.OneSequenceEach;
+        stream.Known = &others;
         std::size_t taken;
         p = stream.Put(r.Message, true, p, taken);
         stream.End(p);

@@ -21,6 +21,7 @@
 #include <random>
 #include <string>
 #include <string_view>
+#include <vector>
 
 enum TLineScheme { lsGold, lsSilver, lsPink, lsGreen, lsRandom, lsTags };
 
@@ -79,7 +80,8 @@ class TLineStream {
     int Counter = 0;
     int Step = 0;
     std::mt19937 Engine;
-    bool ByLeadBytes = false; // every character is known to be one UTF-8 sequence
-    std::string Held;         // the start of the message that is not yet certain
+    // When set, the characters are known: one UTF-8 sequence each, but for these.
+    const std::vector<TCharacters::TOther>* Known = nullptr;
+    std::string Held; // the start of the message that is not yet certain
     TCharacters Characters;
 };
