@@ -21,11 +21,13 @@
 namespace {
 
 constexpr const char* kProgram = "pestroslov-cli";
-// Input is read in blocks of this size, and a message is composed in pieces of it, so memory
-// stays bounded however long a line is.
+// Input is read in blocks of this size, so memory stays bounded however long a line is.
 constexpr std::size_t kReadSize = 64 << 10;
-// Composed output gathers up to this much before it is written (unless input would block).
-constexpr std::size_t kWriteSize = 4 << 20;
+// A message is composed in pieces of at most this size, and the output gathers up to this
+// much before it is written (unless input would block first): small enough that the
+// buffer stays in the processor's cache.
+constexpr std::size_t kPieceSize = 4 << 10;
+constexpr std::size_t kWriteSize = 512 << 10;
 
 constexpr const char* kUsage =
     "Usage: pestroslov-cli [OPTIONS] [--] [MESSAGE...]\n"
@@ -157,7 +159,7 @@ class TComposer {
     void Begin() { Out.Commit(Stream.Begin(Request, Out.Room(TLineStream::BeginRoom(Request)))); }
     void Piece(std::string_view piece) {
         while (!piece.empty()) {
-            const std::string_view part = piece.substr(0, kReadSize);
+            const std::string_view part = piece.substr(0, kPieceSize);
             Out.Commit(Stream.Write(part, Out.Room(Stream.WriteRoom(part.size()))));
             piece.remove_prefix(part.size());
         }

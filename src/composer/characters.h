@@ -30,7 +30,9 @@ class TCharacters {
     // all of them when `last`; otherwise it stops before the one that what follows could still
     // lengthen. Returns how many bytes it walked; the rest must be offered again, with what
     // follows it.
-    template <class Emit> std::size_t Walk(std::string_view text, bool last, Emit&& emit);
+    // Inlined into the caller, so that what `emit` writes stays in registers.
+    template <class Emit>
+    [[gnu::always_inline]] inline std::size_t Walk(std::string_view text, bool last, Emit&& emit);
 
     // A character that is not one UTF-8 sequence as its lead byte announces.
     struct TOther {
@@ -83,7 +85,8 @@ class TCharacters {
     std::vector<std::size_t> Ends;
 };
 
-template <class Emit> std::size_t TCharacters::Walk(std::string_view text, bool last, Emit&& emit) {
+template <class Emit>
+inline std::size_t TCharacters::Walk(std::string_view text, bool last, Emit&& emit) {
     const auto s = reinterpret_cast<const Byte*>(text.data());
     const std::size_t n = text.size();
     const Byte* end = s + n;

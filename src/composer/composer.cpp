@@ -81,12 +81,12 @@ class TOutput {
         P += text.size();
     }
     // One colour element: the opener with the hex colour, the character, the closer.
-    void PutElement(const int rgb[3], const Byte* ch, std::size_t len) {
+    void PutElement(int red, int green, int blue, const Byte* ch, std::size_t len) {
         static_assert(kElementOpen.size() == 14 && kElementMid.size() == 2);
         constexpr std::uint64_t open0 = Pack("<font co"), open1 = Pack("lor=\"#"),
                                 mid = Pack("\">") << 32, close = Pack("</font>"),
                                 closeRest = Pack("/font>"), closeFirst = Pack("<") << 56;
-        const std::uint64_t r = kHex.Word[rgb[0]], g = kHex.Word[rgb[1]], b = kHex.Word[rgb[2]];
+        const std::uint64_t r = kHex.Word[red], g = kHex.Word[green], b = kHex.Word[blue];
         Store(P, open0);
         Store(P + 8, open1 | r << 48);
         if (len == 1) {
@@ -255,7 +255,7 @@ char* TLineStream::End(char* out) {
 template <TLineScheme Scheme, bool LeadBytes>
 char* TLineStream::PutAs(std::string_view text, bool last, char* out, std::size_t& taken) {
     TOutput o(out);
-    auto walk = [&](auto emit) {
+    auto walk = [&](auto emit) __attribute__((always_inline)) {
         if constexpr (LeadBytes) {
             const auto begin = reinterpret_cast<const Byte*>(text.data());
             const Byte* end = begin + text.size();
@@ -281,28 +281,30 @@ char* TLineStream::PutAs(std::string_view text, bool last, char* out, std::size_
     };
     if constexpr (Scheme == lsRandom) {
         walk([&](const Byte* ch, std::size_t length) {
-            int rgb[3];
-            for (int& channel : rgb)
-                channel = DrawChannel(Engine);
-            o.PutElement(rgb, ch, length);
+            const int red = DrawChannel(Engine), green = DrawChannel(Engine);
+            o.PutElement(red, green, DrawChannel(Engine), ch, length);
         });
     } else {
+        // The channels are plain variables, not an array: the compiler would otherwise add
+        // them up as a vector and read each back from memory, a stall at every character.
         constexpr TColourWave wave = kWaves[Scheme];
-        int rgb[3] = {Rgb[0], Rgb[1], Rgb[2]};
+        int red = Rgb[0], green = Rgb[1], blue = Rgb[2];
         int counter = Counter;
         int step = Step;
         walk([&](const Byte* ch, std::size_t length) {
-            o.PutElement(rgb, ch, length);
+            o.PutElement(red, green, blue, ch, length);
             if (counter == kCounterLimit) {
                 counter = wave.CounterRestart;
                 step = -step;
             }
-            for (int c = 0; c < 3; ++c)
-                if (wave.Moves[c])
-                    rgb[c] += step;
+            red += wave.Moves[0] ? step : 0;
+            green += wave.Moves[1] ? step : 0;
+            blue += wave.Moves[2] ? step : 0;
             ++counter;
         });
-        std::copy(rgb, rgb + 3, Rgb);
+        Rgb[0] = red;
+        Rgb[1] = green;
+        Rgb[2] = blue;
         Counter = counter;
         Step = step;
     }
