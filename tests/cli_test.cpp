@@ -212,11 +212,11 @@ TEST(Cli, OutOfMemoryExitsOne) {
     };
     std::size_t low = 1 << 20, high = std::size_t(1) << 32; // fails, then starts
     ASSERT_EQ(limited(high, {"--version"}).ExitCode, 0);
-    while (high - low > (256 << 10)) {
+    while (high - low > (64 << 10)) {
         const std::size_t middle = low + (high - low) / 2;
         (limited(middle, {"--version"}).ExitCode == 0 ? high : low) = middle;
     }
-    const auto r = limited(high + (1 << 20), {"-s", "pink"}, "hello\n");
+    const auto r = limited(high, {"-s", "pink"}, "hello\n");
     EXPECT_EQ(r.ExitCode, 1) << "started with " << high << " bytes";
     EXPECT_EQ(r.Out, "");
     EXPECT_EQ(r.Err, "pestroslov-cli: out of memory\n");

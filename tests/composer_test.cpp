@@ -258,9 +258,10 @@ TEST(Characters, LongestCharacterIsCut) {
     EXPECT_EQ(elements[2].Character, "b");
 }
 
-// Composes through TLineStream with the message cut at `cuts` (ascending positions).
+// Composes through TLineStream with the message cut at `cuts` (ascending positions); the
+// last piece goes to End, or when `endAlone` to Write before End.
 std::string Streamed(TLineStream& stream, const TLineRequest& r,
-                     const std::vector<std::size_t>& cuts) {
+                     const std::vector<std::size_t>& cuts, bool endAlone = false) {
     std::string out;
     auto room = [&](std::size_t n) {
         const std::size_t used = out.size();
@@ -276,16 +277,20 @@ std::string Streamed(TLineStream& stream, const TLineRequest& r,
         from = cut;
     }
     const std::string_view rest = std::string_view(r.Message).substr(from);
-    commit(stream.Write(rest, room(stream.WriteRoom(rest.size()))));
-    commit(stream.End(room(stream.EndRoom())));
+    if (endAlone) {
+        commit(stream.Write(rest, room(stream.WriteRoom(rest.size()))));
+        commit(stream.End(room(stream.EndRoom())));
+    } else {
+        commit(stream.End(rest, room(stream.EndRoom(rest.size()))));
+    }
     return out;
 }
 
 std::string Streamed(const TLineRequest& r, std::uint32_t seed,
-                     const std::vector<std::size_t>& cuts) {
+                     const std::vector<std::size_t>& cuts, bool endAlone = false) {
     TLineStream stream;
     stream.Seed(seed);
-    return Streamed(stream, r, cuts);
+    return Streamed(stream, r, cuts, endAlone);
 }
 
 std::string Repeated(const std::string& unit, std::size_t times) {
@@ -328,11 +333,14 @@ TEST_P(Stream, EveryCutGivesTheSameLine) {
         const TLineRequest r{"3", "<b>", "</b>", message, scheme};
         const std::string whole = ComposeLineSeeded(r, 99);
         for (std::size_t cut = 0; cut <= message.size(); ++cut)
-            ASSERT_EQ(Streamed(r, 99, {cut}), whole) << "scheme " << scheme << " cut at " << cut;
+            for (bool endAlone : {false, true})
+                ASSERT_EQ(Streamed(r, 99, {cut}, endAlone), whole)
+                    << "scheme " << scheme << " cut at " << cut << (endAlone ? ", End alone" : "");
         std::vector<std::size_t> everyByte;
         for (std::size_t cut = 1; cut < message.size(); ++cut)
             everyByte.push_back(cut);
-        EXPECT_EQ(Streamed(r, 99, everyByte), whole) << "scheme " << scheme << " byte by byte";
+        EXPECT_EQ(Streamed(r, 99, everyByte, true), whole)
+            << "scheme " << scheme << " byte by byte";
     }
 }
 
@@ -356,7 +364,7 @@ TEST(Stream, RandomCutsOfLongMessages) {
                 const int count = 1 + static_cast<int>(random() % 200);
                 for (int i = 0; i < count; ++i)
                     cuts.insert(random() % (message.size() + 1));
-                ASSERT_EQ(Streamed(r, 5, {cuts.begin(), cuts.end()}), whole)
+                ASSERT_EQ(Streamed(r, 5, {cuts.begin(), cuts.end()}, round % 2), whole)
                     << "scheme " << scheme << " round " << round;
             }
         }

@@ -164,8 +164,13 @@ class TComposer {
             piece.remove_prefix(part.size());
         }
     }
-    void End() {
-        char* p = Stream.End(Out.Room(Stream.EndRoom() + 1));
+    // Ends the message with its last piece.
+    void End(std::string_view rest = {}) {
+        if (rest.size() > kPieceSize) {
+            Piece(rest.substr(0, rest.size() - kPieceSize));
+            rest.remove_prefix(rest.size() - kPieceSize);
+        }
+        char* p = Stream.End(rest, Out.Room(Stream.EndRoom(rest.size()) + 1));
         *p++ = Delimiter;
         Out.Commit(p);
     }
@@ -224,10 +229,11 @@ void ComposeInput(TComposer& composer, char delimiter) {
                 piece.remove_suffix(1);
                 heldCr = at == std::string_view::npos;
             }
-            composer.Piece(piece);
-            if (at == std::string_view::npos)
+            if (at == std::string_view::npos) {
+                composer.Piece(piece);
                 break;
-            composer.End();
+            }
+            composer.End(piece);
             inMessage = false;
             data.remove_prefix(at + 1);
         }

@@ -232,10 +232,17 @@ char* TLineStream::Write(std::string_view piece, char* out) {
     return out;
 }
 
-std::size_t TLineStream::EndRoom() const {
+std::size_t TLineStream::EndRoom(std::size_t restSize) const {
     if (Frame->Scheme == lsTags)
-        return 2 * Frame->CloseTags.size() + kFontClose.size();
-    return ElementsRoom(Held.size()) + Frame->CloseTags.size() + kFontClose.size();
+        return restSize + 2 * Frame->CloseTags.size() + kFontClose.size();
+    return ElementsRoom(Held.size() + restSize) + Frame->CloseTags.size() + kFontClose.size();
+}
+
+char* TLineStream::End(std::string_view rest, char* out) {
+    if (Frame->Scheme == lsTags || !Held.empty())
+        return End(Write(rest, out));
+    std::size_t taken;
+    return End(Put(rest, true, out, taken));
 }
 
 char* TLineStream::End(char* out) {

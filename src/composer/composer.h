@@ -65,8 +65,10 @@ class TLineStream {
     char* Begin(const TLineRequest& frame, char* out);
     std::size_t WriteRoom(std::size_t pieceSize) const;
     char* Write(std::string_view piece, char* out);
-    std::size_t EndRoom() const;
+    std::size_t EndRoom(std::size_t restSize = 0) const;
     char* End(char* out);
+    // Write(rest) and End in one: the message's last character needs no holding back.
+    char* End(std::string_view rest, char* out);
 
   private:
     friend std::string ComposeLineSeeded(const TLineRequest& request, std::uint32_t seed);
