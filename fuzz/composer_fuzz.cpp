@@ -80,7 +80,8 @@ std::vector<std::string_view> Characters(std::string_view text) {
 }
 
 // The line written by a TLineStream, the message cut at `cuts`.
-std::string Streamed(const TLineRequest& r, std::uint32_t seed, std::vector<std::size_t> cuts) {
+std::string Streamed(const TLineRequest& r, std::uint32_t seed, std::vector<std::size_t> cuts,
+                     bool endWithRest) {
     TLineStream stream;
     stream.Seed(seed);
     std::string out;
@@ -92,14 +93,19 @@ std::string Streamed(const TLineRequest& r, std::uint32_t seed, std::vector<std:
     auto commit = [&](char* end) { out.resize(static_cast<std::size_t>(end - out.data())); };
     commit(stream.Begin(r, room(TLineStream::BeginRoom(r))));
     std::sort(cuts.begin(), cuts.end());
-    cuts.push_back(r.Message.size());
     std::size_t from = 0;
     for (std::size_t cut : cuts) {
         const std::string_view piece = std::string_view(r.Message).substr(from, cut - from);
         commit(stream.Write(piece, room(stream.WriteRoom(piece.size()))));
         from = cut;
     }
-    commit(stream.End(room(stream.EndRoom())));
+    const std::string_view rest = std::string_view(r.Message).substr(from);
+    if (endWithRest) {
+        commit(stream.End(rest, room(stream.EndRoom(rest.size()))));
+    } else {
+        commit(stream.Write(rest, room(stream.WriteRoom(rest.size()))));
+        commit(stream.End(room(stream.EndRoom())));
+    }
     return out;
 }
 
@@ -128,6 +134,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     r.SizeText = input.ConsumeRandomLengthString(8);
     r.OpenTags = input.ConsumeRandomLengthString(16);
     r.CloseTags = input.ConsumeRandomLengthString(16);
+    const bool endWithRest = input.ConsumeBool();
     std::vector<std::uint16_t> cutsAt(input.ConsumeIntegralInRange<std::size_t>(0, 8));
     for (auto& at : cutsAt)
         at = input.ConsumeIntegral<std::uint16_t>();
@@ -137,7 +144,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<std::size_t> cuts;
     for (auto at : cutsAt)
         cuts.push_back(at % (r.Message.size() + 1));
-    Check(Streamed(r, seed, cuts) == line, "the stream, cut anywhere, writes ComposeLine's line");
+    Check(Streamed(r, seed, cuts, endWithRest) == line,
+          "the stream, cut anywhere, writes ComposeLine's line");
     if (r.Scheme == lsTags) {
         Check(line == r.OpenTags + r.Message + r.CloseTags + r.CloseTags + "</font>", "tags line");
         return 0;

@@ -59,14 +59,20 @@ class TCharacters {
     static constexpr std::uint32_t kShortRange = 0x800;
 
     // Decodes a one- or two-byte sequence; returns its length, or 0 for anything else.
+    // (The bytes are read into whole words: spilled as a byte and read back as a word, the
+    // lead byte would stall the loop at every character.)
     static int DecodeShort(const Byte* s, const Byte* end, std::uint32_t& cp) {
-        if (s[0] < 0x80) {
-            cp = s[0];
+        const std::uint32_t lead = s[0];
+        if (lead < 0x80) {
+            cp = lead;
             return 1;
         }
-        if (s[0] >= 0xC2 && s[0] <= 0xDF && s + 1 < end && (s[1] & 0xC0) == 0x80) {
-            cp = ((s[0] & 0x1Fu) << 6) | (s[1] & 0x3Fu);
-            return 2;
+        if (lead - 0xC2 <= 0xDF - 0xC2 && s + 1 < end) {
+            const std::uint32_t trail = s[1];
+            if ((trail & 0xC0) == 0x80) {
+                cp = (lead & 0x1F) << 6 | (trail & 0x3F);
+                return 2;
+            }
         }
         return 0;
     }
