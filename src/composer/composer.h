@@ -49,7 +49,8 @@ std::string ComposeLineSeeded(const TLineRequest& request, std::uint32_t seed);
 // Writes a line into the caller's memory while its message arrives in pieces cut anywhere
 // (even inside a character): Begin with the request's frame, Write every piece, End. The
 // bytes are exactly ComposeLineSeeded's, however the message is cut; a character whose end
-// is not yet certain is held back (never more than TCharacters::kLongestCharacter bytes).
+// is not yet certain is held back (at most TCharacters::kLongestCharacter bytes and the
+// start of a UTF-8 sequence).
 // Before each call the caller makes room at `out` for as many bytes as the matching *Room
 // says; each call returns the end of what it wrote.
 //
@@ -84,6 +85,6 @@ class TLineStream {
     std::mt19937 Engine;
     // When set, the characters are known: one UTF-8 sequence each, but for these.
     const std::vector<TCharacters::TOther>* Known = nullptr;
-    std::string Held; // the start of the message that is not yet certain
+    std::string Held; // the end of what came so far, not yet certain to be whole characters
     TCharacters Characters;
 };
