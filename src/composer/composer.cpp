@@ -203,10 +203,8 @@ std::size_t TLineStream::WriteRoom(std::size_t pieceSize) const {
 }
 
 char* TLineStream::Write(std::string_view piece, char* out) {
-    if (Frame->Scheme == lsTags) {
-        std::memcpy(out, piece.data(), piece.size());
-        return out + piece.size();
-    }
+    if (Frame->Scheme == lsTags)
+        return std::copy(piece.begin(), piece.end(), out);
     std::size_t taken;
     // The held-back character is settled with as little of the piece as decides it; the
     // rest of the piece is walked where it lies.
