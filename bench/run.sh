@@ -9,18 +9,36 @@ echo "== Composer: 1 MiB messages against a memcpy of the same output"
 "$build/bench/composer_bench" --benchmark_min_time=0.5
 
 echo
-echo "== Command line: 8 MiB of input, gold, to /dev/null"
+echo "== Command line: 8 MiB of input, gold, to /dev/null, against its floor:"
+echo "   cat of a file as large as the output, to /dev/null (best of 5 runs each)"
+cli="$build/src/cli/pestroslov-cli"
 input=$(mktemp)
+output=$(mktemp)
+trap 'rm -f "$input" "$output"' EXIT
 line='Hello, chat! <3 Hello, chat! <3 Hello, chat! <3 Hello, chat! <3 Hello, chat! <3'
 { yes "$line" || true; } | head -c $((8 << 20)) >"$input"
-TIMEFORMAT='%R s'
-for shape in "short lines" "one line"; do
-    [[ $shape == "one line" ]] && tr '\n' ' ' <"$input" >"$input.one" && mv "$input.one" "$input"
-    bytes=$("$build/src/cli/pestroslov-cli" <"$input" | wc -c)
-    seconds=$( { time "$build/src/cli/pestroslov-cli" <"$input" >/dev/null; } 2>&1 )
-    printf '%-24s %6.0f MB out in %s\n' "$shape:" "$(awk -v b="$bytes" 'BEGIN {print b / 1e6}')" "$seconds"
+best() { # the shortest wall time of five runs of "${@:2}" reading $1, in seconds
+    local t b= in=$1
+    shift
+    TIMEFORMAT=%R
+    for _ in 1 2 3 4 5; do
+        t=$( { time "$@" <"$in" >/dev/null; } 2>&1 )
+        [[ -z $b ]] || awk -v t="$t" -v b="$b" 'BEGIN {exit !(t < b)}' && b=$t
+    done
+    echo "$b"
+}
+for shape in "chat lines" "one line"; do
+    [[ $shape == "one line" ]] && tr '\n' ' ' <"$input" >"$output" && cp "$output" "$input"
+    "$cli" <"$input" >"$output"
+    cli_s=$(best "$input" "$cli")
+    floor_s=$(best /dev/null cat "$output")
+    awk -v s="$shape:" -v b="$(stat -c %s "$output")" -v c="$cli_s" -v f="$floor_s" 'BEGIN {
+        printf "%-24s %6.0f MB out in %.3f s, floor %.3f s: ratio %.2f (target <= 1.5)\n",
+               s, b / 1e6, c, f, c / f }'
 done
-rm -f "$input"
+rm -f "$input" "$output"
+trap - EXIT
+"$build/bench/cli_peak_memory" "$cli" 1024
 
 echo
 echo "== Make with huge messages, in the window under Xvfb"

@@ -1,14 +1,20 @@
 // Feeds the composer arbitrary requests and checks what every line must be: its frame, one
 // colour element per character (grapheme cluster, found here independently of the
-// composer, straight from utf8proc), the characters whole and in order, six upper-case hex
-// digits per colour, the waves' channel sequences and the random channels' range.
+// composer's fast paths, straight from ICU's iterator), the characters whole and in order,
+// six upper-case hex digits per colour, the waves' channel sequences and the random
+// channels' range; and that TLineStream, given the message cut where the fuzzer chooses,
+// writes the same bytes.
 #include "composer.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
-#include <utf8proc.h>
+#include <unicode/brkiter.h>
+#include <unicode/utext.h>
+#include <unicode/utf8.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,37 +31,81 @@ void Check(bool ok, const char* what, std::size_t at = 0) {
         Fail(what, at);
 }
 
-// Extended grapheme clusters by asking utf8proc about every pair of code points; every
-// byte that is not valid UTF-8 stands alone.
+// Extended grapheme clusters by ICU's iterator over each run of valid UTF-8 on its own;
+// every byte that is not valid UTF-8 stands alone, and a cluster longer than the longest
+// character is cut at the last code point that fits, the rest segmented anew.
 std::vector<std::string_view> Characters(std::string_view text) {
+    static const std::unique_ptr<icu::BreakIterator> iterator = [] {
+        UErrorCode status = U_ZERO_ERROR;
+        std::unique_ptr<icu::BreakIterator> it(
+            icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
+        if (U_FAILURE(status))
+            Fail("no ICU character iterator");
+        return it;
+    }();
+    const auto bytes = reinterpret_cast<const std::uint8_t*>(text.data());
+    const auto size = static_cast<std::int32_t>(text.size());
     std::vector<std::string_view> out;
-    auto bytes = reinterpret_cast<const utf8proc_uint8_t*>(text.data());
-    std::size_t start = 0, i = 0;
-    utf8proc_int32_t state = 0, previous = 0;
-    bool previousValid = false;
-    while (i < text.size()) {
-        utf8proc_int32_t cp;
-        const auto n =
-            utf8proc_iterate(bytes + i, static_cast<utf8proc_ssize_t>(text.size() - i), &cp);
-        if (n < 0) {
-            if (i > start)
-                out.push_back(text.substr(start, i - start));
-            out.push_back(text.substr(i, 1));
-            start = ++i;
-            previousValid = false;
-            state = 0;
+    std::int32_t i = 0;
+    while (i < size) {
+        std::int32_t runEnd = i, next = i;
+        for (UChar32 c = 0; runEnd < size; runEnd = next) {
+            U8_NEXT(bytes, next, size, c);
+            if (c < 0)
+                break;
+        }
+        if (runEnd == i) {
+            out.push_back(text.substr(static_cast<std::size_t>(i), 1));
+            ++i;
             continue;
         }
-        if (previousValid && utf8proc_grapheme_break_stateful(previous, cp, &state)) {
-            out.push_back(text.substr(start, i - start));
-            start = i;
+        while (i < runEnd) {
+            UErrorCode status = U_ZERO_ERROR;
+            UText ut = UTEXT_INITIALIZER;
+            utext_openUTF8(&ut, text.data() + i, runEnd - i, &status);
+            iterator->setText(&ut, status);
+            std::int32_t end = i + iterator->next();
+            utext_close(&ut);
+            if (static_cast<std::size_t>(end - i) > TCharacters::kLongestCharacter) {
+                end = i + static_cast<std::int32_t>(TCharacters::kLongestCharacter);
+                while (U8_IS_TRAIL(bytes[end]))
+                    --end;
+            }
+            out.push_back(
+                text.substr(static_cast<std::size_t>(i), static_cast<std::size_t>(end - i)));
+            i = end;
         }
-        previous = cp;
-        previousValid = true;
-        i += static_cast<std::size_t>(n);
     }
-    if (i > start)
-        out.push_back(text.substr(start, i - start));
+    return out;
+}
+
+// The line written by a TLineStream, the message cut at `cuts`.
+std::string Streamed(const TLineRequest& r, std::uint32_t seed, std::vector<std::size_t> cuts,
+                     bool endWithRest) {
+    TLineStream stream;
+    stream.Seed(seed);
+    std::string out;
+    auto room = [&](std::size_t n) {
+        const std::size_t used = out.size();
+        out.resize(used + n);
+        return out.data() + used;
+    };
+    auto commit = [&](char* end) { out.resize(static_cast<std::size_t>(end - out.data())); };
+    commit(stream.Begin(r, room(TLineStream::BeginRoom(r))));
+    std::sort(cuts.begin(), cuts.end());
+    std::size_t from = 0;
+    for (std::size_t cut : cuts) {
+        const std::string_view piece = std::string_view(r.Message).substr(from, cut - from);
+        commit(stream.Write(piece, room(stream.WriteRoom(piece.size()))));
+        from = cut;
+    }
+    const std::string_view rest = std::string_view(r.Message).substr(from);
+    if (endWithRest) {
+        commit(stream.End(rest, room(stream.EndRoom(rest.size()))));
+    } else {
+        commit(stream.Write(rest, room(stream.WriteRoom(rest.size()))));
+        commit(stream.End(room(stream.EndRoom())));
+    }
     return out;
 }
 
@@ -84,9 +134,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     r.SizeText = input.ConsumeRandomLengthString(8);
     r.OpenTags = input.ConsumeRandomLengthString(16);
     r.CloseTags = input.ConsumeRandomLengthString(16);
+    const bool endWithRest = input.ConsumeBool();
+    std::vector<std::uint16_t> cutsAt(input.ConsumeIntegralInRange<std::size_t>(0, 8));
+    for (auto& at : cutsAt)
+        at = input.ConsumeIntegral<std::uint16_t>();
     r.Message = input.ConsumeRemainingBytesAsString();
 
     const std::string line = ComposeLineSeeded(r, seed);
+    std::vector<std::size_t> cuts;
+    for (auto at : cutsAt)
+        cuts.push_back(at % (r.Message.size() + 1));
+    Check(Streamed(r, seed, cuts, endWithRest) == line,
+          "the stream, cut anywhere, writes ComposeLine's line");
     if (r.Scheme == lsTags) {
         Check(line == r.OpenTags + r.Message + r.CloseTags + r.CloseTags + "</font>", "tags line");
         return 0;

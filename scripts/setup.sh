@@ -8,7 +8,7 @@ packages=(
   g++ make cmake pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev
   qt6-wayland  # the native Wayland back end, so a Wayland-only session needs no X server
-  libutf8proc-dev
+  libicu-dev  # character boundaries as current Unicode draws them
   libxcb1-dev  # asks the X server whether a clipboard manager runs
   # run time: keep the clipboard's line after the program ends (X11, Wayland)
   xclip wl-clipboard
@@ -21,7 +21,6 @@ packages=(
   desktop-file-utils appstream
   # the Debian package (make deb), its check, the manual pages and the completion
   debhelper dpkg-dev fakeroot lintian man-db groff-base bash-completion
-  libicu-dev  # in the package's Build-Depends
   at-spi2-core python3-pyatspi dbus-bin  # the accessibility tree, read as a screen reader reads it
   # the window's font: narrow enough for the layout's 8-point labels
   fonts-liberation2

@@ -4,8 +4,21 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
 #include <string>
 #include <vector>
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define PESTROSLOV_ASAN 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define PESTROSLOV_ASAN 1
+#endif
 
 namespace {
 
@@ -112,6 +125,104 @@ TEST(Cli, RandomWithoutSeedIsWellFormed) {
     EXPECT_EQ(r.Out.size(), Line(lsRandom, "ab").size() + 1);
 }
 
+// A batch draws its random colours from one stream: the same message twice in a row gets
+// different colours, with a seed or without, and a seed reproduces the whole run.
+TEST(Cli, RandomBatchRunsOnAndSeedReproducesTheRun) {
+    const std::string input = "hello\nhello\nПривет\n";
+    const auto clock = Cli({"-s", "random"}, input);
+    ASSERT_EQ(clock.ExitCode, 0) << clock.Err;
+    const auto seeded = Cli({"-s", "random", "--seed", "7"}, input);
+    ASSERT_EQ(seeded.ExitCode, 0) << seeded.Err;
+    for (const auto* run : {&clock, &seeded}) {
+        const std::size_t first = run->Out.find('\n');
+        const std::size_t second = run->Out.find('\n', first + 1);
+        ASSERT_NE(second, std::string::npos);
+        EXPECT_NE(run->Out.substr(0, first), run->Out.substr(first + 1, second - first - 1));
+    }
+    EXPECT_EQ(seeded.Out.substr(0, seeded.Out.find('\n') + 1),
+              ComposeLineSeeded({"3", "<b>", "</b>", "hello", lsRandom}, 7) + "\n");
+    EXPECT_EQ(Cli({"-s", "random", "--seed=00000000007"}, input).Out, seeded.Out);
+    EXPECT_NE(Cli({"-s", "random", "--seed", "8"}, input).Out, seeded.Out);
+}
+
+// Runs the program with standard input read from a file, so every read but the last
+// returns a whole block and line ends fall where the test puts them.
+TProcessResult CliOnFile(const std::vector<std::string>& args, const std::string& input) {
+    char path[] = "/tmp/pestroslov-cli-input-XXXXXX";
+    const int fd = mkstemp(path);
+    EXPECT_GE(fd, 0);
+    close(fd);
+    std::ofstream(path, std::ios::binary) << input;
+    std::vector<std::string> shell = {"/bin/sh", "-c", "f=$1; shift; exec \"$@\" <\"$f\"",
+                                      "sh",      path, CLI_PATH};
+    shell.insert(shell.end(), args.begin(), args.end());
+    auto r = RunProcess(shell);
+    std::remove(path);
+    return r;
+}
+
+// Lines longer than the 64 KiB block, with their CR LF and characters astride the blocks'
+// edges, come out as ComposeLine makes them.
+TEST(Cli, LinesAcrossBlocks) {
+    constexpr std::size_t kBlock = 64 << 10;
+    const std::string y = "\u0443\u0301"; // a letter with its accent: one character, 4 bytes
+    const std::string input = std::string(kBlock - 1, 'a') + "\r\n" + // CR ends block 1
+                              std::string(kBlock - 2, 'b') + "\rc" +  // CR then a letter
+                              std::string(kBlock - 3, 'd') + y + y +  // accent astride
+                              std::string(3 * kBlock, 'e') + "\r";    // ends without LF
+    const auto r = CliOnFile({"-s", "green"}, input);
+    ASSERT_EQ(r.ExitCode, 0) << r.Err;
+    EXPECT_TRUE(r.Out == Line(lsGreen, std::string(kBlock - 1, 'a')) + "\n" +
+                             Line(lsGreen, std::string(kBlock - 2, 'b') + "\rc" +
+                                               std::string(kBlock - 3, 'd') + y + y +
+                                               std::string(3 * kBlock, 'e') + "\r") +
+                             "\n");
+}
+
+// A script that writes one line and waits for its answer gets it while its input is open.
+TEST(Cli, CoprocessGetsEachAnswerAtOnce) {
+    TCoprocess cli({CLI_PATH, "-s", "tags"});
+    cli.Write("hello\n");
+    EXPECT_EQ(cli.ReadUntil('\n', 60), "<b>hello</b></b></font>\n");
+    cli.Write("Привет\r\n");
+    EXPECT_EQ(cli.ReadUntil('\n', 60), "<b>Привет</b></b></font>\n");
+    EXPECT_EQ(cli.Finish(), 0);
+}
+
+// Standard input that cannot be read is exit 1 with a message, like output that cannot
+// be written.
+TEST(Cli, ReadFailureExitsOne) {
+    const auto r = RunProcess({"/bin/sh", "-c", "exec \"$0\" <.", CLI_PATH});
+    EXPECT_EQ(r.ExitCode, 1);
+    EXPECT_EQ(r.Out, "");
+    EXPECT_EQ(r.Err, "pestroslov-cli: cannot read standard input: Is a directory\n");
+}
+
+// Running out of memory is exit 1 with one line, not an abort. The address space is set
+// just above what the program needs to start, below what composing needs.
+TEST(Cli, OutOfMemoryExitsOne) {
+#ifdef PESTROSLOV_ASAN
+    GTEST_SKIP() << "AddressSanitizer cannot run under an address-space limit";
+#else
+    auto limited = [](std::size_t bytes, std::vector<std::string> args,
+                      const std::string& input = {}) {
+        args.insert(args.begin(),
+                    {"/usr/bin/prlimit", "--as=" + std::to_string(bytes), "--", CLI_PATH});
+        return RunProcess(args, input);
+    };
+    std::size_t low = 1 << 20, high = std::size_t(1) << 32; // fails, then starts
+    ASSERT_EQ(limited(high, {"--version"}).ExitCode, 0);
+    while (high - low > (64 << 10)) {
+        const std::size_t middle = low + (high - low) / 2;
+        (limited(middle, {"--version"}).ExitCode == 0 ? high : low) = middle;
+    }
+    const auto r = limited(high, {"-s", "pink"}, "hello\n");
+    EXPECT_EQ(r.ExitCode, 1) << "started with " << high << " bytes";
+    EXPECT_EQ(r.Out, "");
+    EXPECT_EQ(r.Err, "pestroslov-cli: out of memory\n");
+#endif
+}
+
 // Messages larger than the read buffer, split across reads, must arrive whole.
 TEST(Cli, LargeInputPassesThroughWhole) {
     const std::string big(3 << 20, 'x');
@@ -130,23 +241,41 @@ TEST(Cli, LargeInputPassesThroughWhole) {
 struct TUsageError {
     const char* Name;
     std::vector<std::string> Args;
-    const char* Mentions;
+    const char* Problem; // the message between the program's name and "(try --help)"
 };
 
 const TUsageError kUsageErrors[] = {
-    {"UnknownLongOption", {"--colour", "x"}, "--colour"},
-    {"UnknownShortOption", {"-q", "x"}, "-q"},
-    {"UnknownScheme", {"-s", "purple", "x"}, "purple"},
-    {"SchemeIsCaseSensitive", {"--scheme=Gold", "x"}, "Gold"},
-    {"MissingScheme", {"-s"}, "-s"},
-    {"MissingSize", {"--size"}, "--size"},
-    {"MissingSeed", {"--seed"}, "--seed"},
-    {"NegativeSeed", {"--seed", "-1", "x"}, "-1"},
-    {"SeedTooLarge", {"--seed=4294967296", "x"}, "4294967296"},
-    {"SeedNotANumber", {"--seed", "12a", "x"}, "12a"},
-    {"SeedEmpty", {"--seed=", "x"}, "seed"},
-    {"SeedWithSign", {"--seed", "+5", "x"}, "+5"},
-    {"ValueForFlag", {"--null=1", "x"}, "--null"},
+    {"UnknownLongOption", {"--colour", "x"}, "unknown option '--colour'"},
+    {"UnknownLongOptionAfterWords", {"hello", "--bogus"}, "unknown option '--bogus'"},
+    {"UnknownLongOptionWithValue", {"--bogus=1", "x"}, "unknown option '--bogus'"},
+    {"UnknownShortOption", {"-q", "x"}, "unknown option '-q'"},
+    {"UnknownShortOptionInGroup", {"-zq", "x"}, "unknown option '-q'"},
+    {"AmbiguousOption", {"--s", "x"}, "option '--s' is ambiguous: --scheme, --size, --seed"},
+    {"UnknownScheme",
+     {"-s", "purple", "x"},
+     "unknown scheme 'purple': use gold, silver, pink, green, random or tags"},
+    {"SchemeIsCaseSensitive",
+     {"--scheme=Gold", "x"},
+     "unknown scheme 'Gold': use gold, silver, pink, green, random or tags"},
+    {"MissingScheme", {"-s"}, "option '-s' needs a value"},
+    {"MissingLongScheme", {"x", "--scheme"}, "option '--scheme' needs a value"},
+    {"MissingSize", {"--size"}, "option '--size' needs a value"},
+    {"MissingSeed", {"--seed"}, "option '--seed' needs a value"},
+    {"MissingSeedAfterWords", {"hello", "--seed"}, "option '--seed' needs a value"},
+    {"NegativeSeed", {"--seed", "-1", "x"}, "seed '-1' is not a whole number from 0 to 4294967295"},
+    {"SeedTooLarge",
+     {"--seed=4294967296", "x"},
+     "seed '4294967296' is not a whole number from 0 to 4294967295"},
+    {"SeedTooLargeAfterZeros",
+     {"--seed=0004294967296", "x"},
+     "seed '0004294967296' is not a whole number from 0 to 4294967295"},
+    {"SeedNotANumber",
+     {"--seed", "12a", "x"},
+     "seed '12a' is not a whole number from 0 to 4294967295"},
+    {"SeedEmpty", {"--seed=", "x"}, "seed '' is not a whole number from 0 to 4294967295"},
+    {"SeedWithSign", {"--seed", "+5", "x"}, "seed '+5' is not a whole number from 0 to 4294967295"},
+    {"ValueForFlag", {"--null=1", "x"}, "option '--null' takes no value"},
+    {"ValueForAbbreviatedFlag", {"--he=1"}, "option '--help' takes no value"},
 };
 
 void PrintTo(const TUsageError& c, std::ostream* os) {
@@ -155,17 +284,24 @@ void PrintTo(const TUsageError& c, std::ostream* os) {
 
 class CliUsageError : public ::testing::TestWithParam<TUsageError> {};
 
-TEST_P(CliUsageError, ExitsTwoWithOneLine) {
+TEST_P(CliUsageError, ExitsTwoWithOneLineNamingTheWord) {
     const auto r = Cli(GetParam().Args, "input\n");
     EXPECT_EQ(r.ExitCode, 2);
     EXPECT_EQ(r.Out, "");
-    ASSERT_FALSE(r.Err.empty());
-    EXPECT_EQ(r.Err.find('\n'), r.Err.size() - 1) << r.Err;
-    EXPECT_NE(r.Err.find(GetParam().Mentions), std::string::npos) << r.Err;
+    EXPECT_EQ(r.Err, std::string("pestroslov-cli: ") + GetParam().Problem + " (try --help)\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(Args, CliUsageError, ::testing::ValuesIn(kUsageErrors),
                          [](const auto& info) { return std::string(info.param.Name); });
+
+TEST(Cli, SeedWithLeadingZerosIsItsNumber) {
+    const std::pair<const char*, std::uint32_t> seeds[] = {
+        {"00000000001", 1}, {"0000000000000000000004294967295", 4294967295u}, {"000", 0}};
+    for (const auto& [text, value] : seeds)
+        EXPECT_EQ(Cli({"-s", "random", "--seed", text, "Привет"}).Out,
+                  ComposeLineSeeded({"3", "<b>", "</b>", "Привет", lsRandom}, value) + "\n")
+            << text;
+}
 
 TEST(Cli, WriteFailuresExitOne) {
     for (TStdout out : {TStdout::Closed, TStdout::DevFull}) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <regex>
 #include <set>
 #include <string>
@@ -189,6 +190,37 @@ const TSegmentation kSegmentation[] = {
     {"BeyondUnicode", "\xF4\x90\x80\x80", {"\xF4", "\x90", "\x80", "\x80"}},
     {"InvalidByteBeforeMark", "\xFF\u0301", {"\xFF", "\u0301"}},
     {"MarkThenInvalidByte", "e\u0301\xFF", {"e\u0301", "\xFF"}},
+    // Indic conjuncts (rule GB9c, Unicode 15.1): the lines of GraphemeBreakTest-15.1.0.txt
+    // that show the rule, and two words as a reader sees them.
+    {"Conjunct_0915_0924", "\u0915\u0924", {"\u0915", "\u0924"}},
+    {"Conjunct_0915x094Dx0924", "\u0915\u094D\u0924", {"\u0915\u094D\u0924"}},
+    {"Conjunct_0915x094Dx094Dx0924", "\u0915\u094D\u094D\u0924", {"\u0915\u094D\u094D\u0924"}},
+    {"Conjunct_0915x094Dx200Dx0924", "\u0915\u094D\u200D\u0924", {"\u0915\u094D\u200D\u0924"}},
+    {"Conjunct_0915x093Cx200Dx094Dx0924",
+     "\u0915\u093C\u200D\u094D\u0924",
+     {"\u0915\u093C\u200D\u094D\u0924"}},
+    {"Conjunct_0915x093Cx094Dx200Dx0924",
+     "\u0915\u093C\u094D\u200D\u0924",
+     {"\u0915\u093C\u094D\u200D\u0924"}},
+    {"Conjunct_0915x094Dx0924x094Dx092F",
+     "\u0915\u094D\u0924\u094D\u092F",
+     {"\u0915\u094D\u0924\u094D\u092F"}},
+    {"Conjunct_0915x094D_0061", "\u0915\u094Da", {"\u0915\u094D", "a"}},
+    {"Conjunct_0061x094D_0924", "a\u094D\u0924", {"a\u094D", "\u0924"}},
+    {"Conjunct_003Fx094D_0924", "?\u094D\u0924", {"?\u094D", "\u0924"}},
+    {"ConjunctNamaste", "नमस्ते", {"न", "म", "स्ते"}},
+    {"ConjunctKshatriya", "क्षत्रिय", {"क्ष", "त्रि", "य"}},
+    // Code points no character is assigned to yet still have Unicode's default properties: a
+    // reserved emoji code point is pictographic (GB11), a reserved default-ignorable one is a
+    // control (GB4, GB5), and any other is a plain letter that marks attach to (GB9).
+    {"ReservedEmojiAfterZwj", "\U0001F468\u200D\U0001FC00", {"\U0001F468\u200D\U0001FC00"}},
+    {"ReservedEmojiAfterZwjLast",
+     "\U0001F6D1\u200D\U0001FFFD!",
+     {"\U0001F6D1\u200D\U0001FFFD", "!"}},
+    {"ReservedIgnorable2065", "e\u2065\u0301", {"e", "\u2065", "\u0301"}},
+    {"ReservedIgnorableFFF0", "a\uFFF0\u0301", {"a", "\uFFF0", "\u0301"}},
+    {"ReservedIgnorableE0080", "a\U000E0080\u0301", {"a", "\U000E0080", "\u0301"}},
+    {"Reserved0378TakesMarks", "\u0378\u094D\u0378\u200D", {"\u0378\u094D", "\u0378\u200D"}},
 };
 
 void PrintTo(const TSegmentation& e, std::ostream* os) {
@@ -210,6 +242,155 @@ TEST_P(Segmentation, OneElementPerCharacterInEveryColourScheme) {
 
 INSTANTIATE_TEST_SUITE_P(Characters, Segmentation, ::testing::ValuesIn(kSegmentation),
                          [](const auto& info) { return std::string(info.param.Name); });
+
+// Only contrived text has a character longer than TCharacters::kLongestCharacter bytes: it
+// is cut at the last code point that fits, and the rest begins anew.
+TEST(Characters, LongestCharacterIsCut) {
+    std::string marks;
+    for (int i = 0; i < 1000; ++i)
+        marks += "\u0301";
+    static_assert(TCharacters::kLongestCharacter == 1024);
+    const auto r = Request(lsGold, "a" + marks + "b");
+    const auto elements = Elements(ComposeLine(r), r);
+    ASSERT_EQ(elements.size(), 3u);
+    EXPECT_EQ(elements[0].Character, "a" + marks.substr(0, 1022)); // 1023 bytes
+    EXPECT_EQ(elements[1].Character, marks.substr(1022));
+    EXPECT_EQ(elements[2].Character, "b");
+}
+
+// Composes through TLineStream with the message cut at `cuts` (ascending positions); the
+// last piece goes to End, or when `endAlone` to Write before End.
+std::string Streamed(TLineStream& stream, const TLineRequest& r,
+                     const std::vector<std::size_t>& cuts, bool endAlone = false) {
+    std::string out;
+    auto room = [&](std::size_t n) {
+        const std::size_t used = out.size();
+        out.resize(used + n);
+        return out.data() + used;
+    };
+    auto commit = [&](char* end) { out.resize(static_cast<std::size_t>(end - out.data())); };
+    commit(stream.Begin(r, room(TLineStream::BeginRoom(r))));
+    std::size_t from = 0;
+    for (std::size_t cut : cuts) {
+        const std::string_view piece = std::string_view(r.Message).substr(from, cut - from);
+        commit(stream.Write(piece, room(stream.WriteRoom(piece.size()))));
+        from = cut;
+    }
+    const std::string_view rest = std::string_view(r.Message).substr(from);
+    if (endAlone) {
+        commit(stream.Write(rest, room(stream.WriteRoom(rest.size()))));
+        commit(stream.End(room(stream.EndRoom())));
+    } else {
+        commit(stream.End(rest, room(stream.EndRoom(rest.size()))));
+    }
+    return out;
+}
+
+std::string Streamed(const TLineRequest& r, std::uint32_t seed,
+                     const std::vector<std::size_t>& cuts, bool endAlone = false) {
+    TLineStream stream;
+    stream.Seed(seed);
+    return Streamed(stream, r, cuts, endAlone);
+}
+
+std::string Repeated(const std::string& unit, std::size_t times) {
+    std::string s;
+    for (std::size_t i = 0; i < times; ++i)
+        s += unit;
+    return s;
+}
+
+struct TStreamCase {
+    const char* Name;
+    std::string Message;
+};
+
+const TStreamCase kStreamCases[] = {
+    {"Empty", ""},
+    {"Ascii", "Hello, chat! <3"},
+    {"Cyrillic", "Привет, мир!"},
+    {"CombiningRuns", "e\u0301\u0323a\u0308\u0301\u0302x\u0301"},
+    {"ZwjChains",
+     "\U0001F468\u200D\U0001F469\u200D\U0001F467\u200D\U0001F466 \U0001F44D\U0001F3FD"},
+    {"Flags", "\U0001F1F7\U0001F1FA\U0001F1FA\U0001F1E6\U0001F1F7a"},
+    {"InvalidBytes", "a\xFF\xD0\xE2\x82\xED\xA0\x80\xF4\x90\x80\x80\xD0\x9F\xC0\xAF\xE2\x82"},
+    {"CrLf", "\r\n\r\r\na\r\n\u0301\r"},
+    {"Conjuncts", "नमस्ते क्षत्रिय"},
+    {"Hangul", "\u1100\u1161\u11A8\uAC00\u11A8"},
+    {"CutShortAtEnd", "ab\xF0\x9F\x91"},
+};
+
+void PrintTo(const TStreamCase& c, std::ostream* os) {
+    *os << c.Name;
+}
+
+class Stream : public ::testing::TestWithParam<TStreamCase> {};
+
+// A message cut once at every byte, and cut into single bytes, gives ComposeLine's bytes.
+TEST_P(Stream, EveryCutGivesTheSameLine) {
+    const std::string& message = GetParam().Message;
+    for (TLineScheme scheme : {lsGold, lsPink, lsRandom, lsTags}) {
+        const TLineRequest r{"3", "<b>", "</b>", message, scheme};
+        const std::string whole = ComposeLineSeeded(r, 99);
+        for (std::size_t cut = 0; cut <= message.size(); ++cut)
+            for (bool endAlone : {false, true})
+                ASSERT_EQ(Streamed(r, 99, {cut}, endAlone), whole)
+                    << "scheme " << scheme << " cut at " << cut << (endAlone ? ", End alone" : "");
+        std::vector<std::size_t> everyByte;
+        for (std::size_t cut = 1; cut < message.size(); ++cut)
+            everyByte.push_back(cut);
+        EXPECT_EQ(Streamed(r, 99, everyByte, true), whole)
+            << "scheme " << scheme << " byte by byte";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Messages, Stream, ::testing::ValuesIn(kStreamCases),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+// Long messages, and a character longer than the longest allowed, cut at random places.
+TEST(Stream, RandomCutsOfLongMessages) {
+    const std::string mixed =
+        Repeated("Hi \U0001F44B\U0001F3FD ой \U0001F1F7\U0001F1FA "
+                 "\U0001F468\u200D\U0001F469\u200D\U0001F467 e\u0301! नमस्ते\r\n\xFF",
+                 300);
+    const std::string marks = "a" + Repeated("\u0301", 3000) + "\u0915" + Repeated("\u094D", 700);
+    std::mt19937 random(1);
+    for (const std::string& message : {mixed, marks})
+        for (TLineScheme scheme : {lsSilver, lsRandom}) {
+            const TLineRequest r{"", "", "", message, scheme};
+            const std::string whole = ComposeLineSeeded(r, 5);
+            for (int round = 0; round < 40; ++round) {
+                std::set<std::size_t> cuts;
+                const int count = 1 + static_cast<int>(random() % 200);
+                for (int i = 0; i < count; ++i)
+                    cuts.insert(random() % (message.size() + 1));
+                ASSERT_EQ(Streamed(r, 5, {cuts.begin(), cuts.end()}, round % 2), whole)
+                    << "scheme " << scheme << " round " << round;
+            }
+        }
+}
+
+// One stream, seeded once, colours a batch: the first line is ComposeLineSeeded's, and the
+// next ones go on drawing where it stopped; the waves start afresh on every line.
+TEST(Stream, RandomColoursRunOnAcrossLines) {
+    TLineStream stream;
+    stream.Seed(2024);
+    const auto ab = Request(lsRandom, "ab"), cd = Request(lsRandom, "cd");
+    const std::string first = Streamed(stream, ab, {});
+    const std::string second = Streamed(stream, cd, {1});
+    EXPECT_EQ(first, ComposeLineSeeded(ab, 2024));
+    const auto four =
+        Elements(ComposeLineSeeded(Request(lsRandom, "abcd"), 2024), Request(lsRandom, "abcd"));
+    const auto next = Elements(second, cd);
+    ASSERT_EQ(next.size(), 2u);
+    EXPECT_EQ(next[0].Colour, four[2].Colour);
+    EXPECT_EQ(next[1].Colour, four[3].Colour);
+    EXPECT_NE(Streamed(stream, ab, {}), first);
+
+    const auto gold = Request(lsGold, "hello");
+    EXPECT_EQ(Streamed(stream, gold, {2}), ComposeLine(gold));
+    EXPECT_EQ(Streamed(stream, gold, {3}), ComposeLine(gold));
+}
 
 TEST(Random, ChannelsStayWithinSixtyTo255AndCoverTheRange) {
     const auto r = Request(lsRandom, std::string(20000, 'x'));

@@ -82,3 +82,71 @@ TProcessResult RunProcess(const std::vector<std::string>& argv, const std::strin
     result.ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return result;
 }
+
+TCoprocess::TCoprocess(const std::vector<std::string>& argv) {
+    int in[2], out[2];
+    if (pipe(in) || pipe(out))
+        throw std::runtime_error("pipe failed");
+    std::signal(SIGPIPE, SIG_IGN);
+    Pid = fork();
+    if (Pid < 0)
+        throw std::runtime_error("fork failed");
+    if (Pid == 0) {
+        dup2(in[0], 0);
+        dup2(out[1], 1);
+        for (int fd : {in[0], in[1], out[0], out[1]})
+            close(fd);
+        std::vector<char*> args;
+        for (const auto& a : argv)
+            args.push_back(const_cast<char*>(a.c_str()));
+        args.push_back(nullptr);
+        execv(args[0], args.data());
+        _exit(127);
+    }
+    close(in[0]);
+    close(out[1]);
+    In = in[1];
+    Out = out[0];
+}
+
+TCoprocess::~TCoprocess() {
+    if (Pid > 0) {
+        kill(Pid, SIGKILL);
+        Finish();
+    }
+}
+
+void TCoprocess::Write(const std::string& text) {
+    std::size_t written = 0;
+    while (written < text.size()) {
+        const ssize_t n = write(In, text.data() + written, text.size() - written);
+        if (n <= 0)
+            throw std::runtime_error("cannot write to the coprocess");
+        written += static_cast<std::size_t>(n);
+    }
+}
+
+std::string TCoprocess::ReadUntil(char delimiter, int seconds) {
+    std::string got;
+    char c;
+    while (got.empty() || got.back() != delimiter) {
+        pollfd fd{Out, POLLIN, 0};
+        if (poll(&fd, 1, seconds * 1000) <= 0 || read(Out, &c, 1) != 1)
+            break;
+        got += c;
+    }
+    return got;
+}
+
+int TCoprocess::Finish() {
+    if (In >= 0)
+        close(In);
+    In = -1;
+    int status = 0;
+    waitpid(Pid, &status, 0);
+    Pid = -1;
+    if (Out >= 0)
+        close(Out);
+    Out = -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}

@@ -2,13 +2,18 @@
 #include "composer.h"
 
 #include <getopt.h>
+#include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,7 +21,13 @@
 namespace {
 
 constexpr const char* kProgram = "pestroslov-cli";
-constexpr std::size_t kBufferSize = 1 << 20;
+// Input is read in blocks of this size, so memory stays bounded however long a line is.
+constexpr std::size_t kReadSize = 64 << 10;
+// A message is composed in pieces of at most this size, and the output gathers up to this
+// much before it is written (unless input would block first): small enough that the
+// buffer stays in the processor's cache.
+constexpr std::size_t kPieceSize = 4 << 10;
+constexpr std::size_t kWriteSize = 512 << 10;
 
 constexpr const char* kUsage =
     "Usage: pestroslov-cli [OPTIONS] [--] [MESSAGE...]\n"
@@ -57,7 +68,11 @@ std::optional<TLineScheme> ParseScheme(std::string_view name) {
 }
 
 std::optional<std::uint32_t> ParseSeed(std::string_view text) {
-    if (text.empty() || text.size() > 10)
+    if (text.empty())
+        return std::nullopt;
+    while (text.size() > 1 && text.front() == '0')
+        text.remove_prefix(1);
+    if (text.size() > 10)
         return std::nullopt;
     std::uint64_t value = 0;
     for (char c : text) {
@@ -70,27 +85,30 @@ std::optional<std::uint32_t> ParseSeed(std::string_view text) {
     return static_cast<std::uint32_t>(value);
 }
 
-// Buffered writes straight to fd 1, so a failure is seen at the write that failed.
-class TWriter {
+// Buffered writes straight to fd 1, so a failure is seen at the write that failed. The
+// composer writes into the buffer in place: Room, then Commit.
+class TOutput {
   public:
-    TWriter() { Buffer.reserve(kBufferSize); }
-    void Put(std::string_view text) {
-        if (Buffer.size() + text.size() > kBufferSize) {
+    explicit TOutput(std::size_t capacity)
+        : Buffer(std::make_unique_for_overwrite<char[]>(capacity)), Capacity(capacity) {}
+    // Where n bytes may be written; what was there before is written out first if need be.
+    char* Room(std::size_t n) {
+        if (Capacity - Used < n) {
             Flush();
-            if (text.size() >= kBufferSize) {
-                WriteAll(text);
-                return;
+            if (n > Capacity) { // only a huge frame given on the command line needs more
+                Buffer = std::make_unique_for_overwrite<char[]>(n);
+                Capacity = n;
             }
         }
-        Buffer.append(text);
+        return Buffer.get() + Used;
     }
+    void Commit(char* end) { Used = static_cast<std::size_t>(end - Buffer.get()); }
+    void Put(std::string_view text) {
+        Commit(std::copy(text.begin(), text.end(), Room(text.size())));
+    }
+    bool Empty() const { return Used == 0; }
     void Flush() {
-        WriteAll(Buffer);
-        Buffer.clear();
-    }
-
-  private:
-    static void WriteAll(std::string_view text) {
+        std::string_view text(Buffer.get(), Used);
         while (!text.empty()) {
             ssize_t n = ::write(STDOUT_FILENO, text.data(), text.size());
             if (n < 0) {
@@ -100,12 +118,17 @@ class TWriter {
             }
             text.remove_prefix(static_cast<std::size_t>(n));
         }
+        Used = 0;
     }
-    std::string Buffer;
+
+  private:
+    std::unique_ptr<char[]> Buffer;
+    std::size_t Capacity;
+    std::size_t Used = 0;
 };
 
 [[noreturn]] void PrintAndExit(std::string_view text) {
-    TWriter out;
+    TOutput out(text.size());
     out.Put(text);
     out.Flush();
     std::exit(0);
@@ -117,34 +140,71 @@ struct TOptions {
     char Delimiter = '\n';
 };
 
+// A seed for the run's random colours when none is given: the clock's nanoseconds, so runs
+// started one after another differ.
+std::uint32_t ClockSeed() {
+    const auto ns = std::chrono::system_clock::now().time_since_epoch().count();
+    const auto bits = static_cast<std::uint64_t>(ns);
+    return static_cast<std::uint32_t>(bits ^ (bits >> 32));
+}
+
+// Composes the messages of one run, one after another, straight into the output buffer;
+// the random colours draw from one stream, seeded once.
 class TComposer {
   public:
-    explicit TComposer(const TOptions& options) : Options(options), Request(options.Request) {}
-    void Message(std::string_view message) {
-        Request.Message.assign(message);
-        Out.Put(Options.Seed ? ComposeLineSeeded(Request, *Options.Seed) : ComposeLine(Request));
-        Out.Put(std::string_view(&Options.Delimiter, 1));
+    explicit TComposer(const TOptions& options)
+        : Request(options.Request), Delimiter(options.Delimiter), Out(kWriteSize) {
+        Stream.Seed(options.Seed ? *options.Seed : ClockSeed());
     }
-    void Finish() { Out.Flush(); }
+    void Begin() { Out.Commit(Stream.Begin(Request, Out.Room(TLineStream::BeginRoom(Request)))); }
+    void Piece(std::string_view piece) {
+        while (!piece.empty()) {
+            const std::string_view part = piece.substr(0, kPieceSize);
+            Out.Commit(Stream.Write(part, Out.Room(Stream.WriteRoom(part.size()))));
+            piece.remove_prefix(part.size());
+        }
+    }
+    // Ends the message with its last piece.
+    void End(std::string_view rest = {}) {
+        if (rest.size() > kPieceSize) {
+            Piece(rest.substr(0, rest.size() - kPieceSize));
+            rest.remove_prefix(rest.size() - kPieceSize);
+        }
+        char* p = Stream.End(rest, Out.Room(Stream.EndRoom(rest.size()) + 1));
+        *p++ = Delimiter;
+        Out.Commit(p);
+    }
+    TOutput& Output() { return Out; }
 
   private:
-    const TOptions& Options;
-    TLineRequest Request;
-    TWriter Out;
+    const TLineRequest& Request;
+    const char Delimiter;
+    TLineStream Stream;
+    TOutput Out;
 };
+
+// Whether a read of standard input would return at once; if not, what is composed goes out
+// first, so a program that writes a line and waits gets its answer.
+bool InputReady() {
+    pollfd in{STDIN_FILENO, POLLIN, 0};
+    int n;
+    while ((n = ::poll(&in, 1, 0)) < 0 && errno == EINTR) {
+    }
+    return n > 0;
+}
 
 // Each delimited record of standard input is one message; a last one without a delimiter
 // counts too. In line mode a CR before the LF belongs to the line break, not the message.
+// Every block read is composed where it lies: a message is never gathered whole.
 void ComposeInput(TComposer& composer, char delimiter) {
-    std::string pending;
-    std::string chunk(kBufferSize, '\0');
-    auto finish = [&](std::string_view record) {
-        if (delimiter == '\n' && record.ends_with('\r'))
-            record.remove_suffix(1);
-        composer.Message(record);
-    };
+    const auto block = std::make_unique_for_overwrite<char[]>(kReadSize);
+    TOutput& out = composer.Output();
+    bool inMessage = false;
+    bool heldCr = false; // a CR that ended a block: the line break's, if an LF comes next
     for (;;) {
-        ssize_t n = ::read(STDIN_FILENO, chunk.data(), chunk.size());
+        if (!out.Empty() && !InputReady())
+            out.Flush();
+        const ssize_t n = ::read(STDIN_FILENO, block.get(), kReadSize);
         if (n < 0) {
             if (errno == EINTR)
                 continue;
@@ -152,24 +212,73 @@ void ComposeInput(TComposer& composer, char delimiter) {
         }
         if (n == 0)
             break;
-        std::string_view data(chunk.data(), static_cast<std::size_t>(n));
-        for (std::size_t at; (at = data.find(delimiter)) != std::string_view::npos;) {
-            if (pending.empty()) {
-                finish(data.substr(0, at));
-            } else {
-                pending.append(data.substr(0, at));
-                finish(pending);
-                pending.clear();
+        std::string_view data(block.get(), static_cast<std::size_t>(n));
+        while (!data.empty()) {
+            if (!inMessage) {
+                composer.Begin();
+                inMessage = true;
             }
+            const std::size_t at = data.find(delimiter);
+            std::string_view piece = data.substr(0, at);
+            if (heldCr) {
+                heldCr = false;
+                if (at != 0)
+                    composer.Piece("\r");
+            }
+            if (delimiter == '\n' && piece.ends_with('\r')) {
+                piece.remove_suffix(1);
+                heldCr = at == std::string_view::npos;
+            }
+            if (at == std::string_view::npos) {
+                composer.Piece(piece);
+                break;
+            }
+            composer.End(piece);
+            inMessage = false;
             data.remove_prefix(at + 1);
         }
-        pending.append(data);
     }
-    if (!pending.empty())
-        composer.Message(pending); // no line break ended it, so a CR here is the message's own
+    if (inMessage) {
+        if (heldCr)
+            composer.Piece("\r"); // no line break ended it, so the CR is the message's own
+        composer.End();
+    }
 }
 
 enum { kOptSize = 256, kOptOpen, kOptClose, kOptSeed, kOptVersion };
+
+// The option as the user wrote it: a long one up to its '=', a short one as its letter.
+std::string OptionAsTyped(std::string_view arg, int letter) {
+    if (arg.starts_with("--"))
+        return std::string(arg.substr(0, arg.find('=')));
+    return std::string("-") + static_cast<char>(letter);
+}
+
+// What is wrong with an option that getopt refused: unknown, ambiguous, or given a value
+// it does not take.
+std::string OptionProblem(std::string_view arg, int letter, const option* longOptions) {
+    const std::string name = OptionAsTyped(arg, letter);
+    if (!arg.starts_with("--"))
+        return "unknown option '" + name + "'";
+    const std::string_view stem = std::string_view(name).substr(2);
+    std::string matches;
+    int count = 0;
+    for (const option* o = longOptions; o->name; ++o) {
+        if (stem == o->name) {
+            matches = o->name;
+            count = 1;
+            break;
+        }
+        if (std::string_view(o->name).starts_with(stem)) {
+            matches += (count++ ? ", --" : "") + std::string(o->name);
+        }
+    }
+    if (count == 0)
+        return "unknown option '" + name + "'";
+    if (count > 1)
+        return "option '" + name + "' is ambiguous: --" + matches;
+    return "option '--" + matches + "' takes no value";
+}
 
 TOptions ParseOptions(int argc, char** argv) {
     static const option longOptions[] = {
@@ -186,7 +295,6 @@ TOptions ParseOptions(int argc, char** argv) {
     TOptions options;
     opterr = 0; // we word our own one-line errors
     for (;;) {
-        const int previous = optind;
         const int c = getopt_long(argc, argv, ":s:zh", longOptions, nullptr);
         if (c == -1)
             break;
@@ -221,12 +329,9 @@ TOptions ParseOptions(int argc, char** argv) {
         case kOptVersion:
             PrintAndExit(std::string(kProgram) + " " + PESTROSLOV_VERSION + "\n");
         case ':':
-            UsageError(std::string("option '") + argv[previous] + "' needs a value");
+            UsageError("option '" + OptionAsTyped(argv[optind - 1], optopt) + "' needs a value");
         default:
-            if (std::string_view(argv[previous]).starts_with("--"))
-                UsageError(std::string("unknown option or unexpected value '") + argv[previous] +
-                           "'");
-            UsageError(std::string("unknown option '-") + static_cast<char>(optopt) + "'");
+            UsageError(OptionProblem(argv[optind - 1], optopt, longOptions));
         }
     }
     return options;
@@ -237,16 +342,27 @@ TOptions ParseOptions(int argc, char** argv) {
 int main(int argc, char** argv) {
     // A closed pipe must give an error message and exit 1, not a silent death by SIGPIPE.
     std::signal(SIGPIPE, SIG_IGN);
-    const TOptions options = ParseOptions(argc, argv);
-    TComposer composer(options);
-    if (optind < argc) {
-        std::string message = argv[optind];
-        for (int i = optind + 1; i < argc; ++i)
-            message.append(" ").append(argv[i]);
-        composer.Message(message);
-    } else {
-        ComposeInput(composer, options.Delimiter);
+    try {
+        const TOptions options = ParseOptions(argc, argv);
+        TComposer composer(options);
+        if (optind < argc) {
+            composer.Begin();
+            for (int i = optind; i < argc; ++i) {
+                if (i > optind)
+                    composer.Piece(" ");
+                composer.Piece(argv[i]);
+            }
+            composer.End();
+        } else {
+            ComposeInput(composer, options.Delimiter);
+        }
+        composer.Output().Flush();
+    } catch (const std::bad_alloc&) {
+        std::fprintf(stderr, "%s: out of memory\n", kProgram);
+        return 1;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s: %s\n", kProgram, e.what());
+        return 1;
     }
-    composer.Finish();
     return 0;
 }

@@ -1,11 +1,10 @@
 #include "composer.h"
 
-#include <utf8proc.h>
-
 #if defined(__linux__)
 #include <sys/mman.h>
 #endif
 
+#include <algorithm>
 #include <bit>
 #include <chrono>
 #include <cstring>
@@ -55,131 +54,6 @@ constexpr THexTable kHex;
 
 using Byte = unsigned char;
 
-// Finds where the character starting at `s` ends (s < end), asking utf8proc about every
-// pair of code points. `state` carries utf8proc's grapheme state between calls; it may be
-// reset to 0 at any break.
-const Byte* CharacterEndSlow(const Byte* s, const Byte* end, utf8proc_int32_t& state) {
-    utf8proc_int32_t cp;
-    utf8proc_ssize_t n = utf8proc_iterate(s, end - s, &cp);
-    if (n < 0) {
-        state = 0;
-        return s + 1;
-    }
-    const Byte* q = s + n;
-    while (q < end) {
-        utf8proc_int32_t next;
-        utf8proc_ssize_t m = utf8proc_iterate(q, end - q, &next);
-        if (m < 0) {
-            state = 0;
-            break;
-        }
-        if (utf8proc_grapheme_break_stateful(cp, next, &state))
-            break;
-        cp = next;
-        q += m;
-    }
-    return q;
-}
-
-// Break properties of the code points below U+0800 (Latin, Greek, Cyrillic, Hebrew, Arabic),
-// read once from utf8proc, so the common case needs no call per character.
-constexpr std::uint8_t kNothingJoinsAfter = 1;  // a break always follows it, whatever comes
-constexpr std::uint8_t kNothingJoinsBefore = 2; // after such a character it always begins anew
-constexpr std::uint32_t kShortRange = 0x800;
-
-struct TShortTable {
-    std::uint8_t Bits[kShortRange];
-    TShortTable() {
-        for (utf8proc_int32_t cp = 0; cp < static_cast<utf8proc_int32_t>(kShortRange); ++cp) {
-            const int bc = utf8proc_get_property(cp)->boundclass;
-            const bool plain = bc == UTF8PROC_BOUNDCLASS_OTHER;
-            const bool control = bc == UTF8PROC_BOUNDCLASS_CONTROL || bc == UTF8PROC_BOUNDCLASS_LF;
-            Bits[cp] = static_cast<std::uint8_t>(
-                ((plain || control) ? kNothingJoinsAfter : 0) |
-                ((plain || control || bc == UTF8PROC_BOUNDCLASS_CR) ? kNothingJoinsBefore : 0));
-        }
-    }
-};
-
-const std::uint8_t* ShortTable() {
-    static const TShortTable table;
-    return table.Bits;
-}
-
-// Decodes a one- or two-byte sequence; returns its length, or 0 for anything else.
-inline int DecodeShort(const Byte* s, const Byte* end, std::uint32_t& cp) {
-    if (s[0] < 0x80) {
-        cp = s[0];
-        return 1;
-    }
-    if (s[0] >= 0xC2 && s[0] <= 0xDF && s + 1 < end && (s[1] & 0xC0) == 0x80) {
-        cp = ((s[0] & 0x1Fu) << 6) | (s[1] & 0x3Fu);
-        return 2;
-    }
-    return 0;
-}
-
-// Decides the common case from the table; anything subtle goes to utf8proc.
-inline const Byte* CharacterEnd(const Byte* s, const Byte* end, utf8proc_int32_t& state,
-                                const std::uint8_t* table) {
-    if (s + 1 < end && (s[0] | s[1]) < 0x80 && s[0] != '\r') {
-        state = 0; // two ASCII bytes always break, except CR LF
-        return s + 1;
-    }
-    std::uint32_t a, b;
-    if (const int la = DecodeShort(s, end, a)) {
-        const Byte* t = s + la;
-        if (t == end)
-            return end;
-        if ((table[a] & kNothingJoinsAfter) && DecodeShort(t, end, b) &&
-            (table[b] & kNothingJoinsBefore)) {
-            state = 0;
-            return t;
-        }
-    }
-    return CharacterEndSlow(s, end, state);
-}
-
-// Bytes of the UTF-8 sequence that this lead byte announces (1 for anything else).
-inline std::size_t SequenceLength(Byte lead) {
-    return 1 + (lead >= 0xC0) + (lead >= 0xE0) + (lead >= 0xF0);
-}
-
-// How many characters the message has, and whether each of them is simply one UTF-8
-// sequence as its lead byte announces. Most messages are such, and can then be walked
-// again by lead bytes alone instead of being segmented twice.
-struct TCount {
-    std::size_t Characters = 0;
-    bool OneSequenceEach = true;
-};
-
-TCount CountCharacters(std::string_view text) {
-    // Plain ASCII, the usual chat message, needs no segmentation: only CR LF joins.
-    unsigned high = 0;
-    std::size_t crlf = 0;
-    for (std::size_t i = 0; i + 1 < text.size(); ++i) {
-        high |= static_cast<Byte>(text[i]);
-        crlf += text[i] == '\r' && text[i + 1] == '\n';
-    }
-    if (!text.empty())
-        high |= static_cast<Byte>(text.back());
-    if (high < 0x80)
-        return {text.size() - crlf, crlf == 0};
-
-    auto s = reinterpret_cast<const Byte*>(text.data());
-    const Byte* end = s + text.size();
-    const std::uint8_t* table = ShortTable();
-    utf8proc_int32_t state = 0;
-    TCount count;
-    while (s < end) {
-        const Byte* e = CharacterEnd(s, end, state, table);
-        count.OneSequenceEach &= static_cast<std::size_t>(e - s) == SequenceLength(*s);
-        s = e;
-        ++count.Characters;
-    }
-    return count;
-}
-
 // Little-endian packing of up to eight bytes, so a piece of an element is one store.
 constexpr std::uint64_t Pack(std::string_view bytes) {
     std::uint64_t word = 0;
@@ -201,17 +75,18 @@ constexpr std::size_t kSlack = 8;
 class TOutput {
   public:
     explicit TOutput(char* p) : P(p) {}
+    char* End() const { return P; }
     void Put(std::string_view text) {
         std::memcpy(P, text.data(), text.size());
         P += text.size();
     }
     // One colour element: the opener with the hex colour, the character, the closer.
-    void PutElement(const int rgb[3], const Byte* ch, std::size_t len) {
+    void PutElement(int red, int green, int blue, const Byte* ch, std::size_t len) {
         static_assert(kElementOpen.size() == 14 && kElementMid.size() == 2);
         constexpr std::uint64_t open0 = Pack("<font co"), open1 = Pack("lor=\"#"),
                                 mid = Pack("\">") << 32, close = Pack("</font>"),
                                 closeRest = Pack("/font>"), closeFirst = Pack("<") << 56;
-        const std::uint64_t r = kHex.Word[rgb[0]], g = kHex.Word[rgb[1]], b = kHex.Word[rgb[2]];
+        const std::uint64_t r = kHex.Word[red], g = kHex.Word[green], b = kHex.Word[blue];
         Store(P, open0);
         Store(P + 8, open1 | r << 48);
         if (len == 1) {
@@ -239,47 +114,6 @@ class TOutput {
     char* P;
 };
 
-// Calls emit(first, length) for every character of the message, in order.
-template <class Emit>
-void ForEachCharacter(std::string_view text, bool oneSequenceEach, Emit emit) {
-    auto s = reinterpret_cast<const Byte*>(text.data());
-    const Byte* end = s + text.size();
-    if (oneSequenceEach) {
-        while (s < end) {
-            const std::size_t length = SequenceLength(*s);
-            emit(s, length);
-            s += length;
-        }
-        return;
-    }
-    const std::uint8_t* table = ShortTable();
-    utf8proc_int32_t state = 0;
-    while (s < end) {
-        const Byte* e = CharacterEnd(s, end, state, table);
-        emit(s, static_cast<std::size_t>(e - s));
-        s = e;
-    }
-}
-
-template <TLineScheme Scheme>
-void WriteWave(TOutput& out, std::string_view message, bool oneSequenceEach) {
-    constexpr TColourWave wave = kWaves[Scheme];
-    int rgb[3] = {wave.Start[0], wave.Start[1], wave.Start[2]};
-    int counter = wave.CounterStart;
-    int step = kWaveStep;
-    ForEachCharacter(message, oneSequenceEach, [&](const Byte* ch, std::size_t len) {
-        out.PutElement(rgb, ch, len);
-        if (counter == kCounterLimit) {
-            counter = wave.CounterRestart;
-            step = -step;
-        }
-        for (int c = 0; c < 3; ++c)
-            if (wave.Moves[c])
-                rgb[c] += step;
-        ++counter;
-    });
-}
-
 // Uniform integer in [low, high] from mt19937's raw output by rejection, so the result is
 // the same with every standard library (uniform_int_distribution's is not).
 int DrawChannel(std::mt19937& engine) {
@@ -290,20 +124,6 @@ int DrawChannel(std::mt19937& engine) {
         r = static_cast<std::uint32_t>(engine());
     } while (r > limit);
     return kRandomLow + static_cast<int>(r % span);
-}
-
-void WriteRandom(TOutput& out, std::string_view message, bool oneSequenceEach, std::uint32_t seed) {
-    std::mt19937 engine(seed);
-    int rgb[3];
-    auto draw = [&] {
-        for (int& channel : rgb)
-            channel = DrawChannel(engine);
-    };
-    draw();
-    ForEachCharacter(message, oneSequenceEach, [&](const Byte* ch, std::size_t len) {
-        out.PutElement(rgb, ch, len);
-        draw();
-    });
 }
 
 // A line of many megabytes is written into freshly mapped memory, and faulting it in 4 KiB
@@ -338,7 +158,188 @@ template <class Write> void Fill(std::string& line, std::size_t size, Write writ
 #endif
 }
 
-std::string Compose(const TLineRequest& r, std::uint32_t seed) {
+} // namespace
+
+std::uint32_t UtcMillisecondsOfDay() {
+    using namespace std::chrono;
+    const auto now = time_point_cast<milliseconds>(system_clock::now());
+    const auto midnight = floor<days>(now);
+    return static_cast<std::uint32_t>((now - midnight).count());
+}
+
+// Room for the elements of `bytes` bytes of message: at most one element per byte.
+constexpr std::size_t ElementsRoom(std::size_t bytes) {
+    return bytes * (kElementOverhead + 1) + kSlack;
+}
+
+std::size_t TLineStream::BeginRoom(const TLineRequest& frame) {
+    if (frame.Scheme == lsTags)
+        return frame.OpenTags.size();
+    return kSizeOpen.size() + frame.SizeText.size() + 1 + frame.OpenTags.size();
+}
+
+char* TLineStream::Begin(const TLineRequest& frame, char* out) {
+    Frame = &frame;
+    Held.clear();
+    Known = nullptr;
+    TOutput o(out);
+    if (frame.Scheme != lsTags) {
+        if (frame.Scheme != lsRandom) {
+            const TColourWave& wave = kWaves[frame.Scheme];
+            std::copy(wave.Start, wave.Start + 3, Rgb);
+            Counter = wave.CounterStart;
+            Step = kWaveStep;
+        }
+        o.Put(kSizeOpen);
+        o.Put(frame.SizeText);
+        o.Put(">");
+    }
+    o.Put(frame.OpenTags);
+    return o.End();
+}
+
+std::size_t TLineStream::WriteRoom(std::size_t pieceSize) const {
+    return Frame->Scheme == lsTags ? pieceSize : ElementsRoom(Held.size() + pieceSize);
+}
+
+char* TLineStream::Write(std::string_view piece, char* out) {
+    if (Frame->Scheme == lsTags)
+        return std::copy(piece.begin(), piece.end(), out);
+    std::size_t taken;
+    // The held-back character is settled with as little of the piece as decides it; the
+    // rest of the piece is walked where it lies.
+    while (!Held.empty()) {
+        if (piece.empty())
+            return out;
+        const std::size_t held = Held.size();
+        const std::size_t added = std::min(piece.size(), TCharacters::kLongestCharacter + 8);
+        Held.append(piece.substr(0, added));
+        out = Put(Held, false, out, taken);
+        if (taken >= held) {
+            piece.remove_prefix(taken - held);
+            Held.clear();
+            break;
+        }
+        Held.erase(0, taken);
+        if (added == piece.size())
+            return out;
+        Held.resize(held - taken);
+    }
+    out = Put(piece, false, out, taken);
+    Held.assign(piece.substr(taken));
+    return out;
+}
+
+std::size_t TLineStream::EndRoom(std::size_t restSize) const {
+    if (Frame->Scheme == lsTags)
+        return restSize + 2 * Frame->CloseTags.size() + kFontClose.size();
+    return ElementsRoom(Held.size() + restSize) + Frame->CloseTags.size() + kFontClose.size();
+}
+
+char* TLineStream::End(std::string_view rest, char* out) {
+    if (Frame->Scheme == lsTags || !Held.empty())
+        return End(Write(rest, out));
+    std::size_t taken;
+    return End(Put(rest, true, out, taken));
+}
+
+char* TLineStream::End(char* out) {
+    if (Frame->Scheme != lsTags && !Held.empty()) {
+        std::size_t taken;
+        out = Put(Held, true, out, taken);
+        Held.clear();
+    }
+    TOutput o(out);
+    o.Put(Frame->CloseTags);
+    if (Frame->Scheme == lsTags)
+        o.Put(Frame->CloseTags);
+    o.Put(kFontClose);
+    return o.End();
+}
+
+template <TLineScheme Scheme, bool LeadBytes>
+char* TLineStream::PutAs(std::string_view text, bool last, char* out, std::size_t& taken) {
+    TOutput o(out);
+    auto walk = [&](auto emit) __attribute__((always_inline)) {
+        if constexpr (LeadBytes) {
+            const auto begin = reinterpret_cast<const Byte*>(text.data());
+            const Byte* end = begin + text.size();
+            const Byte* s = begin;
+            for (const TCharacters::TOther& other : *Known) {
+                for (const Byte* to = begin + other.At; s < to;) {
+                    const std::size_t length = TCharacters::SequenceLength(*s);
+                    emit(s, length);
+                    s += length;
+                }
+                emit(s, other.Length);
+                s += other.Length;
+            }
+            while (s < end) {
+                const std::size_t length = TCharacters::SequenceLength(*s);
+                emit(s, length);
+                s += length;
+            }
+            taken = text.size();
+        } else {
+            taken = Characters.Walk(text, last, emit);
+        }
+    };
+    if constexpr (Scheme == lsRandom) {
+        walk([&](const Byte* ch, std::size_t length) {
+            const int red = DrawChannel(Engine), green = DrawChannel(Engine);
+            o.PutElement(red, green, DrawChannel(Engine), ch, length);
+        });
+    } else {
+        // The channels are plain variables, not an array: the compiler would otherwise add
+        // them up as a vector and read each back from memory, a stall at every character.
+        constexpr TColourWave wave = kWaves[Scheme];
+        int red = Rgb[0], green = Rgb[1], blue = Rgb[2];
+        int counter = Counter;
+        int step = Step;
+        walk([&](const Byte* ch, std::size_t length) {
+            o.PutElement(red, green, blue, ch, length);
+            if (counter == kCounterLimit) {
+                counter = wave.CounterRestart;
+                step = -step;
+            }
+            red += wave.Moves[0] ? step : 0;
+            green += wave.Moves[1] ? step : 0;
+            blue += wave.Moves[2] ? step : 0;
+            ++counter;
+        });
+        Rgb[0] = red;
+        Rgb[1] = green;
+        Rgb[2] = blue;
+        Counter = counter;
+        Step = step;
+    }
+    return o.End();
+}
+
+char* TLineStream::Put(std::string_view text, bool last, char* out, std::size_t& taken) {
+    const auto as = [&]<TLineScheme Scheme>() {
+        return Known ? PutAs<Scheme, true>(text, last, out, taken)
+                     : PutAs<Scheme, false>(text, last, out, taken);
+    };
+    switch (Frame->Scheme) {
+    case lsGold:
+        return as.template operator()<lsGold>();
+    case lsSilver:
+        return as.template operator()<lsSilver>();
+    case lsPink:
+        return as.template operator()<lsPink>();
+    case lsGreen:
+        return as.template operator()<lsGreen>();
+    default:
+        return as.template operator()<lsRandom>();
+    }
+}
+
+std::string ComposeLine(const TLineRequest& request, TSeedClock clock) {
+    return ComposeLineSeeded(request, request.Scheme == lsRandom ? clock() : 0);
+}
+
+std::string ComposeLineSeeded(const TLineRequest& r, std::uint32_t seed) {
     std::string line;
     if (r.Scheme == lsTags) {
         Fill(line,
@@ -352,46 +353,21 @@ std::string Compose(const TLineRequest& r, std::uint32_t seed) {
         return line;
     }
 
-    const TCount count = CountCharacters(r.Message);
-    const std::size_t size = kSizeOpen.size() + r.SizeText.size() + 1 + r.OpenTags.size() +
-                             count.Characters * kElementOverhead + r.Message.size() +
-                             r.CloseTags.size() + kFontClose.size();
+    // The exact size first, so the line is written once, in place; the count notes the
+    // characters that are not one UTF-8 sequence, so the writing needs no rules again.
+    TLineStream stream;
+    stream.Seed(seed);
+    std::vector<TCharacters::TOther> others;
+    const TCharacters::TCount count = stream.Characters.Count(r.Message, &others);
+    const std::size_t size = TLineStream::BeginRoom(r) + count.Characters * kElementOverhead +
+                             r.Message.size() + r.CloseTags.size() + kFontClose.size();
     Fill(line, size + kSlack, [&](char* p) {
-        TOutput out(p);
-        out.Put(kSizeOpen);
-        out.Put(r.SizeText);
-        out.Put(">");
-        out.Put(r.OpenTags);
-        if (r.Scheme == lsRandom)
-            WriteRandom(out, r.Message, count.OneSequenceEach, seed);
-        else if (r.Scheme == lsGold)
-            WriteWave<lsGold>(out, r.Message, count.OneSequenceEach);
-        else if (r.Scheme == lsSilver)
-            WriteWave<lsSilver>(out, r.Message, count.OneSequenceEach);
-        else if (r.Scheme == lsPink)
-            WriteWave<lsPink>(out, r.Message, count.OneSequenceEach);
-        else
-            WriteWave<lsGreen>(out, r.Message, count.OneSequenceEach);
-        out.Put(r.CloseTags);
-        out.Put(kFontClose);
+        p = stream.Begin(r, p);
+        stream.Known = &others;
+        std::size_t taken;
+        p = stream.Put(r.Message, true, p, taken);
+        stream.End(p);
     });
     line.resize(size); // cuts the slack; shrinking keeps the one allocation
     return line;
-}
-
-} // namespace
-
-std::uint32_t UtcMillisecondsOfDay() {
-    using namespace std::chrono;
-    const auto now = time_point_cast<milliseconds>(system_clock::now());
-    const auto midnight = floor<days>(now);
-    return static_cast<std::uint32_t>((now - midnight).count());
-}
-
-std::string ComposeLine(const TLineRequest& request, TSeedClock clock) {
-    return Compose(request, request.Scheme == lsRandom ? clock() : 0);
-}
-
-std::string ComposeLineSeeded(const TLineRequest& request, std::uint32_t seed) {
-    return Compose(request, seed);
 }

@@ -1,0 +1,189 @@
+#include "characters.h"
+
+#include <unicode/brkiter.h>
+#include <unicode/locid.h>
+#include <unicode/uchar.h>
+#include <unicode/utext.h>
+
+#include <stdexcept>
+
+namespace {
+
+// ICU is asked about at most this much text at once: enough to cut the longest character.
+constexpr std::size_t kWindow = TCharacters::kLongestCharacter + 4;
+
+} // namespace
+
+struct TCharacters::TRules {
+    TRules() {
+        UErrorCode status = U_ZERO_ERROR;
+        Iterator.reset(icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
+        if (U_FAILURE(status) || !Iterator)
+            throw std::runtime_error(std::string("ICU's character rules are missing: ") +
+                                     u_errorName(status));
+    }
+    ~TRules() { utext_close(&Text); }
+    std::unique_ptr<icu::BreakIterator> Iterator;
+    UText Text = UTEXT_INITIALIZER;
+    // The run in UTF-16, which ICU walks several times faster than UTF-8, and the byte
+    // offset of every UTF-16 unit in it (one more for the run's end).
+    UChar Units[kWindow + 8];
+    std::uint32_t Offsets[kWindow + 9];
+};
+
+namespace {
+
+// The table behind the fast paths, from ICU's own properties. A plain letter (no emoji, no
+// Prepend) or a control joins nothing after it; a plain letter, a control, CR or LF joins
+// nothing before it. No rule joins such a pair, whatever came earlier.
+struct TShortTable {
+    std::uint8_t Bits[0x800];
+    TShortTable(std::uint8_t after, std::uint8_t before) {
+        for (UChar32 cp = 0; cp < 0x800; ++cp) {
+            const auto gcb = u_getIntPropertyValue(cp, UCHAR_GRAPHEME_CLUSTER_BREAK);
+            const bool plain =
+                gcb == U_GCB_OTHER && !u_hasBinaryProperty(cp, UCHAR_EXTENDED_PICTOGRAPHIC);
+            const bool control = gcb == U_GCB_CONTROL || gcb == U_GCB_LF;
+            Bits[cp] =
+                static_cast<std::uint8_t>(((plain || control) ? after : 0) |
+                                          ((plain || control || gcb == U_GCB_CR) ? before : 0));
+        }
+    }
+};
+
+} // namespace
+
+TCharacters::TCharacters() {
+    static const TShortTable table(kNothingJoinsAfter, kNothingJoinsBefore);
+    static_assert(sizeof table.Bits == kShortRange);
+    Table = table.Bits;
+}
+
+TCharacters::~TCharacters() = default;
+
+int TCharacters::Sequence(const Byte* s, const Byte* end) {
+    const Byte lead = s[0];
+    if (lead < 0x80)
+        return 1;
+    if (lead < 0xC2 || lead > 0xF4)
+        return -1; // a continuation byte, an overlong lead, or beyond U+10FFFF
+    const int length = static_cast<int>(SequenceLength(lead));
+    // The second byte's range excludes overlongs, surrogates and code points past U+10FFFF.
+    Byte low = 0x80, high = 0xBF;
+    if (lead == 0xE0)
+        low = 0xA0;
+    else if (lead == 0xED)
+        high = 0x9F;
+    else if (lead == 0xF0)
+        low = 0x90;
+    else if (lead == 0xF4)
+        high = 0x8F;
+    for (int i = 1; i < length; ++i) {
+        if (s + i == end)
+            return 0;
+        if (s[i] < low || s[i] > high)
+            return -1;
+        low = 0x80;
+        high = 0xBF;
+    }
+    return length;
+}
+
+void TCharacters::WalkSlowly(const Byte* text, std::size_t at, std::size_t size, bool last) {
+    Ends.clear();
+    // The run of whole, valid code points from `at`, and whether a character surely ends
+    // with it: so it does before an invalid byte and at the end of the last piece.
+    if (!Rules)
+        Rules = std::make_unique<TRules>();
+    TRules& rules = *Rules;
+    std::size_t run = at;
+    std::int32_t units = 0;
+    bool endCertain = false;
+    for (;;) {
+        if (run == size) {
+            endCertain = last;
+            break;
+        }
+        if (run - at >= kWindow)
+            break;
+        const Byte* s = text + run;
+        const int length = Sequence(s, text + size);
+        if (length <= 0) {
+            endCertain = length < 0 || last;
+            break;
+        }
+        const auto offset = static_cast<std::uint32_t>(run - at);
+        char32_t cp = s[0];
+        if (length == 2)
+            cp = (s[0] & 0x1Fu) << 6 | (s[1] & 0x3Fu);
+        else if (length == 3)
+            cp = (s[0] & 0x0Fu) << 12 | (s[1] & 0x3Fu) << 6 | (s[2] & 0x3Fu);
+        else if (length == 4)
+            cp = (s[0] & 0x07u) << 18 | (s[1] & 0x3Fu) << 12 | (s[2] & 0x3Fu) << 6 | (s[3] & 0x3Fu);
+        if (cp < 0x10000) {
+            rules.Offsets[units] = offset;
+            rules.Units[units++] = static_cast<UChar>(cp);
+        } else {
+            rules.Offsets[units] = offset;
+            rules.Units[units++] = static_cast<UChar>(0xD7C0 + (cp >> 10));
+            rules.Offsets[units] = offset;
+            rules.Units[units++] = static_cast<UChar>(0xDC00 | (cp & 0x3FF));
+        }
+        run += static_cast<std::size_t>(length);
+    }
+    rules.Offsets[units] = static_cast<std::uint32_t>(run - at);
+
+    UErrorCode status = U_ZERO_ERROR;
+    utext_openUChars(&rules.Text, rules.Units, units, &status);
+    rules.Iterator->setText(&rules.Text, status);
+    if (U_FAILURE(status))
+        throw std::runtime_error(std::string("ICU cannot read the text: ") + u_errorName(status));
+
+    // The rules look back only within a cluster, and ahead only at the next code point, so
+    // every break before the run's last code point stands whatever follows the run.
+    auto cut = [&](std::size_t start) { // the longest character's end: a code point's start
+        std::size_t e = start + kLongestCharacter;
+        while ((text[e] & 0xC0) == 0x80)
+            --e;
+        Ends.push_back(e);
+    };
+    std::size_t previous = at;
+    for (std::int32_t b = rules.Iterator->next(); b != icu::BreakIterator::DONE;
+         b = rules.Iterator->next()) {
+        const std::size_t e = at + rules.Offsets[b];
+        if (e == run && !endCertain)
+            break;
+        if (e - previous > kLongestCharacter)
+            return cut(previous);
+        Ends.push_back(e);
+        previous = e;
+    }
+    if (!endCertain && run - previous > kLongestCharacter)
+        cut(previous);
+}
+
+TCharacters::TCount TCharacters::Count(std::string_view text, std::vector<TOther>* others) {
+    // Plain ASCII, the usual chat message, needs no segmentation: only CR LF joins.
+    unsigned high = 0;
+    std::size_t crlf = 0;
+    for (std::size_t i = 0; i + 1 < text.size(); ++i) {
+        high |= static_cast<Byte>(text[i]);
+        crlf += text[i] == '\r' && text[i + 1] == '\n';
+    }
+    if (!text.empty())
+        high |= static_cast<Byte>(text.back());
+    if (high < 0x80 && (crlf == 0 || !others))
+        return {text.size() - crlf, crlf == 0};
+
+    TCount count;
+    const auto begin = reinterpret_cast<const Byte*>(text.data());
+    Walk(text, true, [&](const Byte* first, std::size_t length) {
+        ++count.Characters;
+        if (length != SequenceLength(*first)) {
+            count.OneSequenceEach = false;
+            if (others)
+                others->push_back({static_cast<std::size_t>(first - begin), length});
+        }
+    });
+    return count;
+}

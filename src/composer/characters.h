@@ -1,0 +1,140 @@
+// The characters of a message: where one ends and the next begins.
+//
+// A character is one extended grapheme cluster as current Unicode defines it (ICU's rules,
+// which keep Indic conjuncts whole and know the properties of unassigned code points), so a
+// letter with its accents, an emoji sequence or a flag is never split. A byte that is not
+// valid UTF-8 is a character of its own. A cluster longer than kLongestCharacter bytes
+// (only contrived text has one: hundreds of combining marks) is cut there and the rest
+// begins anew, so text arriving in pieces never needs more than that held back.
+//
+// The common cases (ASCII, and pairs of letters below U+0800) are decided from a table
+// without asking ICU; the text may arrive cut anywhere, even inside a UTF-8 sequence.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+class TCharacters {
+  public:
+    static constexpr std::size_t kLongestCharacter = 1024;
+
+    TCharacters();
+    ~TCharacters();
+    TCharacters(const TCharacters&) = delete;
+    TCharacters& operator=(const TCharacters&) = delete;
+
+    // Calls emit(first, length) for every character of `text`, in order, whose end is certain:
+    // all of them when `last`; otherwise it stops before the one that what follows could still
+    // lengthen. Returns how many bytes it walked; the rest must be offered again, with what
+    // follows it.
+    // Inlined into the caller, so that what `emit` writes stays in registers.
+    template <class Emit>
+    [[gnu::always_inline]] inline std::size_t Walk(std::string_view text, bool last, Emit&& emit);
+
+    // A character that is not one UTF-8 sequence as its lead byte announces.
+    struct TOther {
+        std::size_t At;
+        std::size_t Length;
+    };
+    struct TCount {
+        std::size_t Characters = 0;
+        bool OneSequenceEach = true; // no TOther at all
+    };
+    // Counts the characters; with `others`, lists those that are not one sequence, so the
+    // text can be walked again by lead bytes without the rules.
+    TCount Count(std::string_view text, std::vector<TOther>* others = nullptr);
+
+    // Bytes of the UTF-8 sequence that this lead byte announces (1 for anything else).
+    static std::size_t SequenceLength(unsigned char lead) {
+        return 1 + (lead >= 0xC0) + (lead >= 0xE0) + (lead >= 0xF0);
+    }
+
+  private:
+    using Byte = unsigned char;
+    static constexpr std::uint8_t kNothingJoinsAfter = 1;  // a break follows it, whatever comes
+    static constexpr std::uint8_t kNothingJoinsBefore = 2; // after such one it begins anew
+    static constexpr std::uint32_t kShortRange = 0x800;
+
+    // Decodes a one- or two-byte sequence; returns its length, or 0 for anything else.
+    // (The bytes are read into whole words: spilled as a byte and read back as a word, the
+    // lead byte would stall the loop at every character.)
+    static int DecodeShort(const Byte* s, const Byte* end, std::uint32_t& cp) {
+        const std::uint32_t lead = s[0];
+        if (lead < 0x80) {
+            cp = lead;
+            return 1;
+        }
+        if (lead - 0xC2 <= 0xDF - 0xC2 && s + 1 < end) {
+            const std::uint32_t trail = s[1];
+            if ((trail & 0xC0) == 0x80) {
+                cp = (lead & 0x1F) << 6 | (trail & 0x3F);
+                return 2;
+            }
+        }
+        return 0;
+    }
+
+    // The UTF-8 sequence at s: its length when whole and valid, 0 when `end` cuts a valid
+    // beginning short, -1 when invalid (its first byte then stands alone).
+    static int Sequence(const Byte* s, const Byte* end);
+
+    // The full rules from `at`, a character's start: fills Ends with the ends of the
+    // characters that are certain (none when more text is needed).
+    void WalkSlowly(const Byte* text, std::size_t at, std::size_t size, bool last);
+
+    struct TRules;
+    std::unique_ptr<TRules> Rules; // ICU's iterator, made when first needed
+    const std::uint8_t* Table;     // kNothingJoins* of every code point below kShortRange
+    std::vector<std::size_t> Ends;
+};
+
+template <class Emit>
+inline std::size_t TCharacters::Walk(std::string_view text, bool last, Emit&& emit) {
+    const auto s = reinterpret_cast<const Byte*>(text.data());
+    const std::size_t n = text.size();
+    const Byte* end = s + n;
+    std::size_t at = 0;
+    while (at < n) {
+        if (at + 1 < n && (s[at] | s[at + 1]) < 0x80 && s[at] != '\r') {
+            emit(s + at, 1); // two ASCII bytes always break, except CR LF
+            ++at;
+            continue;
+        }
+        std::uint32_t a, b;
+        if (const int la = DecodeShort(s + at, end, a)) {
+            const std::size_t next = at + static_cast<std::size_t>(la);
+            if (next == n) {
+                if (last) {
+                    emit(s + at, static_cast<std::size_t>(la));
+                    at = n;
+                }
+                break;
+            }
+            if ((Table[a] & kNothingJoinsAfter) && DecodeShort(s + next, end, b) &&
+                (Table[b] & kNothingJoinsBefore)) {
+                emit(s + at, static_cast<std::size_t>(la));
+                at = next;
+                continue;
+            }
+        }
+        const int length = Sequence(s + at, end);
+        if (length < 0 || (length == 0 && last)) {
+            emit(s + at, 1);
+            ++at;
+            continue;
+        }
+        if (length == 0)
+            break;
+        WalkSlowly(s, at, n, last);
+        if (Ends.empty())
+            break;
+        for (const std::size_t e : Ends) {
+            emit(s + at, e - at);
+            at = e;
+        }
+    }
+    return at;
+}
