@@ -44,7 +44,8 @@ constexpr const char* kUsage =
     "  -h, --help          this help\n"
     "      --version       the version\n"
     "\n"
-    "Exit status: 0 on success, 1 when reading or writing fails, 2 on a usage error.\n";
+    "Exit status: 0 on success, 1 when reading or writing fails or memory runs out,\n"
+    "2 on a usage error.\n";
 
 [[noreturn]] void UsageError(const std::string& problem) {
     std::fprintf(stderr, "%s: %s (try --help)\n", kProgram, problem.c_str());
