@@ -482,6 +482,43 @@ class TWindowTest : public QObject {
         QCOMPARE(C->StatusBar1->PanelText(), QString());
     }
 
+    // The frame is the box's outermost pixels at any scale: shadow on the top row and left
+    // column, highlight on the right column and bottom row, the inside left unpainted.
+    void bevelEdges_data() {
+        QTest::addColumn<int>("scale");
+        QTest::newRow("1x") << 1;
+        QTest::newRow("2x") << 2;
+    }
+    void bevelEdges() {
+        QFETCH(int, scale);
+        QWidget* bevel = Control("Bevel1");
+        QCOMPARE(bevel->geometry(), QRect(0, 0, 523, 185));
+        QImage image(bevel->size() * scale, QImage::Format_RGB32);
+        image.setDevicePixelRatio(scale);
+        const QColor unpainted(Qt::magenta);
+        image.fill(unpainted);
+        bevel->render(&image, QPoint(), QRegion(), QWidget::RenderFlags());
+        const QColor shadow = bevel->palette().color(QPalette::Dark);
+        const QColor highlight = bevel->palette().color(QPalette::Light);
+        const int w = image.width(), h = image.height(), s = scale;
+        // The first pixel of the area that is not of the colour, or an empty text.
+        const auto wrongPixel = [&](QRect area, const QColor& colour) {
+            for (int y = area.top(); y <= area.bottom(); ++y)
+                for (int x = area.left(); x <= area.right(); ++x)
+                    if (image.pixel(x, y) != colour.rgb())
+                        return QString("device pixel %1,%2 is %3, not %4")
+                            .arg(x)
+                            .arg(y)
+                            .arg(image.pixelColor(x, y).name(), colour.name());
+            return QString();
+        };
+        QCOMPARE(wrongPixel(QRect(0, 0, w - s, s), shadow), QString());        // top row
+        QCOMPARE(wrongPixel(QRect(0, 0, s, h), shadow), QString());            // left column
+        QCOMPARE(wrongPixel(QRect(w - s, 0, s, h), highlight), QString());     // right column
+        QCOMPARE(wrongPixel(QRect(s, h - s, w - s, s), highlight), QString()); // bottom row
+        QCOMPARE(wrongPixel(QRect(s, s, w - 2 * s, h - 2 * s), unpainted), QString()); // inside
+    }
+
     void noToolTips() {
         for (QWidget* w : Form->findChildren<QWidget*>())
             QVERIFY2(w->toolTip().isEmpty(), qPrintable(w->objectName()));
