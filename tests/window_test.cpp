@@ -7,7 +7,9 @@
 
 #include <QClipboard>
 #include <QEventLoop>
+#include <QMenu>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -17,6 +19,7 @@
 #include <QToolButton>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
 
 class TWindowTest : public QObject {
@@ -146,6 +149,94 @@ class TWindowTest : public QObject {
         QCOMPARE(C->Edit1->text(), open);
         QCOMPARE(C->Edit2->text(), close);
         QVERIFY(Control(QString("RadioButton%1").arg(radio))->property("checked").toBool());
+    }
+
+    // Each line break pasted or dropped into a field becomes one space, nothing else changes,
+    // and so the composed line holds no break but its closing CR LF.
+    void fieldsTakeNoLineBreaks_data() {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("taken");
+        QTest::newRow("Ctrl+V, CR LF and LF") << "Edit3"
+                                              << "Ctrl+V"
+                                              << "one\r\ntwo\nthree"
+                                              << "one two three";
+        QTest::newRow("Shift+Insert, CR, U+2028, U+2029") << "Edit3"
+                                                          << "Shift+Insert"
+                                                          << "a\rb\u2028c\u2029d"
+                                                          << "a b c d";
+        QTest::newRow("menu, runs of breaks") << "Edit3"
+                                              << "menu"
+                                              << "\r\r\n\n\rx\r\n\r\n"
+                                              << "    x  ";
+        QTest::newRow("drop, CR LF and LF") << "Edit3"
+                                            << "drop"
+                                            << "one\r\ntwo\nthree"
+                                            << "one two three";
+        QTest::newRow("Ctrl+V without breaks") << "Edit3"
+                                               << "Ctrl+V"
+                                               << "tab\tand  spaces"
+                                               << "tab\tand  spaces";
+        QTest::newRow("opening tags, Ctrl+V") << "Edit1"
+                                              << "Ctrl+V"
+                                              << "<b>\r\n<i>"
+                                              << "<b> <i>";
+        QTest::newRow("closing tags, drop") << "Edit2"
+                                            << "drop"
+                                            << "</i>\n</b>"
+                                            << "</i> </b>";
+        QTest::newRow("size, menu") << "Edit4"
+                                    << "menu"
+                                    << "+1\r\n"
+                                    << "+1 ";
+    }
+    void fieldsTakeNoLineBreaks() {
+        QFETCH(QString, field);
+        QFETCH(QString, way);
+        QFETCH(QString, text);
+        QFETCH(QString, taken);
+        auto* edit = qobject_cast<QLineEdit*>(Control(field));
+        edit->setText("[]");
+        edit->setFocus();
+        edit->setCursorPosition(1);
+        Clipboard()->setText(text);
+        if (way == "Ctrl+V") {
+            QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+        } else if (way == "Shift+Insert") {
+            QTest::keyClick(edit, Qt::Key_Insert, Qt::ShiftModifier);
+        } else if (way == "menu") {
+            QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(2, 2),
+                                    edit->mapToGlobal(QPoint(2, 2)));
+            QApplication::sendEvent(edit, &event);
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            QVERIFY(menu);
+            const QList<QAction*> actions = menu->actions();
+            const auto paste = std::find_if(actions.begin(), actions.end(), [](QAction* a) {
+                return a->text().startsWith("&Paste");
+            });
+            QVERIFY(paste != actions.end());
+            (*paste)->trigger();
+            menu->close();
+        } else {
+            QMimeData data;
+            data.setText(text);
+            const QPointF at = edit->inputMethodQuery(Qt::ImCursorRectangle).toRectF().center();
+            QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton,
+                                  Qt::NoModifier);
+            QApplication::sendEvent(edit, &enter);
+            QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(edit, &drop);
+            QVERIFY(drop.isAccepted());
+        }
+        QCOMPARE(edit->text(), "[" + taken + "]");
+
+        C->Button1->click();
+        const QString line = Clipboard()->text();
+        QCOMPARE(line, C->Memo1->Text());
+        QCOMPARE(line.count('\r'), 1);
+        QCOMPARE(line.count('\n'), 1);
+        QVERIFY(line.endsWith("\r\n"));
     }
 
     void makeTwiceKeepsOnlyTheSecondLine() {
