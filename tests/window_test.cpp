@@ -5,6 +5,8 @@
 #include "composer.h"
 #include "ui_Unit1.h"
 
+#include <QAbstractEventDispatcher>
+#include <QAbstractTextDocumentLayout>
 #include <QClipboard>
 #include <QEventLoop>
 #include <QMenu>
@@ -299,9 +301,9 @@ class TWindowTest : public QObject {
     void memoHoldsALongLineWhole() {
         const QString line = Expected(
             "3", "<b>", "</b>", QString("Привет 👋🏽 e\u0301! ").repeated(2000), lsPink);
-        QVERIFY(line.size() > 10 * TMemo::kPieceLength);
+        QVERIFY(line.size() > 3 * TMemo::kPieceLength);
         C->Memo1->AppendLine(line);
-        QVERIFY(C->Memo1->blockCount() > 10);
+        QVERIFY(C->Memo1->blockCount() > 3);
         QCOMPARE(C->Memo1->Text(), line + "\r\n");
         C->Memo1->SelectAll();
         C->Memo1->CopyToClipboard();
@@ -310,44 +312,89 @@ class TWindowTest : public QObject {
         QCOMPARE(C->Memo1->Text(), line + "\r\nnext\r\n");
     }
 
+    // A line up to thousands of characters is one piece, so it wraps exactly as one
+    // paragraph: the same visual lines, starting at the same characters.
+    void memoWrapsALineAsOneParagraph_data() {
+        QTest::addColumn<QString>("message");
+        QTest::newRow("300 characters") << QString("Привет, чат! ").repeated(23) + "!";
+        QTest::newRow("2,000 characters")
+            << QString("Привет, чат! Hi 👋🏽 ").repeated(111) + "!!";
+        QTest::newRow("2,000 emoji") << QString("👋🏽").repeated(2000);
+    }
+    void memoWrapsALineAsOneParagraph() {
+        QFETCH(QString, message);
+        C->Edit3->setText(message);
+        C->Button1->click();
+        const QString line = Expected("3", "<b>", "</b>", message, lsGold);
+        QCOMPARE(C->Memo1->Text(), line + "\r\n");
+
+        QPlainTextEdit whole(Form.get());
+        whole.setGeometry(C->Memo1->geometry());
+        whole.setFont(C->Memo1->font());
+        whole.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        whole.setPlainText(line);
+        whole.show();
+        QCOMPARE(whole.viewport()->width(), C->Memo1->viewport()->width());
+        const auto lineStarts = [](QPlainTextEdit* edit) {
+            QList<int> starts;
+            int offset = 0;
+            for (QTextBlock block = edit->document()->firstBlock();
+                 block.isValid() && block.length() > 1; block = block.next()) {
+                edit->document()->documentLayout()->blockBoundingRect(block); // lays it out
+                for (int i = 0; i < block.layout()->lineCount(); ++i)
+                    starts << offset + block.layout()->lineAt(i).textStart();
+                offset += block.length() - 1;
+            }
+            return starts;
+        };
+        const QList<int> expected = lineStarts(&whole);
+        QVERIFY(expected.size() > 1);
+        QCOMPARE(lineStarts(C->Memo1), expected);
+    }
+
+    // Keys at a join between two pieces of a line act as they do on the line as one paragraph.
     void memoEditsAtAJoin_data() {
         QTest::addColumn<int>(
-            "side"); // cursor at the end of the first piece (0) or the start of the second (1)
+            "side"); // cursor at the end of a piece (0) or the start of the next (1)
         QTest::addColumn<QTestEventList>("keys");
-        QTest::addColumn<int>("removeAt"); // the edit expected, relative to the join
-        QTest::addColumn<int>("removeCount");
-        QTest::addColumn<int>("insertAt");
-        QTest::addColumn<QString>("insert");
-        QTestEventList enter, backspace, del, rightType, leftType, enterUndo, shiftRightType;
-        enter.addKeyClick(Qt::Key_Return);
-        backspace.addKeyClick(Qt::Key_Backspace);
-        del.addKeyClick(Qt::Key_Delete);
-        rightType.addKeyClick(Qt::Key_Right);
-        rightType.addKeyClicks("x");
-        leftType.addKeyClick(Qt::Key_Left);
-        leftType.addKeyClicks("x");
-        enterUndo.addKeyClick(Qt::Key_Return);
-        enterUndo.addKeyClick(Qt::Key_Z, Qt::ControlModifier);
-        shiftRightType.addKeyClick(Qt::Key_Right, Qt::ShiftModifier);
-        shiftRightType.addKeyClicks("y");
-        QTest::newRow("Enter at the end of a piece") << 0 << enter << 0 << 0 << 0 << "\r\n";
-        QTest::newRow("Enter at the start of a piece") << 1 << enter << 0 << 0 << 0 << "\r\n";
-        QTest::newRow("Backspace after a join") << 1 << backspace << -1 << 1 << 0 << "";
-        QTest::newRow("Delete before a join") << 0 << del << 0 << 1 << 0 << "";
-        QTest::newRow("Right steps over the join") << 0 << rightType << 0 << 0 << 1 << "x";
-        QTest::newRow("Left steps over the join") << 1 << leftType << 0 << 0 << -1 << "x";
-        QTest::newRow("Enter undone") << 0 << enterUndo << 0 << 0 << 0 << "";
-        QTest::newRow("Shift+Right selects across the join")
-            << 0 << shiftRightType << 0 << 1 << 0 << "y";
+        const auto keys = [](QList<QPair<int, Qt::KeyboardModifiers>> clicks,
+                             const QString& typed) {
+            QTestEventList list;
+            for (const auto& [key, modifiers] : clicks)
+                list.addKeyClick(Qt::Key(key), modifiers);
+            list.addKeyClicks(typed);
+            return list;
+        };
+        const Qt::KeyboardModifiers none, ctrl = Qt::ControlModifier, shift = Qt::ShiftModifier;
+        const QList<QPair<const char*, QTestEventList>> rows = {
+            {"Enter", keys({{Qt::Key_Return, none}}, "")},
+            {"Enter undone", keys({{Qt::Key_Return, none}, {Qt::Key_Z, ctrl}}, "")},
+            {"Backspace", keys({{Qt::Key_Backspace, none}}, "")},
+            {"Delete", keys({{Qt::Key_Delete, none}}, "")},
+            {"Backspace twice", keys({{Qt::Key_Backspace, none}, {Qt::Key_Backspace, none}}, "")},
+            {"Ctrl+Backspace", keys({{Qt::Key_Backspace, ctrl}}, "")},
+            {"Ctrl+Delete", keys({{Qt::Key_Delete, ctrl}}, "")},
+            {"Right", keys({{Qt::Key_Right, none}}, "x")},
+            {"Left", keys({{Qt::Key_Left, none}}, "x")},
+            {"Ctrl+Right", keys({{Qt::Key_Right, ctrl}}, "x")},
+            {"Ctrl+Left", keys({{Qt::Key_Left, ctrl}}, "x")},
+            {"Shift+Right", keys({{Qt::Key_Right, shift}}, "y")},
+            {"Shift+Left", keys({{Qt::Key_Left, shift}}, "y")},
+            {"Ctrl+Shift+Right", keys({{Qt::Key_Right, ctrl | shift}}, "y")},
+            {"Ctrl+Shift+Left", keys({{Qt::Key_Left, ctrl | shift}}, "y")},
+        };
+        for (const auto& [name, list] : rows)
+            for (int side : {0, 1})
+                QTest::newRow(
+                    qPrintable(QString("%1 at the %2")
+                                   .arg(name, side ? "start of a piece" : "end of a piece")))
+                    << side << list;
     }
     void memoEditsAtAJoin() {
         QFETCH(int, side);
         QFETCH(QTestEventList, keys);
-        QFETCH(int, removeAt);
-        QFETCH(int, removeCount);
-        QFETCH(int, insertAt);
-        QFETCH(QString, insert);
-        const QString line = Expected("3", "<b>", "</b>", QString("abc ").repeated(400), lsGold);
+        const QString line = Expected("3", "<b>", "</b>",
+                                      QString("abc ").repeated(TMemo::kPieceLength / 100), lsGold);
         C->Memo1->AppendLine(line);
         const int join = C->Memo1->document()->firstBlock().length() - 1;
         QVERIFY(join > 0 && join < line.size());
@@ -356,10 +403,15 @@ class TWindowTest : public QObject {
         C->Memo1->setTextCursor(cursor);
         C->Memo1->setFocus();
         keys.simulate(C->Memo1);
-        QString expected = line;
-        expected.remove(join + removeAt, removeCount);
-        expected.insert(join + insertAt, insert);
-        QCOMPARE(C->Memo1->Text(), expected + "\r\n");
+
+        QPlainTextEdit whole;
+        whole.setPlainText(line);
+        cursor = whole.textCursor();
+        cursor.setPosition(join);
+        whole.setTextCursor(cursor);
+        keys.simulate(&whole);
+        const QString expected = whole.toPlainText().replace("\n", "\r\n") + "\r\n";
+        QVERIFY(C->Memo1->Text() == expected); // not QCOMPARE: the texts are long
     }
 
     void memoPastesLineBreaksAsTheyAre() {
@@ -384,6 +436,79 @@ class TWindowTest : public QObject {
         C->Memo1->Clear();
         C->Memo1->AppendLine("");
         QCOMPARE(C->Memo1->Text(), QString("\r\n"));
+    }
+
+    // Make is all or nothing: a fill that fails halfway shows the error and leaves the memo
+    // empty, never holding a cut-off line, and the message in its field.
+    void makeFailingHalfwayLeavesTheMemoEmpty_data() {
+        QTest::addColumn<int>("failingPiece");
+        QTest::newRow("first piece") << 1;
+        QTest::newRow("third piece") << 3;
+    }
+    void makeFailingHalfwayLeavesTheMemoEmpty() {
+        QFETCH(int, failingPiece);
+        const QString message = QString("abc ").repeated(TMemo::kPieceLength / 20);
+        C->Edit3->setText(message);
+        C->Memo1->setPlainText("an earlier line");
+        Clipboard()->setText("held before");
+        int pieces = 0;
+        C->Memo1->AfterPiece = [&] {
+            if (++pieces == failingPiece)
+                throw std::bad_alloc();
+        };
+        QString shown;
+        QTimer::singleShot(50, [&] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                shown = box->text();
+                box->button(QMessageBox::Ok)->click();
+            }
+        });
+        QTest::mouseClick(C->Button1, Qt::LeftButton);
+        QCOMPARE(shown, QString("Out of memory."));
+        QCOMPARE(pieces, failingPiece);
+        QCOMPARE(C->Memo1->Text(), QString());
+        QCOMPARE(C->Memo1->document()->characterCount(), 1);
+        QCOMPARE(C->Edit3->text(), message);
+        QCOMPARE(Clipboard()->text(), QString("held before"));
+
+        C->Memo1->AfterPiece = nullptr;
+        C->Button1->click();
+        QVERIFY(C->Memo1->Text() == Expected("3", "<b>", "</b>", message, lsGold) + "\r\n");
+        QVERIFY(Clipboard()->text() == C->Memo1->Text());
+        QCOMPARE(C->Edit3->text(), QString());
+    }
+
+    // An exception that escapes the event loop from outside any event handler (as from Qt
+    // serving the clipboard to another program) is shown, and the loop runs on.
+    void errorEscapingTheLoopIsShown() {
+        bool thrown = false;
+        const auto connection = connect(QAbstractEventDispatcher::instance(),
+                                        &QAbstractEventDispatcher::aboutToBlock, this, [&] {
+                                            if (!thrown) {
+                                                thrown = true;
+                                                throw std::runtime_error("Clipboard lost");
+                                            }
+                                        });
+        QString shown;
+        QTimer::singleShot(100, [&] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                shown = box->text();
+                box->button(QMessageBox::Ok)->click();
+            }
+        });
+        bool ranOn = false;
+        QTimer::singleShot(400, [&] {
+            ranOn = true;
+            QCoreApplication::quit();
+        });
+        const int code = static_cast<TApplication*>(QApplication::instance())->Exec();
+        disconnect(connection);
+        QVERIFY(thrown);
+        QCOMPARE(shown, QString("Clipboard lost."));
+        QVERIFY(ranOn);
+        QCOMPARE(code, 0);
+        C->Button1->click();
+        QVERIFY(!C->Memo1->Text().isEmpty());
     }
 
     void exitClosesTheWindow() {

@@ -77,5 +77,5 @@ int main(int argc, char** argv) {
     StartUpMessages.clear();
     TForm1 Form1;
     Form1.show();
-    return application.exec();
+    return application.Exec();
 }

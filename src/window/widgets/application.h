@@ -10,7 +10,8 @@
 //   stays exactly the form's own;
 // - the program's icon, MAINICON, is the icon of every window;
 // - an exception that escapes an event handler (in practice running out of memory) is
-//   shown in an error box and the program carries on, instead of terminating.
+//   shown in an error box and the program carries on, instead of terminating; so is one
+//   that escapes the event loop itself, when it runs by Exec.
 class TApplication : public QApplication {
     Q_OBJECT
   public:
@@ -26,6 +27,10 @@ class TApplication : public QApplication {
     static QString ErrorText(const std::exception* error);
 
     bool notify(QObject* receiver, QEvent* event) override;
+    // Runs the event loop until the program ends. An exception that escapes it from outside
+    // any event handler (Qt serving the clipboard to another program, say) is shown as in
+    // notify and the loop runs on.
+    int Exec();
 
   private:
     void ShowError(const std::exception* error);

@@ -2,6 +2,8 @@
 
 #include <QPlainTextEdit>
 
+#include <functional>
+
 class QMimeData;
 
 // The multi-line box the line lands in. It holds lines as the chat wants them pasted: its
@@ -12,7 +14,8 @@ class QMimeData;
 // Qt lays out a paragraph as a whole, which takes seconds for the multi-megabyte line of a
 // long message. So a long line is held as several paragraphs joined by soft breaks: a
 // paragraph whose format carries kContinuesLine goes on the line of the one before, with
-// no line break in the text. The wrapping at the joins is the only trace of them. Keys
+// no line break in the text. A join falls where a wrap may fall anyway; that the piece
+// before it may end short of the memo's width is the only trace of it. Keys
 // and pastes that would turn a soft break into a hard one, or lose a line break, are
 // handled here; block formats travel with undo and redo.
 class TMemo : public QPlainTextEdit {
@@ -27,8 +30,15 @@ class TMemo : public QPlainTextEdit {
     void CopyToClipboard();
     void CutToClipboard();
 
-    // Lines longer than this are held in pieces of at most this many characters.
-    static constexpr int kPieceLength = 4096;
+    // Lines longer than this are held in pieces of at most this many characters. Qt lays
+    // out a paragraph this long in about 0.1 s and re-lays it at each key in about 25 ms, so
+    // any message up to about 4,000 characters makes a line of one piece that wraps exactly
+    // as one paragraph.
+    static constexpr int kPieceLength = 131072;
+
+    // Called after each piece of a line has gone into the memo; tests throw from it to see
+    // a fill fail halfway.
+    std::function<void()> AfterPiece;
 
   protected:
     QMimeData* createMimeDataFromSelection() const override;
