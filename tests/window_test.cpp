@@ -686,6 +686,63 @@ class TWindowTest : public QObject {
         }
     }
 
+    // A hint is shown whole at any desktop status-bar font: in that font, scaled down as far
+    // as needed to fit the 19-pixel panel's height and width, and not scaled when it fits.
+    void hintFitsAtAnyFontSize_data() {
+        QTest::addColumn<int>("pointSize");
+        QTest::addColumn<int>("letterSpacing"); // per cent
+        QTest::addColumn<bool>("scaled");
+        QTest::newRow("usual size") << 8 << 100 << false;
+        QTest::newRow("large") << 20 << 100 << true;
+        QTest::newRow("huge") << 48 << 100 << true;
+        QTest::newRow("wide letters, usual height") << 8 << 250 << true;
+    }
+    void hintFitsAtAnyFontSize() {
+        QFETCH(int, pointSize);
+        QFETCH(int, letterSpacing);
+        QFETCH(bool, scaled);
+        const QFont desktopFont = QApplication::font("QStatusBar");
+        QFont font = desktopFont;
+        font.setPointSize(pointSize);
+        font.setLetterSpacing(QFont::PercentageSpacing, letterSpacing);
+        QApplication::setFont(font, "QStatusBar");
+        Form = std::make_unique<TForm1>(); // the bar takes the desktop's font when created
+        QApplication::setFont(desktopFont, "QStatusBar");
+        C = &Form->Controls();
+        Form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(Form.get()));
+        QTest::mouseMove(C->Button1, C->Button1->rect().center());
+        Idle();
+        const QString hint = C->StatusBar1->PanelText();
+        QCOMPARE(hint, QString("Переделать строку в HTML и копировать в буфер"));
+
+        const QFont shown = C->StatusBar1->PanelFont();
+        QCOMPARE(shown.family(), font.family());
+        QCOMPARE(shown.pointSizeF() < pointSize, scaled);
+        const QRect area = C->StatusBar1->TextArea();
+        QCOMPARE(area.height(), 15);
+        const QFontMetricsF metrics(shown, C->StatusBar1);
+        QVERIFY2(metrics.height() <= area.height(), qPrintable(QString::number(metrics.height())));
+        QVERIFY2(metrics.horizontalAdvance(hint) <= area.width(),
+                 qPrintable(QString::number(metrics.horizontalAdvance(hint))));
+        if (scaled) // and no smaller than needed
+            QVERIFY(metrics.height() > 0.8 * area.height() ||
+                    metrics.horizontalAdvance(hint) > 0.8 * area.width());
+
+        // Drawn whole: dark text ink inside the area only, none on the panel's frame.
+        const QImage image = C->StatusBar1->grab().toImage();
+        QVERIFY(qGray(C->StatusBar1->palette().color(QPalette::WindowText).rgb()) < 64);
+        int inside = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (qGray(image.pixel(x, y)) < 110) {
+                    QVERIFY2(area.contains(x, y),
+                             qPrintable(QString("ink at %1,%2").arg(x).arg(y)));
+                    ++inside;
+                }
+        QVERIFY(inside > 50);
+    }
+
     void hintOfTheMemosScrollBarAndOutside() {
         QScrollBar* bar = C->Memo1->verticalScrollBar();
         QVERIFY(bar->isVisible());
