@@ -3,6 +3,7 @@
 #include "Unit1.h"
 #include "application.h"
 #include "composer.h"
+#include "edit.h"
 #include "ui_Unit1.h"
 
 #include <QAbstractEventDispatcher>
@@ -16,6 +17,7 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QStyle>
+#include <QStyleHints>
 #include <QTextBlock>
 #include <QTimer>
 #include <QToolButton>
@@ -239,6 +241,42 @@ class TWindowTest : public QObject {
         QCOMPARE(line.count('\r'), 1);
         QCOMPARE(line.count('\n'), 1);
         QVERIFY(line.endsWith("\r\n"));
+    }
+
+    // A focused field holding a long text keeps its cursor steady (a blink would re-shape
+    // all of it); the desktop's blink comes back as soon as that ends.
+    void steadyCursorForLongTexts_data() {
+        QTest::addColumn<int>("length");
+        QTest::addColumn<QString>("then"); // what happens next
+        QTest::addColumn<int>("flashWhileFocused");
+        QTest::addColumn<int>("flashAfter");
+        const int steady = TEdit::kSteadyCursorLength;
+        QTest::newRow("short text") << 100 << "" << 1000 << 1000;
+        QTest::newRow("at the limit") << steady << "" << 1000 << 1000;
+        QTest::newRow("long text, focus moves on") << steady + 1 << "Tab" << 0 << 1000;
+        QTest::newRow("long text, typed over") << steady + 1 << "type" << 0 << 1000;
+        QTest::newRow("long text, window closes") << steady + 1 << "close" << 0 << 1000;
+    }
+    void steadyCursorForLongTexts() {
+        QFETCH(int, length);
+        QFETCH(QString, then);
+        QFETCH(int, flashWhileFocused);
+        QFETCH(int, flashAfter);
+        QStyleHints* hints = QGuiApplication::styleHints();
+        hints->setCursorFlashTime(1000);
+        C->Edit3->setText(QString(length, 'a'));
+        C->Edit1->setFocus();
+        QCOMPARE(hints->cursorFlashTime(), 1000);
+        C->Edit3->setFocus();
+        QCOMPARE(hints->cursorFlashTime(), flashWhileFocused);
+        if (then == "Tab")
+            QTest::keyClick(C->Edit3, Qt::Key_Tab);
+        else if (then == "type")
+            QTest::keyClicks(C->Edit3, "new"); // the whole text is selected on focus
+        else if (then == "close")
+            Form.reset();
+        QCOMPARE(hints->cursorFlashTime(), flashAfter);
+        hints->setCursorFlashTime(1000);
     }
 
     void makeTwiceKeepsOnlyTheSecondLine() {

@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMimeData>
+#include <QStyleHints>
 
 #include <algorithm>
 #include <limits>
@@ -22,11 +23,35 @@ bool HasLineBreak(const QString& text) {
     return std::any_of(text.begin(), text.end(), IsLineBreak);
 }
 
+// The desktop's cursor flash time, kept while a field holds the cursor steady. Only the
+// field with the focus does, so there is one at a time.
+int DesktopFlashTime = 0;
+
 } // namespace
 
 TEdit::TEdit(QWidget* parent) : QLineEdit(parent) {
     setMaxLength(std::numeric_limits<int>::max()); // no length limit: Qt's default is 32767
     ShowSelection(this, false);
+    connect(this, &QLineEdit::textChanged, this, &TEdit::UpdateCursorBlink);
+}
+
+TEdit::~TEdit() {
+    if (SteadyCursor)
+        QGuiApplication::styleHints()->setCursorFlashTime(DesktopFlashTime);
+}
+
+void TEdit::UpdateCursorBlink() {
+    const bool steady = hasFocus() && text().size() > kSteadyCursorLength;
+    if (steady == SteadyCursor)
+        return;
+    SteadyCursor = steady;
+    QStyleHints* hints = QGuiApplication::styleHints();
+    if (steady) {
+        DesktopFlashTime = hints->cursorFlashTime();
+        hints->setCursorFlashTime(0);
+    } else {
+        hints->setCursorFlashTime(DesktopFlashTime);
+    }
 }
 
 QString TEdit::SingleLine(const QString& text) {
@@ -57,6 +82,7 @@ void TEdit::PasteSingleLine(QClipboard::Mode mode) {
 void TEdit::focusInEvent(QFocusEvent* event) {
     QLineEdit::focusInEvent(event);
     ShowSelection(this, true);
+    UpdateCursorBlink();
     const bool leftClick = event->reason() == Qt::MouseFocusReason &&
                            (QGuiApplication::mouseButtons() & Qt::LeftButton);
     if (!leftClick)
@@ -66,6 +92,7 @@ void TEdit::focusInEvent(QFocusEvent* event) {
 void TEdit::focusOutEvent(QFocusEvent* event) {
     QLineEdit::focusOutEvent(event);
     ShowSelection(this, false);
+    UpdateCursorBlink();
 }
 
 // Qt's own paste is left alone unless the clipboard holds a break, so that its undo steps
