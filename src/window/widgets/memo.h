@@ -31,10 +31,10 @@ class TMemo : public QPlainTextEdit {
     void CutToClipboard();
 
     // Lines longer than this are held in pieces of at most this many characters. Qt lays
-    // out a paragraph this long in about 0.1 s and re-lays it at each key in about 25 ms, so
-    // any message up to about 4,000 characters makes a line of one piece that wraps exactly
-    // as one paragraph.
-    static constexpr int kPieceLength = 131072;
+    // out a paragraph this long in about 80 ms and again at each key in about 20 ms, and any
+    // message up to about 3,000 characters (2,000 with emoji throughout) makes a line of one
+    // piece, which wraps exactly as one paragraph.
+    static constexpr int kPieceLength = 98304;
 
     // Called after each piece of a line has gone into the memo; tests throw from it to see
     // a fill fail halfway.
