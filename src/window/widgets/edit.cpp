@@ -98,11 +98,18 @@ void TEdit::focusOutEvent(QFocusEvent* event) {
 // Qt's own paste is left alone unless the clipboard holds a break, so that its undo steps
 // stay as they are for every other paste.
 void TEdit::keyPressEvent(QKeyEvent* event) {
-    if (event->matches(QKeySequence::Paste) &&
-        HasLineBreak(QGuiApplication::clipboard()->text(QClipboard::Clipboard))) {
-        PasteSingleLine(QClipboard::Clipboard);
-        event->accept();
-        return;
+    if (event->matches(QKeySequence::Paste)) {
+        // As in Qt: where Ctrl+Shift+Insert is a paste key (KDE's scheme), it pastes the
+        // X11 selection.
+        const auto mode = event->key() == Qt::Key_Insert &&
+                                  event->modifiers() == (Qt::ControlModifier | Qt::ShiftModifier)
+                              ? QClipboard::Selection
+                              : QClipboard::Clipboard;
+        if (HasLineBreak(QGuiApplication::clipboard()->text(mode))) {
+            PasteSingleLine(mode);
+            event->accept();
+            return;
+        }
     }
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
     if (!enter && HasLineBreak(event->text())) { // a key that types U+2028, say
