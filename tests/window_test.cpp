@@ -358,6 +358,14 @@ class TWindowTest : public QObject {
         QTest::newRow("2,000 characters")
             << QString("Привет, чат! Hi 👋🏽 ").repeated(111) + "!!";
         QTest::newRow("2,000 emoji") << QString("👋🏽").repeated(2000);
+        // Longer lines come in pieces, cut where the line wraps anyway. A character or two
+        // more in front moves the cut's place among the visual lines.
+        for (const char* front : {"", "a", "ab", "abc"})
+            QTest::newRow(qPrintable(
+                QString("6,000 characters in two pieces, %1 in front").arg(strlen(front))))
+                << front + QString("Привет, чат! Hi 👋🏽 ").repeated(333);
+        QTest::newRow("12,000 characters in four pieces")
+            << QString("Привет, чат! Hi 👋🏽 ").repeated(666);
     }
     void memoWrapsALineAsOneParagraph() {
         QFETCH(QString, message);

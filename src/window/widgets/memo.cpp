@@ -7,6 +7,7 @@
 #include <QTextBlock>
 #include <QTextBoundaryFinder>
 #include <QTextCursor>
+#include <QTextLayout>
 
 #include <algorithm>
 
@@ -120,6 +121,8 @@ void TMemo::AppendLine(const QString& line) {
     if (!cursor.atBlockStart())
         cursor.insertBlock(LineFormat(false));
     const QStringView text(line);
+    const bool exactJoins =
+        text.size() > kPieceLength && text.size() <= kExactJoinsUpTo && viewport()->width() > 0;
     for (qsizetype from = 0; from < text.size();) {
         if (IsLineBreak(text[from])) { // a break inside the line starts a line of its own
             const bool crLf = text[from] == QLatin1Char('\r') && from + 1 < text.size() &&
@@ -131,6 +134,8 @@ void TMemo::AppendLine(const QString& line) {
         qsizetype end = PieceEnd(text, from);
         const auto lineBreak = std::find_if(text.begin() + from, text.begin() + end, IsLineBreak);
         end = lineBreak - text.begin();
+        if (exactJoins && end < text.size() && !IsLineBreak(text[end]))
+            end = from + LastVisualLineStart(text.mid(from, end - from));
         cursor.insertText(text.mid(from, end - from).toString());
         from = end;
         if (AfterPiece)
@@ -139,6 +144,20 @@ void TMemo::AppendLine(const QString& line) {
             cursor.insertBlock(LineFormat(true));
     }
     cursor.insertBlock(LineFormat(false));
+}
+
+qsizetype TMemo::LastVisualLineStart(QStringView piece) const {
+    QTextLayout layout(piece.toString(), document()->defaultFont());
+    layout.setTextOption(document()->defaultTextOption());
+    // The width the memo's own layout gives a paragraph.
+    const qreal width = viewport()->width() - 2 * document()->documentMargin();
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine())
+        line.setLineWidth(width);
+    layout.endLayout();
+    const qsizetype start =
+        layout.lineCount() > 1 ? layout.lineAt(layout.lineCount() - 1).textStart() : 0;
+    return start > 0 ? start : piece.size();
 }
 
 void TMemo::SelectAll() {

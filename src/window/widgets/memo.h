@@ -35,6 +35,9 @@ class TMemo : public QPlainTextEdit {
     // message up to about 3,000 characters (2,000 with emoji throughout) makes a line of one
     // piece, which wraps exactly as one paragraph.
     static constexpr int kPieceLength = 98304;
+    // Up to this length a line's pieces are cut where the memo would wrap it anyway, so its
+    // joins do not show at all: laying out each piece once more costs about 80 ms a piece.
+    static constexpr int kExactJoinsUpTo = 4 * kPieceLength;
 
     // Called after each piece of a line has gone into the memo; tests throw from it to see
     // a fill fail halfway.
@@ -49,6 +52,9 @@ class TMemo : public QPlainTextEdit {
 
   private:
     QString TextBetween(int from, int to) const;
+    // Where the last visual line of the piece starts at the memo's width (its size if the
+    // piece takes one line).
+    qsizetype LastVisualLineStart(QStringView piece) const;
     // Makes every paragraph after `first` up to the cursor's one start a line of its own.
     void StartLinesAfter(const QTextBlock& first);
 };
