@@ -14,10 +14,11 @@ class QMimeData;
 // Qt lays out a paragraph as a whole, which takes seconds for the multi-megabyte line of a
 // long message. So a long line is held as several paragraphs joined by soft breaks: a
 // paragraph whose format carries kContinuesLine goes on the line of the one before, with
-// no line break in the text. A join falls where a wrap may fall anyway; that the piece
-// before it may end short of the memo's width is the only trace of it. Keys
-// and pastes that would turn a soft break into a hard one, or lose a line break, are
-// handled here; block formats travel with undo and redo.
+// no line break in the text. A join falls where the line wraps anyway (up to
+// kExactJoinsUpTo), or else where a wrap may fall; a visual line ending short there is the
+// only trace of it. Keys act across a join as across a wrap; keys and pastes that would
+// turn a soft break into a hard one, or lose a line break, are handled here; block formats
+// travel with undo and redo.
 class TMemo : public QPlainTextEdit {
     Q_OBJECT
   public:
