@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs every benchmark of the build folder given (default: build) and prints their figures:
-# the composer against memcpy, Make with huge messages in the window, and start-up.
+# the composer against memcpy, Make with huge messages and idle CPU in the window, and start-up.
 set -euo pipefail
 build=${1:-build}
 here=$(cd "$(dirname "$0")" && pwd)
@@ -41,7 +41,7 @@ trap - EXIT
 "$build/bench/cli_peak_memory" "$cli" 1024
 
 echo
-echo "== Make with huge messages, in the window under Xvfb"
+echo "== Make with huge messages, and the idle window with a 5 MB message, under Xvfb"
 work=$(mktemp -d)
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
 xvfb=$!

@@ -3,21 +3,28 @@
 #include "Unit1.h"
 #include "application.h"
 #include "composer.h"
+#include "edit.h"
 #include "ui_Unit1.h"
 
+#include <QAbstractEventDispatcher>
+#include <QAbstractTextDocumentLayout>
 #include <QAccessible>
 #include <QClipboard>
 #include <QEventLoop>
+#include <QMenu>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QStyle>
+#include <QStyleHints>
 #include <QTextBlock>
 #include <QTimer>
 #include <QToolButton>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
 
 class TWindowTest : public QObject {
@@ -162,6 +169,130 @@ class TWindowTest : public QObject {
         QVERIFY(Control(QString("RadioButton%1").arg(radio))->property("checked").toBool());
     }
 
+    // Each line break pasted or dropped into a field becomes one space, nothing else changes,
+    // and so the composed line holds no break but its closing CR LF.
+    void fieldsTakeNoLineBreaks_data() {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("taken");
+        QTest::newRow("Ctrl+V, CR LF and LF") << "Edit3"
+                                              << "Ctrl+V"
+                                              << "one\r\ntwo\nthree"
+                                              << "one two three";
+        QTest::newRow("Shift+Insert, CR, U+2028, U+2029") << "Edit3"
+                                                          << "Shift+Insert"
+                                                          << "a\rb\u2028c\u2029d"
+                                                          << "a b c d";
+        QTest::newRow("menu, runs of breaks") << "Edit3"
+                                              << "menu"
+                                              << "\r\r\n\n\rx\r\n\r\n"
+                                              << "    x  ";
+        QTest::newRow("drop, CR LF and LF") << "Edit3"
+                                            << "drop"
+                                            << "one\r\ntwo\nthree"
+                                            << "one two three";
+        QTest::newRow("Ctrl+V without breaks") << "Edit3"
+                                               << "Ctrl+V"
+                                               << "tab\tand  spaces"
+                                               << "tab\tand  spaces";
+        QTest::newRow("opening tags, Ctrl+V") << "Edit1"
+                                              << "Ctrl+V"
+                                              << "<b>\r\n<i>"
+                                              << "<b> <i>";
+        QTest::newRow("closing tags, drop") << "Edit2"
+                                            << "drop"
+                                            << "</i>\n</b>"
+                                            << "</i> </b>";
+        QTest::newRow("size, menu") << "Edit4"
+                                    << "menu"
+                                    << "+1\r\n"
+                                    << "+1 ";
+    }
+    void fieldsTakeNoLineBreaks() {
+        QFETCH(QString, field);
+        QFETCH(QString, way);
+        QFETCH(QString, text);
+        QFETCH(QString, taken);
+        auto* edit = qobject_cast<QLineEdit*>(Control(field));
+        edit->setText("[]");
+        edit->setFocus();
+        edit->setCursorPosition(1);
+        Clipboard()->setText(text);
+        if (way == "Ctrl+V") {
+            QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+        } else if (way == "Shift+Insert") {
+            QTest::keyClick(edit, Qt::Key_Insert, Qt::ShiftModifier);
+        } else if (way == "menu") {
+            QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(2, 2),
+                                    edit->mapToGlobal(QPoint(2, 2)));
+            QApplication::sendEvent(edit, &event);
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            QVERIFY(menu);
+            const QList<QAction*> actions = menu->actions();
+            const auto paste = std::find_if(actions.begin(), actions.end(), [](QAction* a) {
+                return a->text().startsWith("&Paste");
+            });
+            QVERIFY(paste != actions.end());
+            (*paste)->trigger();
+            menu->close();
+        } else {
+            QMimeData data;
+            data.setText(text);
+            const QPointF at = edit->inputMethodQuery(Qt::ImCursorRectangle).toRectF().center();
+            QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton,
+                                  Qt::NoModifier);
+            QApplication::sendEvent(edit, &enter);
+            QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(edit, &drop);
+            QVERIFY(drop.isAccepted());
+        }
+        QCOMPARE(edit->text(), "[" + taken + "]");
+
+        C->Button1->click();
+        const QString line = Clipboard()->text();
+        QCOMPARE(line, C->Memo1->Text());
+        QCOMPARE(line.count('\r'), 1);
+        QCOMPARE(line.count('\n'), 1);
+        QVERIFY(line.endsWith("\r\n"));
+    }
+
+    // A focused field holding a long text keeps its cursor steady (a blink would re-shape
+    // all of it); the desktop's blink comes back as soon as that ends.
+    void steadyCursorForLongTexts_data() {
+        QTest::addColumn<int>("length");
+        QTest::addColumn<QString>("then"); // what happens next
+        QTest::addColumn<int>("flashWhileFocused");
+        QTest::addColumn<int>("flashAfter");
+        const int steady = TEdit::kSteadyCursorLength;
+        QTest::newRow("short text") << 100 << "" << 1000 << 1000;
+        QTest::newRow("at the limit") << steady << "" << 1000 << 1000;
+        QTest::newRow("long text, focus moves on") << steady + 1 << "Tab" << 0 << 1000;
+        QTest::newRow("long text, typed over") << steady + 1 << "type" << 0 << 1000;
+        QTest::newRow("long text, window closes") << steady + 1 << "close" << 0 << 1000;
+    }
+    void steadyCursorForLongTexts() {
+        QFETCH(int, length);
+        QFETCH(QString, then);
+        QFETCH(int, flashWhileFocused);
+        QFETCH(int, flashAfter);
+        QStyleHints* hints = QGuiApplication::styleHints();
+        hints->setCursorFlashTime(1000);
+        C->Edit3->setText(QString(length, 'a'));
+        C->Edit1->setFocus();
+        QCOMPARE(hints->cursorFlashTime(), 1000);
+        C->Edit3->setFocus();
+        QCOMPARE(hints->cursorFlashTime(), flashWhileFocused);
+        if (then == "Tab")
+            QTest::keyClick(C->Edit3, Qt::Key_Tab);
+        else if (then == "type")
+            QTest::keyClicks(C->Edit3, "new"); // the whole text is selected on focus
+        else if (then == "close")
+            Form.reset();
+        QCOMPARE(hints->cursorFlashTime(), flashAfter);
+        hints->setCursorFlashTime(1000);
+    }
+
     void makeTwiceKeepsOnlyTheSecondLine() {
         C->Edit3->setText("one");
         C->Button1->click();
@@ -222,9 +353,9 @@ class TWindowTest : public QObject {
     void memoHoldsALongLineWhole() {
         const QString line = Expected(
             "3", "<b>", "</b>", QString("Привет 👋🏽 e\u0301! ").repeated(2000), lsPink);
-        QVERIFY(line.size() > 10 * TMemo::kPieceLength);
+        QVERIFY(line.size() > 3 * TMemo::kPieceLength);
         C->Memo1->AppendLine(line);
-        QVERIFY(C->Memo1->blockCount() > 10);
+        QVERIFY(C->Memo1->blockCount() > 3);
         QCOMPARE(C->Memo1->Text(), line + "\r\n");
         C->Memo1->SelectAll();
         C->Memo1->CopyToClipboard();
@@ -233,44 +364,97 @@ class TWindowTest : public QObject {
         QCOMPARE(C->Memo1->Text(), line + "\r\nnext\r\n");
     }
 
+    // A line up to thousands of characters is one piece, so it wraps exactly as one
+    // paragraph: the same visual lines, starting at the same characters.
+    void memoWrapsALineAsOneParagraph_data() {
+        QTest::addColumn<QString>("message");
+        QTest::newRow("300 characters") << QString("Привет, чат! ").repeated(23) + "!";
+        QTest::newRow("2,000 characters")
+            << QString("Привет, чат! Hi 👋🏽 ").repeated(111) + "!!";
+        QTest::newRow("2,000 emoji") << QString("👋🏽").repeated(2000);
+        // Longer lines come in pieces, cut where the line wraps anyway. A character or two
+        // more in front moves the cut's place among the visual lines.
+        for (const char* front : {"", "a", "ab", "abc"})
+            QTest::newRow(qPrintable(
+                QString("6,000 characters in two pieces, %1 in front").arg(strlen(front))))
+                << front + QString("Привет, чат! Hi 👋🏽 ").repeated(333);
+        QTest::newRow("12,000 characters in four pieces")
+            << QString("Привет, чат! Hi 👋🏽 ").repeated(666);
+    }
+    void memoWrapsALineAsOneParagraph() {
+        QFETCH(QString, message);
+        C->Edit3->setText(message);
+        C->Button1->click();
+        const QString line = Expected("3", "<b>", "</b>", message, lsGold);
+        QCOMPARE(C->Memo1->Text(), line + "\r\n");
+
+        QPlainTextEdit whole(Form.get());
+        whole.setGeometry(C->Memo1->geometry());
+        whole.setFont(C->Memo1->font());
+        whole.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        whole.setPlainText(line);
+        whole.show();
+        QCOMPARE(whole.viewport()->width(), C->Memo1->viewport()->width());
+        const auto lineStarts = [](QPlainTextEdit* edit) {
+            QList<int> starts;
+            int offset = 0;
+            for (QTextBlock block = edit->document()->firstBlock();
+                 block.isValid() && block.length() > 1; block = block.next()) {
+                edit->document()->documentLayout()->blockBoundingRect(block); // lays it out
+                for (int i = 0; i < block.layout()->lineCount(); ++i)
+                    starts << offset + block.layout()->lineAt(i).textStart();
+                offset += block.length() - 1;
+            }
+            return starts;
+        };
+        const QList<int> expected = lineStarts(&whole);
+        QVERIFY(expected.size() > 1);
+        QCOMPARE(lineStarts(C->Memo1), expected);
+    }
+
+    // Keys at a join between two pieces of a line act as they do on the line as one paragraph.
     void memoEditsAtAJoin_data() {
         QTest::addColumn<int>(
-            "side"); // cursor at the end of the first piece (0) or the start of the second (1)
+            "side"); // cursor at the end of a piece (0) or the start of the next (1)
         QTest::addColumn<QTestEventList>("keys");
-        QTest::addColumn<int>("removeAt"); // the edit expected, relative to the join
-        QTest::addColumn<int>("removeCount");
-        QTest::addColumn<int>("insertAt");
-        QTest::addColumn<QString>("insert");
-        QTestEventList enter, backspace, del, rightType, leftType, enterUndo, shiftRightType;
-        enter.addKeyClick(Qt::Key_Return);
-        backspace.addKeyClick(Qt::Key_Backspace);
-        del.addKeyClick(Qt::Key_Delete);
-        rightType.addKeyClick(Qt::Key_Right);
-        rightType.addKeyClicks("x");
-        leftType.addKeyClick(Qt::Key_Left);
-        leftType.addKeyClicks("x");
-        enterUndo.addKeyClick(Qt::Key_Return);
-        enterUndo.addKeyClick(Qt::Key_Z, Qt::ControlModifier);
-        shiftRightType.addKeyClick(Qt::Key_Right, Qt::ShiftModifier);
-        shiftRightType.addKeyClicks("y");
-        QTest::newRow("Enter at the end of a piece") << 0 << enter << 0 << 0 << 0 << "\r\n";
-        QTest::newRow("Enter at the start of a piece") << 1 << enter << 0 << 0 << 0 << "\r\n";
-        QTest::newRow("Backspace after a join") << 1 << backspace << -1 << 1 << 0 << "";
-        QTest::newRow("Delete before a join") << 0 << del << 0 << 1 << 0 << "";
-        QTest::newRow("Right steps over the join") << 0 << rightType << 0 << 0 << 1 << "x";
-        QTest::newRow("Left steps over the join") << 1 << leftType << 0 << 0 << -1 << "x";
-        QTest::newRow("Enter undone") << 0 << enterUndo << 0 << 0 << 0 << "";
-        QTest::newRow("Shift+Right selects across the join")
-            << 0 << shiftRightType << 0 << 1 << 0 << "y";
+        const auto keys = [](QList<QPair<int, Qt::KeyboardModifiers>> clicks,
+                             const QString& typed) {
+            QTestEventList list;
+            for (const auto& [key, modifiers] : clicks)
+                list.addKeyClick(Qt::Key(key), modifiers);
+            list.addKeyClicks(typed);
+            return list;
+        };
+        const Qt::KeyboardModifiers none, ctrl = Qt::ControlModifier, shift = Qt::ShiftModifier;
+        const QList<QPair<const char*, QTestEventList>> rows = {
+            {"Enter", keys({{Qt::Key_Return, none}}, "")},
+            {"Enter undone", keys({{Qt::Key_Return, none}, {Qt::Key_Z, ctrl}}, "")},
+            {"Backspace", keys({{Qt::Key_Backspace, none}}, "")},
+            {"Delete", keys({{Qt::Key_Delete, none}}, "")},
+            {"Backspace twice", keys({{Qt::Key_Backspace, none}, {Qt::Key_Backspace, none}}, "")},
+            {"Ctrl+Backspace", keys({{Qt::Key_Backspace, ctrl}}, "")},
+            {"Ctrl+Delete", keys({{Qt::Key_Delete, ctrl}}, "")},
+            {"Right", keys({{Qt::Key_Right, none}}, "x")},
+            {"Left", keys({{Qt::Key_Left, none}}, "x")},
+            {"Ctrl+Right", keys({{Qt::Key_Right, ctrl}}, "x")},
+            {"Ctrl+Left", keys({{Qt::Key_Left, ctrl}}, "x")},
+            {"Shift+Right", keys({{Qt::Key_Right, shift}}, "y")},
+            {"Shift+Left", keys({{Qt::Key_Left, shift}}, "y")},
+            {"Ctrl+Shift+Right", keys({{Qt::Key_Right, ctrl | shift}}, "y")},
+            {"Ctrl+Shift+Left", keys({{Qt::Key_Left, ctrl | shift}}, "y")},
+        };
+        for (const auto& [name, list] : rows)
+            for (int side : {0, 1})
+                QTest::newRow(
+                    qPrintable(QString("%1 at the %2")
+                                   .arg(name, side ? "start of a piece" : "end of a piece")))
+                    << side << list;
     }
     void memoEditsAtAJoin() {
         QFETCH(int, side);
         QFETCH(QTestEventList, keys);
-        QFETCH(int, removeAt);
-        QFETCH(int, removeCount);
-        QFETCH(int, insertAt);
-        QFETCH(QString, insert);
-        const QString line = Expected("3", "<b>", "</b>", QString("abc ").repeated(400), lsGold);
+        const QString line = Expected("3", "<b>", "</b>",
+                                      QString("abc ").repeated(TMemo::kPieceLength / 100), lsGold);
         C->Memo1->AppendLine(line);
         const int join = C->Memo1->document()->firstBlock().length() - 1;
         QVERIFY(join > 0 && join < line.size());
@@ -279,10 +463,15 @@ class TWindowTest : public QObject {
         C->Memo1->setTextCursor(cursor);
         C->Memo1->setFocus();
         keys.simulate(C->Memo1);
-        QString expected = line;
-        expected.remove(join + removeAt, removeCount);
-        expected.insert(join + insertAt, insert);
-        QCOMPARE(C->Memo1->Text(), expected + "\r\n");
+
+        QPlainTextEdit whole;
+        whole.setPlainText(line);
+        cursor = whole.textCursor();
+        cursor.setPosition(join);
+        whole.setTextCursor(cursor);
+        keys.simulate(&whole);
+        const QString expected = whole.toPlainText().replace("\n", "\r\n") + "\r\n";
+        QVERIFY(C->Memo1->Text() == expected); // not QCOMPARE: the texts are long
     }
 
     void memoPastesLineBreaksAsTheyAre() {
@@ -307,6 +496,79 @@ class TWindowTest : public QObject {
         C->Memo1->Clear();
         C->Memo1->AppendLine("");
         QCOMPARE(C->Memo1->Text(), QString("\r\n"));
+    }
+
+    // Make is all or nothing: a fill that fails halfway shows the error and leaves the memo
+    // empty, never holding a cut-off line, and the message in its field.
+    void makeFailingHalfwayLeavesTheMemoEmpty_data() {
+        QTest::addColumn<int>("failingPiece");
+        QTest::newRow("first piece") << 1;
+        QTest::newRow("third piece") << 3;
+    }
+    void makeFailingHalfwayLeavesTheMemoEmpty() {
+        QFETCH(int, failingPiece);
+        const QString message = QString("abc ").repeated(TMemo::kPieceLength / 20);
+        C->Edit3->setText(message);
+        C->Memo1->setPlainText("an earlier line");
+        Clipboard()->setText("held before");
+        int pieces = 0;
+        C->Memo1->AfterPiece = [&] {
+            if (++pieces == failingPiece)
+                throw std::bad_alloc();
+        };
+        QString shown;
+        QTimer::singleShot(50, [&] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                shown = box->text();
+                box->button(QMessageBox::Ok)->click();
+            }
+        });
+        QTest::mouseClick(C->Button1, Qt::LeftButton);
+        QCOMPARE(shown, QString("Out of memory."));
+        QCOMPARE(pieces, failingPiece);
+        QCOMPARE(C->Memo1->Text(), QString());
+        QCOMPARE(C->Memo1->document()->characterCount(), 1);
+        QCOMPARE(C->Edit3->text(), message);
+        QCOMPARE(Clipboard()->text(), QString("held before"));
+
+        C->Memo1->AfterPiece = nullptr;
+        C->Button1->click();
+        QVERIFY(C->Memo1->Text() == Expected("3", "<b>", "</b>", message, lsGold) + "\r\n");
+        QVERIFY(Clipboard()->text() == C->Memo1->Text());
+        QCOMPARE(C->Edit3->text(), QString());
+    }
+
+    // An exception that escapes the event loop from outside any event handler (as from Qt
+    // serving the clipboard to another program) is shown, and the loop runs on.
+    void errorEscapingTheLoopIsShown() {
+        bool thrown = false;
+        const auto connection = connect(QAbstractEventDispatcher::instance(),
+                                        &QAbstractEventDispatcher::aboutToBlock, this, [&] {
+                                            if (!thrown) {
+                                                thrown = true;
+                                                throw std::runtime_error("Clipboard lost");
+                                            }
+                                        });
+        QString shown;
+        QTimer::singleShot(100, [&] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                shown = box->text();
+                box->button(QMessageBox::Ok)->click();
+            }
+        });
+        bool ranOn = false;
+        QTimer::singleShot(400, [&] {
+            ranOn = true;
+            QCoreApplication::quit();
+        });
+        const int code = static_cast<TApplication*>(QApplication::instance())->Exec();
+        disconnect(connection);
+        QVERIFY(thrown);
+        QCOMPARE(shown, QString("Clipboard lost."));
+        QVERIFY(ranOn);
+        QCOMPARE(code, 0);
+        C->Button1->click();
+        QVERIFY(!C->Memo1->Text().isEmpty());
     }
 
     void exitClosesTheWindow() {
@@ -486,6 +748,63 @@ class TWindowTest : public QObject {
         }
     }
 
+    // A hint is shown whole at any desktop status-bar font: in that font, scaled down as far
+    // as needed to fit the 19-pixel panel's height and width, and not scaled when it fits.
+    void hintFitsAtAnyFontSize_data() {
+        QTest::addColumn<int>("pointSize");
+        QTest::addColumn<int>("letterSpacing"); // per cent
+        QTest::addColumn<bool>("scaled");
+        QTest::newRow("usual size") << 8 << 100 << false;
+        QTest::newRow("large") << 20 << 100 << true;
+        QTest::newRow("huge") << 48 << 100 << true;
+        QTest::newRow("wide letters, usual height") << 8 << 250 << true;
+    }
+    void hintFitsAtAnyFontSize() {
+        QFETCH(int, pointSize);
+        QFETCH(int, letterSpacing);
+        QFETCH(bool, scaled);
+        const QFont desktopFont = QApplication::font("QStatusBar");
+        QFont font = desktopFont;
+        font.setPointSize(pointSize);
+        font.setLetterSpacing(QFont::PercentageSpacing, letterSpacing);
+        QApplication::setFont(font, "QStatusBar");
+        Form = std::make_unique<TForm1>(); // the bar takes the desktop's font when created
+        QApplication::setFont(desktopFont, "QStatusBar");
+        C = &Form->Controls();
+        Form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(Form.get()));
+        QTest::mouseMove(C->Button1, C->Button1->rect().center());
+        Idle();
+        const QString hint = C->StatusBar1->PanelText();
+        QCOMPARE(hint, QString("Переделать строку в HTML и копировать в буфер"));
+
+        const QFont shown = C->StatusBar1->PanelFont();
+        QCOMPARE(shown.family(), font.family());
+        QCOMPARE(shown.pointSizeF() < pointSize, scaled);
+        const QRect area = C->StatusBar1->TextArea();
+        QCOMPARE(area.height(), 15);
+        const QFontMetricsF metrics(shown, C->StatusBar1);
+        QVERIFY2(metrics.height() <= area.height(), qPrintable(QString::number(metrics.height())));
+        QVERIFY2(metrics.horizontalAdvance(hint) <= area.width(),
+                 qPrintable(QString::number(metrics.horizontalAdvance(hint))));
+        if (scaled) // and no smaller than needed
+            QVERIFY(metrics.height() > 0.8 * area.height() ||
+                    metrics.horizontalAdvance(hint) > 0.8 * area.width());
+
+        // Drawn whole: dark text ink inside the area only, none on the panel's frame.
+        const QImage image = C->StatusBar1->grab().toImage();
+        QVERIFY(qGray(C->StatusBar1->palette().color(QPalette::WindowText).rgb()) < 64);
+        int inside = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (qGray(image.pixel(x, y)) < 110) {
+                    QVERIFY2(area.contains(x, y),
+                             qPrintable(QString("ink at %1,%2").arg(x).arg(y)));
+                    ++inside;
+                }
+        QVERIFY(inside > 50);
+    }
+
     void hintOfTheMemosScrollBarAndOutside() {
         QScrollBar* bar = C->Memo1->verticalScrollBar();
         QVERIFY(bar->isVisible());
@@ -596,6 +915,43 @@ class TWindowTest : public QObject {
         QTest::mouseClick(C->Edit3, Qt::LeftButton);
         QCOMPARE(QApplication::focusWidget(), C->Edit3);
         QCOMPARE(w->grab().toImage(), unfocused);
+    }
+
+    // The frame is the box's outermost pixels at any scale: shadow on the top row and left
+    // column, highlight on the right column and bottom row, the inside left unpainted.
+    void bevelEdges_data() {
+        QTest::addColumn<int>("scale");
+        QTest::newRow("1x") << 1;
+        QTest::newRow("2x") << 2;
+    }
+    void bevelEdges() {
+        QFETCH(int, scale);
+        QWidget* bevel = Control("Bevel1");
+        QCOMPARE(bevel->geometry(), QRect(0, 0, 523, 185));
+        QImage image(bevel->size() * scale, QImage::Format_RGB32);
+        image.setDevicePixelRatio(scale);
+        const QColor unpainted(Qt::magenta);
+        image.fill(unpainted);
+        bevel->render(&image, QPoint(), QRegion(), QWidget::RenderFlags());
+        const QColor shadow = bevel->palette().color(QPalette::Dark);
+        const QColor highlight = bevel->palette().color(QPalette::Light);
+        const int w = image.width(), h = image.height(), s = scale;
+        // The first pixel of the area that is not of the colour, or an empty text.
+        const auto wrongPixel = [&](QRect area, const QColor& colour) {
+            for (int y = area.top(); y <= area.bottom(); ++y)
+                for (int x = area.left(); x <= area.right(); ++x)
+                    if (image.pixel(x, y) != colour.rgb())
+                        return QString("device pixel %1,%2 is %3, not %4")
+                            .arg(x)
+                            .arg(y)
+                            .arg(image.pixelColor(x, y).name(), colour.name());
+            return QString();
+        };
+        QCOMPARE(wrongPixel(QRect(0, 0, w - s, s), shadow), QString());        // top row
+        QCOMPARE(wrongPixel(QRect(0, 0, s, h), shadow), QString());            // left column
+        QCOMPARE(wrongPixel(QRect(w - s, 0, s, h), highlight), QString());     // right column
+        QCOMPARE(wrongPixel(QRect(s, h - s, w - s, s), highlight), QString()); // bottom row
+        QCOMPARE(wrongPixel(QRect(s, s, w - 2 * s, h - 2 * s), unpainted), QString()); // inside
     }
 
     void noToolTips() {

@@ -41,11 +41,19 @@ void TForm1::Button1Click() {
     const TLineRequest request{ui->Edit4->text().toStdString(), ui->Edit1->text().toStdString(),
                                ui->Edit2->text().toStdString(), ui->Edit3->text().toStdString(),
                                scheme};
-    const std::string line = ComposeLine(request);
-    ui->Memo1->AppendLine(QString::fromStdString(line));
+    // All or nothing: should composing, filling the memo or taking the clipboard fail (in
+    // practice for want of memory), the memo is left empty rather than holding a cut-off
+    // line, and the message stays in its field. The error goes on to the error box.
+    try {
+        const std::string line = ComposeLine(request);
+        ui->Memo1->AppendLine(QString::fromStdString(line));
+        ui->Memo1->SelectAll();
+        ui->Memo1->CopyToClipboard();
+    } catch (...) {
+        ui->Memo1->Clear();
+        throw;
+    }
     ui->Edit3->setText(QString());
-    ui->Memo1->SelectAll();
-    ui->Memo1->CopyToClipboard();
     ui->Edit3->setFocus();
 }
 

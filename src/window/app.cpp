@@ -4,9 +4,14 @@
 #include "application.h"
 #include "clipboardkeeper.h"
 
+#include <QString>
+#include <QStringList>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -23,6 +28,37 @@ bool DisplayReachable(int argc, char** argv) {
     return false;
 }
 
+// What Qt says while it opens the display, held back until we know whether it failed.
+struct TStartUpMessage {
+    QtMsgType Type;
+    QByteArray Category;
+    QString Text;
+};
+std::vector<TStartUpMessage> StartUpMessages;
+QtMessageHandler QtOwnHandler = nullptr;
+
+// While the application object opens the display: a display that cannot be opened ends
+// the program with one line naming the display and the reason, exit status 1, instead of
+// Qt's abort with several lines and a core file. Qt's first complaint names the reason;
+// its fatal message only says that no platform plugin could be initialised.
+void StartUpHandler(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (type != QtFatalMsg) {
+        StartUpMessages.push_back({type, QByteArray(context.category), text});
+        return;
+    }
+    QStringList display;
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        if (const char* value = std::getenv(name); value && *value)
+            display << QStringLiteral("%1=%2").arg(QLatin1String(name),
+                                                   QString::fromLocal8Bit(value));
+    const QString reason = StartUpMessages.empty() ? text : StartUpMessages.front().Text;
+    const QByteArray line = QStringLiteral("pestroslov: cannot open the display %1: %2\n")
+                                .arg(display.join(QLatin1Char(' ')), reason.simplified())
+                                .toLocal8Bit();
+    (void)!write(STDERR_FILENO, line.constData(), line.size());
+    _exit(1);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -32,10 +68,18 @@ int main(int argc, char** argv) {
                    stderr);
         return 1;
     }
+    QtOwnHandler = qInstallMessageHandler(StartUpHandler);
     TApplication application(argc, argv);
+    qInstallMessageHandler(QtOwnHandler);
+    // The display is open: what Qt said meanwhile was no failure, so it is shown as usual.
+    for (const TStartUpMessage& message : StartUpMessages)
+        QtOwnHandler(message.Type,
+                     QMessageLogContext(nullptr, 0, nullptr, message.Category.constData()),
+                     message.Text);
+    StartUpMessages.clear();
     TForm1 Form1;
     Form1.show();
-    const int code = application.exec();
+    const int code = application.Exec();
     TClipboardKeeper::KeepAtExit();
     return code;
 }

@@ -55,6 +55,18 @@ bool TApplication::notify(QObject* receiver, QEvent* event) {
     return false;
 }
 
+int TApplication::Exec() {
+    for (;;) {
+        try {
+            return exec();
+        } catch (const std::exception& error) {
+            ShowError(&error);
+        } catch (...) {
+            ShowError(nullptr);
+        }
+    }
+}
+
 void TApplication::ShowError(const std::exception* error) {
     QMessageBox box(QMessageBox::Critical, AppTitle, ErrorText(error), QMessageBox::Ok);
     box.exec();

@@ -11,7 +11,8 @@
 // - the program's icon, MAINICON, is the icon of every window;
 // - screen readers find every window and control named and described (TAccessibility);
 // - an exception that escapes an event handler (in practice running out of memory) is
-//   shown in an error box and the program carries on, instead of terminating.
+//   shown in an error box and the program carries on, instead of terminating; so is one
+//   that escapes the event loop itself, when it runs by Exec.
 class TApplication : public QApplication {
     Q_OBJECT
   public:
@@ -27,6 +28,10 @@ class TApplication : public QApplication {
     static QString ErrorText(const std::exception* error);
 
     bool notify(QObject* receiver, QEvent* event) override;
+    // Runs the event loop until the program ends. An exception that escapes it from outside
+    // any event handler (Qt serving the clipboard to another program, say) is shown as in
+    // notify and the loop runs on.
+    int Exec();
 
   private:
     void ShowError(const std::exception* error);

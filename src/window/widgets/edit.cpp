@@ -2,19 +2,87 @@
 
 #include "selectionpalette.h"
 
+#include <QAction>
 #include <QFocusEvent>
 #include <QGuiApplication>
+#include <QMenu>
+#include <QMimeData>
+#include <QStyleHints>
 
+#include <algorithm>
 #include <limits>
+
+namespace {
+
+bool IsLineBreak(QChar c) {
+    return c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QChar::LineSeparator ||
+           c == QChar::ParagraphSeparator;
+}
+
+bool HasLineBreak(const QString& text) {
+    return std::any_of(text.begin(), text.end(), IsLineBreak);
+}
+
+// The desktop's cursor flash time, kept while a field holds the cursor steady. Only the
+// field with the focus does, so there is one at a time.
+int DesktopFlashTime = 0;
+
+} // namespace
 
 TEdit::TEdit(QWidget* parent) : QLineEdit(parent) {
     setMaxLength(std::numeric_limits<int>::max()); // no length limit: Qt's default is 32767
     ShowSelection(this, false);
+    connect(this, &QLineEdit::textChanged, this, &TEdit::UpdateCursorBlink);
+}
+
+TEdit::~TEdit() {
+    if (SteadyCursor)
+        QGuiApplication::styleHints()->setCursorFlashTime(DesktopFlashTime);
+}
+
+void TEdit::UpdateCursorBlink() {
+    const bool steady = hasFocus() && text().size() > kSteadyCursorLength;
+    if (steady == SteadyCursor)
+        return;
+    SteadyCursor = steady;
+    QStyleHints* hints = QGuiApplication::styleHints();
+    if (steady) {
+        DesktopFlashTime = hints->cursorFlashTime();
+        hints->setCursorFlashTime(0);
+    } else {
+        hints->setCursorFlashTime(DesktopFlashTime);
+    }
+}
+
+QString TEdit::SingleLine(const QString& text) {
+    if (!HasLineBreak(text))
+        return text;
+    QString flat;
+    flat.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (!IsLineBreak(text[i])) {
+            flat += text[i];
+            continue;
+        }
+        flat += QLatin1Char(' ');
+        if (text[i] == QLatin1Char('\r') && i + 1 < text.size() && text[i + 1] == QLatin1Char('\n'))
+            ++i;
+    }
+    return flat;
+}
+
+void TEdit::PasteSingleLine(QClipboard::Mode mode) {
+    if (isReadOnly())
+        return;
+    const QString text = SingleLine(QGuiApplication::clipboard()->text(mode));
+    if (!text.isEmpty() || hasSelectedText())
+        insert(text);
 }
 
 void TEdit::focusInEvent(QFocusEvent* event) {
     QLineEdit::focusInEvent(event);
     ShowSelection(this, true);
+    UpdateCursorBlink();
     const bool leftClick = event->reason() == Qt::MouseFocusReason &&
                            (QGuiApplication::mouseButtons() & Qt::LeftButton);
     if (!leftClick)
@@ -24,4 +92,90 @@ void TEdit::focusInEvent(QFocusEvent* event) {
 void TEdit::focusOutEvent(QFocusEvent* event) {
     QLineEdit::focusOutEvent(event);
     ShowSelection(this, false);
+    UpdateCursorBlink();
+}
+
+// Qt's own paste is left alone unless the clipboard holds a break, so that its undo steps
+// stay as they are for every other paste.
+void TEdit::keyPressEvent(QKeyEvent* event) {
+    if (event->matches(QKeySequence::Paste)) {
+        // As in Qt: where Ctrl+Shift+Insert is a paste key (KDE's scheme), it pastes the
+        // X11 selection.
+        const auto mode = event->key() == Qt::Key_Insert &&
+                                  event->modifiers() == (Qt::ControlModifier | Qt::ShiftModifier)
+                              ? QClipboard::Selection
+                              : QClipboard::Clipboard;
+        if (HasLineBreak(QGuiApplication::clipboard()->text(mode))) {
+            PasteSingleLine(mode);
+            event->accept();
+            return;
+        }
+    }
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (!enter && HasLineBreak(event->text())) { // a key that types U+2028, say
+        QKeyEvent flat(event->type(), event->key(), event->modifiers(), event->nativeScanCode(),
+                       event->nativeVirtualKey(), event->nativeModifiers(),
+                       SingleLine(event->text()), event->isAutoRepeat(), event->count());
+        QLineEdit::keyPressEvent(&flat);
+        event->setAccepted(flat.isAccepted());
+        return;
+    }
+    QLineEdit::keyPressEvent(event);
+}
+
+void TEdit::mouseReleaseEvent(QMouseEvent* event) {
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (event->button() == Qt::MiddleButton && clipboard->supportsSelection() && !isReadOnly() &&
+        HasLineBreak(clipboard->text(QClipboard::Selection))) {
+        deselect();
+        PasteSingleLine(QClipboard::Selection);
+        event->accept();
+        return;
+    }
+    QLineEdit::mouseReleaseEvent(event);
+}
+
+void TEdit::contextMenuEvent(QContextMenuEvent* event) {
+    QMenu* menu = createStandardContextMenu();
+    if (!menu)
+        return;
+    // Qt 6.4 names no action; its Paste entry shows the paste shortcut after a tab.
+    const QString pasteKey = QKeySequence(QKeySequence::Paste).toString(QKeySequence::NativeText);
+    for (QAction* action : menu->actions())
+        if (action->objectName() == QLatin1String("edit-paste") ||
+            (!pasteKey.isEmpty() && action->text().section(QLatin1Char('\t'), 1) == pasteKey)) {
+            disconnect(action, &QAction::triggered, nullptr, nullptr);
+            connect(action, &QAction::triggered, this,
+                    [this] { PasteSingleLine(QClipboard::Clipboard); });
+        }
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(event->globalPos());
+}
+
+void TEdit::dropEvent(QDropEvent* event) {
+    const QString text = event->mimeData()->text();
+    if (!HasLineBreak(text)) {
+        QLineEdit::dropEvent(event);
+        return;
+    }
+    QMimeData flatData;
+    flatData.setText(SingleLine(text));
+    QDropEvent flat(event->position(), event->possibleActions(), &flatData, event->buttons(),
+                    event->modifiers(), event->type());
+    flat.setDropAction(event->dropAction());
+    QLineEdit::dropEvent(&flat);
+    event->setDropAction(flat.dropAction());
+    event->setAccepted(flat.isAccepted());
+}
+
+void TEdit::inputMethodEvent(QInputMethodEvent* event) {
+    if (!HasLineBreak(event->commitString())) {
+        QLineEdit::inputMethodEvent(event);
+        return;
+    }
+    QInputMethodEvent flat(event->preeditString(), event->attributes());
+    flat.setCommitString(SingleLine(event->commitString()), event->replacementStart(),
+                         event->replacementLength());
+    QLineEdit::inputMethodEvent(&flat);
+    event->setAccepted(flat.isAccepted());
 }

@@ -1,16 +1,44 @@
 #pragma once
 
+#include <QClipboard>
 #include <QLineEdit>
 
 // A single-line edit that selects its whole text whenever it gets the focus, unless the
 // focus came by a left click on it (the click places the cursor instead). That includes
 // the window's first focus, so the first key typed replaces the greeting.
+//
+// It never takes in a line break: each break in pasted, dropped or input-method text (CR LF,
+// CR, LF, U+2028, U+2029) becomes one space. Qt's own edit keeps them in its text and only
+// shows them as spaces, so a composed line would carry them unseen.
+//
+// While it has the focus and holds more than kSteadyCursorLength characters, its cursor
+// does not blink: Qt re-shapes the whole text at each blink, which keeps a core busy for
+// megabytes. Qt offers the blink only for the whole application, so the field sets the
+// application's flash time to 0 for that while and gives the desktop's back afterwards.
 class TEdit : public QLineEdit {
     Q_OBJECT
   public:
     explicit TEdit(QWidget* parent = nullptr);
+    ~TEdit() override;
+
+    static constexpr int kSteadyCursorLength = 4096;
+
+    // The text with each line break replaced by one space; everything else unchanged.
+    static QString SingleLine(const QString& text);
 
   protected:
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
+
+  private:
+    // Pastes from the clipboard (or the X11 selection) with its breaks made spaces.
+    void PasteSingleLine(QClipboard::Mode mode);
+    void UpdateCursorBlink();
+
+    bool SteadyCursor = false;
 };

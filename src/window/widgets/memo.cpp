@@ -9,6 +9,7 @@
 #include <QTextBlock>
 #include <QTextBoundaryFinder>
 #include <QTextCursor>
+#include <QTextLayout>
 
 #include <algorithm>
 
@@ -27,12 +28,17 @@ QTextBlockFormat LineFormat(bool continues) {
     return format;
 }
 
-// Where the piece of a long line that starts at `from` ends: after the last ">" within
-// reach, so the colour elements stay whole, or else at the last character boundary.
+// Where the piece of a long line that starts at `from` ends: where a wrap may fall anyway,
+// after the last space within reach (in a composed line, the one inside "<font color"), so
+// the join looks like any wrap; failing that after the last ">", or at the last character
+// boundary.
 qsizetype PieceEnd(QStringView line, qsizetype from) {
     const qsizetype limit = from + TMemo::kPieceLength;
     if (limit >= line.size())
         return line.size();
+    const qsizetype space = line.lastIndexOf(QLatin1Char(' '), limit - 1);
+    if (space >= from + TMemo::kPieceLength / 2)
+        return space + 1;
     const qsizetype close = line.lastIndexOf(QLatin1Char('>'), limit - 1);
     if (close >= from + TMemo::kPieceLength / 2)
         return close + 1;
@@ -47,6 +53,27 @@ qsizetype PieceEnd(QStringView line, qsizetype from) {
 bool IsLineBreak(QChar c) {
     return c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QChar::ParagraphSeparator ||
            c == QChar::LineSeparator;
+}
+
+// +1 for a key that moves over, selects or deletes what lies after the cursor, -1 for one
+// that does so before it, 0 for any other key.
+int KeyDirection(QKeyEvent* event, bool& selects, bool& edits) {
+    using K = QKeySequence;
+    selects = event->matches(K::SelectNextChar) || event->matches(K::SelectNextWord) ||
+              event->matches(K::SelectPreviousChar) || event->matches(K::SelectPreviousWord);
+    const bool backspace = event->key() == Qt::Key_Backspace &&
+                           !(event->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier));
+    edits = backspace || event->matches(K::Delete) || event->matches(K::DeleteEndOfWord) ||
+            event->matches(K::DeleteStartOfWord);
+    if (event->matches(K::MoveToNextChar) || event->matches(K::MoveToNextWord) ||
+        event->matches(K::SelectNextChar) || event->matches(K::SelectNextWord) ||
+        event->matches(K::Delete) || event->matches(K::DeleteEndOfWord))
+        return +1;
+    if (event->matches(K::MoveToPreviousChar) || event->matches(K::MoveToPreviousWord) ||
+        event->matches(K::SelectPreviousChar) || event->matches(K::SelectPreviousWord) ||
+        backspace || event->matches(K::DeleteStartOfWord))
+        return -1;
+    return 0;
 }
 
 } // namespace
@@ -86,10 +113,18 @@ void TMemo::AppendLine(const QString& line) {
     QTextCursor cursor(document());
     cursor.movePosition(QTextCursor::End);
     cursor.beginEditBlock();
+    // Closed however the fill ends: an edit block left open would hold back every later
+    // update of the memo, and a failed fill is emptied by the caller.
+    struct TEndEditBlock {
+        QTextCursor& Cursor;
+        ~TEndEditBlock() { Cursor.endEditBlock(); }
+    } endEditBlock{cursor};
     // A last line that the user left without a break gets one, so the new line stands alone.
     if (!cursor.atBlockStart())
         cursor.insertBlock(LineFormat(false));
     const QStringView text(line);
+    const bool exactJoins =
+        text.size() > kPieceLength && text.size() <= kExactJoinsUpTo && viewport()->width() > 0;
     for (qsizetype from = 0; from < text.size();) {
         if (IsLineBreak(text[from])) { // a break inside the line starts a line of its own
             const bool crLf = text[from] == QLatin1Char('\r') && from + 1 < text.size() &&
@@ -101,13 +136,30 @@ void TMemo::AppendLine(const QString& line) {
         qsizetype end = PieceEnd(text, from);
         const auto lineBreak = std::find_if(text.begin() + from, text.begin() + end, IsLineBreak);
         end = lineBreak - text.begin();
+        if (exactJoins && end < text.size() && !IsLineBreak(text[end]))
+            end = from + LastVisualLineStart(text.mid(from, end - from));
         cursor.insertText(text.mid(from, end - from).toString());
         from = end;
+        if (AfterPiece)
+            AfterPiece();
         if (from < text.size() && !IsLineBreak(text[from]))
             cursor.insertBlock(LineFormat(true));
     }
     cursor.insertBlock(LineFormat(false));
-    cursor.endEditBlock();
+}
+
+qsizetype TMemo::LastVisualLineStart(QStringView piece) const {
+    QTextLayout layout(piece.toString(), document()->defaultFont());
+    layout.setTextOption(document()->defaultTextOption());
+    // The width the memo's own layout gives a paragraph.
+    const qreal width = viewport()->width() - 2 * document()->documentMargin();
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine())
+        line.setLineWidth(width);
+    layout.endLayout();
+    const qsizetype start =
+        layout.lineCount() > 1 ? layout.lineAt(layout.lineCount() - 1).textStart() : 0;
+    return start > 0 ? start : piece.size();
 }
 
 void TMemo::SelectAll() {
@@ -161,33 +213,20 @@ void TMemo::keyPressEvent(QKeyEvent* event) {
         ensureCursorVisible();
         return;
     }
-    // A soft break is no character: deleting or stepping across it acts on the character
-    // beyond, as on a wrapped line.
-    const bool atJoinBefore = cursor.atBlockStart() && ContinuesLine(cursor.block());
-    const bool atJoinAfter = cursor.atBlockEnd() && ContinuesLine(cursor.block().next());
-    if (modifiers == Qt::NoModifier && !cursor.hasSelection() && !isReadOnly()) {
-        if (key == Qt::Key_Backspace && atJoinBefore) {
-            cursor.movePosition(QTextCursor::PreviousCharacter);
-            cursor.deletePreviousChar();
-            setTextCursor(cursor);
-            return;
-        }
-        if (key == Qt::Key_Delete && atJoinAfter) {
-            cursor.movePosition(QTextCursor::NextCharacter);
-            cursor.deleteChar();
-            setTextCursor(cursor);
-            return;
-        }
-    }
-    if ((modifiers == Qt::NoModifier || modifiers == Qt::ShiftModifier) &&
-        ((key == Qt::Key_Left && atJoinBefore) || (key == Qt::Key_Right && atJoinAfter))) {
-        const auto mode =
-            modifiers == Qt::ShiftModifier ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor;
-        cursor.movePosition(key == Qt::Key_Left ? QTextCursor::PreviousCharacter
-                                                : QTextCursor::NextCharacter,
-                            mode, 2);
+    // A soft break is no character: a key that acts on what lies after the cursor, standing
+    // at the end of a piece, acts from the start of the next one, and a key that acts on what
+    // lies before it, at the start of a piece, from the end of the one before; so characters,
+    // words and selections reach across a join as across a wrap.
+    bool selects = false;
+    bool edits = false;
+    const int direction = KeyDirection(event, selects, edits);
+    const bool atJoin = direction > 0 ? cursor.atBlockEnd() && ContinuesLine(cursor.block().next())
+                                      : cursor.atBlockStart() && ContinuesLine(cursor.block());
+    if (direction != 0 && atJoin && !(edits && (isReadOnly() || cursor.hasSelection()))) {
+        cursor.movePosition(direction > 0 ? QTextCursor::NextCharacter
+                                          : QTextCursor::PreviousCharacter,
+                            selects ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor);
         setTextCursor(cursor);
-        return;
     }
     QPlainTextEdit::keyPressEvent(event);
 }

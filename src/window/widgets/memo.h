@@ -2,6 +2,8 @@
 
 #include <QPlainTextEdit>
 
+#include <functional>
+
 class QMimeData;
 
 // The multi-line box the line lands in. It holds lines as the chat wants them pasted: its
@@ -12,9 +14,11 @@ class QMimeData;
 // Qt lays out a paragraph as a whole, which takes seconds for the multi-megabyte line of a
 // long message. So a long line is held as several paragraphs joined by soft breaks: a
 // paragraph whose format carries kContinuesLine goes on the line of the one before, with
-// no line break in the text. The wrapping at the joins is the only trace of them. Keys
-// and pastes that would turn a soft break into a hard one, or lose a line break, are
-// handled here; block formats travel with undo and redo.
+// no line break in the text. A join falls where the line wraps anyway (up to
+// kExactJoinsUpTo), or else where a wrap may fall; a visual line ending short there is the
+// only trace of it. Keys act across a join as across a wrap; keys and pastes that would
+// turn a soft break into a hard one, or lose a line break, are handled here; block formats
+// travel with undo and redo.
 class TMemo : public QPlainTextEdit {
     Q_OBJECT
   public:
@@ -27,8 +31,18 @@ class TMemo : public QPlainTextEdit {
     void CopyToClipboard();
     void CutToClipboard();
 
-    // Lines longer than this are held in pieces of at most this many characters.
-    static constexpr int kPieceLength = 4096;
+    // Lines longer than this are held in pieces of at most this many characters. Qt lays
+    // out a paragraph this long in about 80 ms and again at each key in about 20 ms, and any
+    // message up to about 3,000 characters (2,000 with emoji throughout) makes a line of one
+    // piece, which wraps exactly as one paragraph.
+    static constexpr int kPieceLength = 98304;
+    // Up to this length a line's pieces are cut where the memo would wrap it anyway, so its
+    // joins do not show at all: laying out each piece once more costs about 80 ms a piece.
+    static constexpr int kExactJoinsUpTo = 4 * kPieceLength;
+
+    // Called after each piece of a line has gone into the memo; tests throw from it to see
+    // a fill fail halfway.
+    std::function<void()> AfterPiece;
 
   signals:
     // The user asked, from the context menu, to see the line as the chat will show it.
@@ -44,6 +58,9 @@ class TMemo : public QPlainTextEdit {
 
   private:
     QString TextBetween(int from, int to) const;
+    // Where the last visual line of the piece starts at the memo's width (its size if the
+    // piece takes one line).
+    qsizetype LastVisualLineStart(QStringView piece) const;
     // Makes every paragraph after `first` up to the cursor's one start a line of its own.
     void StartLinesAfter(const QTextBlock& first);
 };

@@ -5,7 +5,10 @@
 #include <QApplication>
 #include <QCursor>
 #include <QPainter>
+#include <QtMath>
 #include <qdrawutil.h>
+
+#include <algorithm>
 
 TStatusBar::TStatusBar(QWidget* parent) : TArrowStopWidget(parent) {
     setFont(QApplication::font("QStatusBar"));
@@ -23,13 +26,38 @@ void TStatusBar::SetPanelText(const QString& text) {
     }
 }
 
+QRect TStatusBar::TextArea() const {
+    return rect().adjusted(2, 3, -2, -1); // inside the sunken panel and its one-pixel frame
+}
+
+QFont TStatusBar::PanelFont() const {
+    QFont font = this->font();
+    const QRectF area = TextArea();
+    const bool points = font.pointSizeF() > 0;
+    qreal size = points ? font.pointSizeF() : font.pixelSize();
+    for (;;) {
+        const QFontMetricsF metrics(font, this);
+        const qreal ratio =
+            std::min(area.height() / metrics.height(),
+                     area.width() / std::max<qreal>(1, metrics.horizontalAdvance(Text)));
+        if (ratio >= 1 || size <= 1)
+            return font;
+        // Text does not shrink quite in proportion to its size, hence the last few steps.
+        size = std::max<qreal>(1, std::min(size * ratio, size - 0.25));
+        if (points)
+            font.setPointSizeF(size);
+        else
+            font.setPixelSize(std::max(1, qFloor(size)));
+    }
+}
+
 void TStatusBar::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    const QRect panel = rect().adjusted(0, 2, 0, 0);
-    qDrawShadePanel(&painter, panel, palette(), true, 1);
+    qDrawShadePanel(&painter, rect().adjusted(0, 2, 0, 0), palette(), true, 1);
+    painter.setFont(PanelFont());
     painter.setPen(palette().color(QPalette::WindowText));
-    painter.drawText(panel.adjusted(2, 0, -2, 0), Qt::AlignCenter | Qt::TextSingleLine, Text);
-    PaintFocusMark(painter, this, panel.adjusted(2, 2, -2, -2));
+    painter.drawText(TextArea(), Qt::AlignCenter | Qt::TextSingleLine, Text);
+    PaintFocusMark(painter, this, rect().adjusted(2, 4, -2, -2));
 }
 
 THintTracker::THintTracker(TStatusBar* bar) : QObject(bar), Bar(bar) {

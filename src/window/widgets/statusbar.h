@@ -3,8 +3,9 @@
 #include "focusstep.h"
 
 // A status bar of one sunken panel across its whole width, text centred, no size grip,
-// in the desktop's status-bar font. It is repainted only when its text changes (and when
-// the arrow keys bring the focus to it or take it away: it shows a focus mark then).
+// in the desktop's status-bar font, scaled down as far as needed for the text to fit the
+// panel whole. It is repainted only when its text changes (and when the arrow keys bring
+// the focus to it or take it away: it shows a focus mark then).
 class TStatusBar : public TArrowStopWidget {
     Q_OBJECT
   public:
@@ -12,6 +13,9 @@ class TStatusBar : public TArrowStopWidget {
 
     QString PanelText() const { return Text; }
     void SetPanelText(const QString& text);
+    // The font the text is drawn in and the area it must fit.
+    QFont PanelFont() const;
+    QRect TextArea() const;
 
   protected:
     void paintEvent(QPaintEvent* event) override;
