@@ -180,6 +180,8 @@ class TPreviewTest : public QObject {
         QTest::newRow("emoji ZWJ family") << "👨‍👩‍👧"                     << 8  << 18 << 1;
         QTest::newRow("flag")             << "🇺🇦"                       << 4  << 8  << 1;
         QTest::newRow("combining marks")  << "e\u0301a\u0308\u0323"     << 5  << 8  << 2;
+        QTest::newRow("emoji, then a flag")   << "🙂🇷🇺"                 << 6  << 12 << 2;
+        QTest::newRow("conjunct, one character") << "नमस्ते"            << 6  << 18 << 3;
         QTest::newRow("markup hidden")    << "<b>a&amp;b</b> <i>c</i>"  << 23 << 23 << 5;
         QTest::newRow("numeric entity joins") << "e&#769;!"             << 8  << 8  << 2;
         QTest::newRow("line breaks dropped")  << "ab\ncd\n"             << 4  << 4  << 4;
@@ -397,6 +399,11 @@ class TPreviewTest : public QObject {
             QVERIFY2(!w->accessibleName().isEmpty(), qPrintable(w->objectName()));
             QVERIFY2(!w->accessibleDescription().isEmpty(), qPrintable(w->objectName()));
         }
+        // A count is heard with its caption, and follows the line.
+        C->Memo1->setPlainText(QStringLiteral("Привет"));
+        QTRY_COMPARE(P().Visible->accessibleName(), QStringLiteral("Видно знаков: 6"));
+        QCOMPARE(P().Length->accessibleName(), QStringLiteral("Длина в поле ввода: 6"));
+        QCOMPARE(P().Size->accessibleName(), QStringLiteral("Размер в UTF-8: 12"));
         QVERIFY(P().View->focusPolicy() & Qt::TabFocus);
         QVERIFY(P().DarkBackground->focusPolicy() & Qt::TabFocus);
     }

@@ -159,9 +159,14 @@ void TPreview::Refresh() {
     const qsizetype visible =
         cut ? ownVisible : PreviewText::Graphemes(RenderedText(ui->View->document()));
     const QLocale russian(QLocale::Russian, QLocale::Russia);
-    ui->Length->setText(russian.toString(length));
-    ui->Size->setText(russian.toString(utf8Bytes));
-    ui->Visible->setText(russian.toString(visible));
+    // A screen reader hears a number by its caption: the name carries both.
+    const auto show = [&](QLabel* value, const QLabel* caption, qsizetype count) {
+        value->setText(russian.toString(count));
+        value->setAccessibleName(caption->text() + QLatin1Char(' ') + value->text());
+    };
+    show(ui->Length, ui->LengthLabel, length);
+    show(ui->Size, ui->SizeLabel, utf8Bytes);
+    show(ui->Visible, ui->VisibleLabel, visible);
 }
 
 // The line's own colours are never adjusted; only text without a colour of its own

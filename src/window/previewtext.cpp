@@ -1,10 +1,72 @@
 #include "previewtext.h"
 
-#include <QTextBoundaryFinder>
+#include <unicode/brkiter.h>
+#include <unicode/utext.h>
+
+#include <memory>
 
 namespace PreviewText {
 
 namespace {
+
+// Characters as current Unicode draws them, by ICU's rules as the composer colours them: Qt
+// 6.4's own finder splits an emoji from a flag after it and an Indic conjunct in two.
+class TCharacterBreaks {
+  public:
+    explicit TCharacterBreaks(QStringView text) {
+        UErrorCode status = U_ZERO_ERROR;
+        utext_openUChars(&Text, reinterpret_cast<const UChar*>(text.utf16()), text.size(), &status);
+        if (const auto& rules = Shared())
+            Iterator.reset(rules->clone());
+        if (Iterator && U_SUCCESS(status))
+            Iterator->setText(&Text, status);
+        if (U_FAILURE(status))
+            Iterator.reset();
+        View = text;
+    }
+    ~TCharacterBreaks() {
+        Iterator.reset();
+        utext_close(&Text);
+    }
+    TCharacterBreaks(const TCharacterBreaks&) = delete;
+    TCharacterBreaks& operator=(const TCharacterBreaks&) = delete;
+
+    // The boundary after `position`, or -1 at the end. Without ICU's data every code
+    // unit stands alone, so the counts stay sane.
+    qsizetype Following(qsizetype position) const {
+        if (!Iterator)
+            return position < View.size() ? position + 1 : -1;
+        const int32_t next = Iterator->following(static_cast<int32_t>(position));
+        return next == icu::BreakIterator::DONE ? -1 : next;
+    }
+    // `position` when it is a boundary, else the one before it.
+    qsizetype AtOrBefore(qsizetype position) const {
+        // ICU reads an offset inside a surrogate pair as the pair's start.
+        if (position > 0 && position < View.size() && View[position].isLowSurrogate() &&
+            View[position - 1].isHighSurrogate())
+            --position;
+        if (!Iterator || Iterator->isBoundary(static_cast<int32_t>(position)))
+            return position;
+        const int32_t before = Iterator->preceding(static_cast<int32_t>(position));
+        return before == icu::BreakIterator::DONE ? 0 : before;
+    }
+
+  private:
+    // Made once, cloned for each text: building the rules is the expensive part.
+    static const std::unique_ptr<icu::BreakIterator>& Shared() {
+        static std::unique_ptr<icu::BreakIterator> iterator = [] {
+            UErrorCode status = U_ZERO_ERROR;
+            std::unique_ptr<icu::BreakIterator> made(
+                icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
+            return U_SUCCESS(status) ? std::move(made) : nullptr;
+        }();
+        return iterator;
+    }
+
+    UText Text = UTEXT_INITIALIZER;
+    std::unique_ptr<icu::BreakIterator> Iterator;
+    QStringView View;
+};
 
 bool IsHtmlSpace(char16_t c) {
     return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\f';
@@ -90,9 +152,9 @@ class TGraphemeCounter {
     void Count(bool final) {
         if (Pending.isEmpty())
             return;
-        QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, Pending);
+        const TCharacterBreaks breaks(Pending);
         qsizetype last = 0, found = 0;
-        for (qsizetype p = finder.toNextBoundary(); p > 0; p = finder.toNextBoundary()) {
+        for (qsizetype p = breaks.Following(0); p > 0; p = breaks.Following(p)) {
             if (p == Pending.size() && !final)
                 break;
             last = p;
@@ -124,13 +186,9 @@ qsizetype ShownEnd(QStringView line, qsizetype limit) {
     constexpr qsizetype kAround = 64;
     const qsizetype from = std::max<qsizetype>(0, end - kAround);
     const QStringView around = line.mid(from, std::min(line.size(), end + kAround) - from);
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, around.data(), around.size());
-    finder.setPosition(end - from);
-    if (!finder.isAtBoundary()) {
-        const qsizetype before = finder.toPreviousBoundary();
-        if (before > 0)
-            end = from + before;
-    }
+    const qsizetype before = TCharacterBreaks(around).AtOrBefore(end - from);
+    if (before > 0)
+        end = from + before;
     return end;
 }
 
@@ -156,9 +214,9 @@ qsizetype Utf8Size(QStringView text) {
 qsizetype Graphemes(QStringView text) {
     if (text.isEmpty())
         return 0;
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text.data(), text.size());
+    const TCharacterBreaks breaks(text);
     qsizetype count = 0;
-    for (qsizetype p = finder.toNextBoundary(); p > 0; p = finder.toNextBoundary())
+    for (qsizetype p = breaks.Following(0); p > 0; p = breaks.Following(p))
         ++count;
     return count;
 }
