@@ -31,12 +31,8 @@ ours() {
     grep -lzsxF "PESTROSLOV_E2E_MARK=$mark" /proc/[0-9]*/environ 2>/dev/null | cut -d/ -f3 || true
 }
 
-# Xvfb picks a free display itself and tells us which.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-pids+=($!)
-for _ in $(seq 100); do [[ -s "$work/display" ]] && break; sleep 0.1; done
-[[ -s "$work/display" ]] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-export DISPLAY=":$(cat "$work/display")"
+source "$(dirname "$0")/xvfb.sh"
+start_xvfb
 unset WAYLAND_DISPLAY QT_QPA_PLATFORM
 
 clipboard_to() { timeout 30 xclip -o -selection clipboard >"$1" 2>/dev/null; }

@@ -23,11 +23,8 @@ ours() {
     grep -lzsxF "PESTROSLOV_E2E_MARK=$mark" /proc/[0-9]*/environ 2>/dev/null | cut -d/ -f3 || true
 }
 
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-pids+=($!)
-for _ in $(seq 100); do [[ -s "$work/display" ]] && break; sleep 0.1; done
-[[ -s "$work/display" ]] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-export DISPLAY=":$(cat "$work/display")"
+source "$(dirname "$0")/xvfb.sh"
+start_xvfb 1280x1024x24
 export XDG_RUNTIME_DIR=$work/runtime WAYLAND_DISPLAY=pestroslov-test
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 unset QT_QPA_PLATFORM
