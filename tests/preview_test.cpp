@@ -10,6 +10,7 @@
 #include "ui_Unit1.h"
 #include "ui_preview.h"
 
+#include <QAccessible>
 #include <QContextMenuEvent>
 #include <QEventLoop>
 #include <QMenu>
@@ -392,12 +393,18 @@ class TPreviewTest : public QObject {
 
     void accessibleNames() {
         OpenPreview();
+        // As a screen reader asks: a window by its caption, every control named and described.
+        const QAccessibleInterface* window = QAccessible::queryAccessibleInterface(Preview());
+        QCOMPARE(window->role(), QAccessible::Window);
+        QCOMPARE(window->text(QAccessible::Name), QStringLiteral("Предпросмотр"));
         for (QWidget* w :
              {static_cast<QWidget*>(P().View), static_cast<QWidget*>(P().DarkBackground),
               static_cast<QWidget*>(P().Length), static_cast<QWidget*>(P().Size),
               static_cast<QWidget*>(P().Visible)}) {
-            QVERIFY2(!w->accessibleName().isEmpty(), qPrintable(w->objectName()));
-            QVERIFY2(!w->accessibleDescription().isEmpty(), qPrintable(w->objectName()));
+            const QAccessibleInterface* control = QAccessible::queryAccessibleInterface(w);
+            QVERIFY2(!control->text(QAccessible::Name).isEmpty(), qPrintable(w->objectName()));
+            QVERIFY2(!control->text(QAccessible::Description).isEmpty(),
+                     qPrintable(w->objectName()));
         }
         // A count is heard with its caption, and follows the line.
         C->Memo1->setPlainText(QStringLiteral("Привет"));
