@@ -5,6 +5,7 @@
 // channels' range; and that TLineStream, given the message cut where the fuzzer chooses,
 // writes the same bytes.
 #include "composer.h"
+#include "streamed.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 #include <unicode/brkiter.h>
@@ -79,36 +80,6 @@ std::vector<std::string_view> Characters(std::string_view text) {
     return out;
 }
 
-// The line written by a TLineStream, the message cut at `cuts`.
-std::string Streamed(const TLineRequest& r, std::uint32_t seed, std::vector<std::size_t> cuts,
-                     bool endWithRest) {
-    TLineStream stream;
-    stream.Seed(seed);
-    std::string out;
-    auto room = [&](std::size_t n) {
-        const std::size_t used = out.size();
-        out.resize(used + n);
-        return out.data() + used;
-    };
-    auto commit = [&](char* end) { out.resize(static_cast<std::size_t>(end - out.data())); };
-    commit(stream.Begin(r, room(TLineStream::BeginRoom(r))));
-    std::sort(cuts.begin(), cuts.end());
-    std::size_t from = 0;
-    for (std::size_t cut : cuts) {
-        const std::string_view piece = std::string_view(r.Message).substr(from, cut - from);
-        commit(stream.Write(piece, room(stream.WriteRoom(piece.size()))));
-        from = cut;
-    }
-    const std::string_view rest = std::string_view(r.Message).substr(from);
-    if (endWithRest) {
-        commit(stream.End(rest, room(stream.EndRoom(rest.size()))));
-    } else {
-        commit(stream.Write(rest, room(stream.WriteRoom(rest.size()))));
-        commit(stream.End(room(stream.EndRoom())));
-    }
-    return out;
-}
-
 int Hex(char c) {
     if (c >= '0' && c <= '9')
         return c - '0';
@@ -144,7 +115,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<std::size_t> cuts;
     for (auto at : cutsAt)
         cuts.push_back(at % (r.Message.size() + 1));
-    Check(Streamed(r, seed, cuts, endWithRest) == line,
+    std::sort(cuts.begin(), cuts.end());
+    Check(Streamed(r, seed, cuts, !endWithRest) == line,
           "the stream, cut anywhere, writes ComposeLine's line");
     if (r.Scheme == lsTags) {
         Check(line == r.OpenTags + r.Message + r.CloseTags + r.CloseTags + "</font>", "tags line");

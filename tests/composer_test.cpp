@@ -1,4 +1,5 @@
 #include "composer.h"
+#include "streamed.h"
 
 #include <gtest/gtest.h>
 
@@ -256,41 +257,6 @@ TEST(Characters, LongestCharacterIsCut) {
     EXPECT_EQ(elements[0].Character, "a" + marks.substr(0, 1022)); // 1023 bytes
     EXPECT_EQ(elements[1].Character, marks.substr(1022));
     EXPECT_EQ(elements[2].Character, "b");
-}
-
-// Composes through TLineStream with the message cut at `cuts` (ascending positions); the
-// last piece goes to End, or when `endAlone` to Write before End.
-std::string Streamed(TLineStream& stream, const TLineRequest& r,
-                     const std::vector<std::size_t>& cuts, bool endAlone = false) {
-    std::string out;
-    auto room = [&](std::size_t n) {
-        const std::size_t used = out.size();
-        out.resize(used + n);
-        return out.data() + used;
-    };
-    auto commit = [&](char* end) { out.resize(static_cast<std::size_t>(end - out.data())); };
-    commit(stream.Begin(r, room(TLineStream::BeginRoom(r))));
-    std::size_t from = 0;
-    for (std::size_t cut : cuts) {
-        const std::string_view piece = std::string_view(r.Message).substr(from, cut - from);
-        commit(stream.Write(piece, room(stream.WriteRoom(piece.size()))));
-        from = cut;
-    }
-    const std::string_view rest = std::string_view(r.Message).substr(from);
-    if (endAlone) {
-        commit(stream.Write(rest, room(stream.WriteRoom(rest.size()))));
-        commit(stream.End(room(stream.EndRoom())));
-    } else {
-        commit(stream.End(rest, room(stream.EndRoom(rest.size()))));
-    }
-    return out;
-}
-
-std::string Streamed(const TLineRequest& r, std::uint32_t seed,
-                     const std::vector<std::size_t>& cuts, bool endAlone = false) {
-    TLineStream stream;
-    stream.Seed(seed);
-    return Streamed(stream, r, cuts, endAlone);
 }
 
 std::string Repeated(const std::string& unit, std::size_t times) {

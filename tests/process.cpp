@@ -8,6 +8,20 @@
 #include <csignal>
 #include <stdexcept>
 
+namespace {
+
+// In the child: becomes the program, or ends with 127 as a shell would.
+[[noreturn]] void Exec(const std::vector<std::string>& argv) {
+    std::vector<char*> args;
+    for (const auto& a : argv)
+        args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    execv(args[0], args.data());
+    _exit(127);
+}
+
+} // namespace
+
 TProcessResult RunProcess(const std::vector<std::string>& argv, const std::string& input,
                           TStdout out) {
     int in[2], o[2], e[2];
@@ -28,12 +42,7 @@ TProcessResult RunProcess(const std::vector<std::string>& argv, const std::strin
             close(1);
         for (int fd : {in[0], in[1], o[0], o[1], e[0], e[1]})
             close(fd);
-        std::vector<char*> args;
-        for (const auto& a : argv)
-            args.push_back(const_cast<char*>(a.c_str()));
-        args.push_back(nullptr);
-        execv(args[0], args.data());
-        _exit(127);
+        Exec(argv);
     }
     close(in[0]);
     close(o[1]);
@@ -96,12 +105,7 @@ TCoprocess::TCoprocess(const std::vector<std::string>& argv) {
         dup2(out[1], 1);
         for (int fd : {in[0], in[1], out[0], out[1]})
             close(fd);
-        std::vector<char*> args;
-        for (const auto& a : argv)
-            args.push_back(const_cast<char*>(a.c_str()));
-        args.push_back(nullptr);
-        execv(args[0], args.data());
-        _exit(127);
+        Exec(argv);
     }
     close(in[0]);
     close(out[1]);
