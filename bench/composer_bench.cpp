@@ -30,11 +30,13 @@ const std::map<std::string, std::string>& Messages() {
     return messages;
 }
 
-const std::map<std::string, TLineScheme> kSchemes = {
-    {"gold", lsGold}, {"random", lsRandom}, {"tags", lsTags}};
+// Own colours through three stops, beside the fixed schemes.
+TLineRequest Request(TLineScheme scheme, const std::string& message) {
+    return {.Message = message, .Scheme = scheme, .Stops = {{255, 0, 0}, {255, 200, 0}, {0, 0, 255}}};
+}
 
 void Compose(benchmark::State& state, TLineScheme scheme, const std::string& message) {
-    const TLineRequest r{"3", "<b>", "</b>", message, scheme};
+    const TLineRequest r = Request(scheme, message);
     std::size_t bytes = 0;
     for (auto _ : state) {
         std::string line = ComposeLineSeeded(r, 1);
@@ -82,11 +84,10 @@ class TRatioReporter : public benchmark::ConsoleReporter {
 } // namespace
 
 int main(int argc, char** argv) {
-    for (const auto& [schemeName, scheme] : kSchemes)
+    for (const TLineScheme scheme : {lsGold, lsRandom, lsOwn, lsTags})
         for (const auto& [textName, message] : Messages()) {
-            const std::string name = schemeName + "/" + textName;
-            const std::size_t bytes =
-                ComposeLineSeeded({"3", "<b>", "</b>", message, scheme}, 1).size();
+            const std::string name = std::string(SchemeInfo(scheme).Name) + "/" + textName;
+            const std::size_t bytes = ComposeLineSeeded(Request(scheme, message), 1).size();
             benchmark::RegisterBenchmark(("Compose/" + name).c_str(), Compose, scheme, message)
                 ->Unit(benchmark::kMillisecond);
             benchmark::RegisterBenchmark(("Memcpy/" + name).c_str(), Memcpy, bytes)

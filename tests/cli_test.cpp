@@ -32,7 +32,7 @@ TProcessResult Cli(std::vector<std::string> args, const std::string& input = {},
 
 std::string Line(TLineScheme scheme, const std::string& message, const std::string& size = "3",
                  const std::string& open = "<b>", const std::string& close = "</b>") {
-    return ComposeLineSeeded({size, open, close, message, scheme}, 0);
+    return ComposeLineSeeded({.SizeText = size, .OpenTags = open, .CloseTags = close, .Message = message, .Scheme = scheme}, 0);
 }
 
 struct TCase {
@@ -114,9 +114,9 @@ TEST(Cli, SeedGivesTheLibrarysRandomLine) {
     const auto r = Cli({"-s", "random", "--seed", "4294967295", "Привет"});
     EXPECT_EQ(r.ExitCode, 0);
     EXPECT_EQ(r.Out,
-              ComposeLineSeeded({"3", "<b>", "</b>", "Привет", lsRandom}, 4294967295u) + "\n");
+              ComposeLineSeeded({.Message = "Привет", .Scheme = lsRandom}, 4294967295u) + "\n");
     EXPECT_EQ(Cli({"-s", "random", "--seed=0", "Привет"}).Out,
-              ComposeLineSeeded({"3", "<b>", "</b>", "Привет", lsRandom}, 0) + "\n");
+              ComposeLineSeeded({.Message = "Привет", .Scheme = lsRandom}, 0) + "\n");
 }
 
 TEST(Cli, RandomWithoutSeedIsWellFormed) {
@@ -140,7 +140,7 @@ TEST(Cli, RandomBatchRunsOnAndSeedReproducesTheRun) {
         EXPECT_NE(run->Out.substr(0, first), run->Out.substr(first + 1, second - first - 1));
     }
     EXPECT_EQ(seeded.Out.substr(0, seeded.Out.find('\n') + 1),
-              ComposeLineSeeded({"3", "<b>", "</b>", "hello", lsRandom}, 7) + "\n");
+              ComposeLineSeeded({.Message = "hello", .Scheme = lsRandom}, 7) + "\n");
     EXPECT_EQ(Cli({"-s", "random", "--seed=00000000007"}, input).Out, seeded.Out);
     EXPECT_NE(Cli({"-s", "random", "--seed", "8"}, input).Out, seeded.Out);
 }
@@ -253,10 +253,28 @@ const TUsageError kUsageErrors[] = {
     {"AmbiguousOption", {"--s", "x"}, "option '--s' is ambiguous: --scheme, --size, --seed"},
     {"UnknownScheme",
      {"-s", "purple", "x"},
-     "unknown scheme 'purple': use gold, silver, pink, green, random or tags"},
-    {"SchemeIsCaseSensitive",
-     {"--scheme=Gold", "x"},
-     "unknown scheme 'Gold': use gold, silver, pink, green, random or tags"},
+     "unknown scheme 'purple': use gold, silver, pink, green, random, tags or own"},
+    {"SchemeByCaption", {"-s", "S+тэги", "x"},
+     "unknown scheme 'S+тэги': use gold, silver, pink, green, random, tags or own"},
+    {"ColorsWithAnotherScheme",
+     {"--colors", "#f00,#00f", "-s", "pink", "x"},
+     "--colors gives own colours, not the pink scheme"},
+    {"OwnWithoutColors", {"-s", "own", "x"}, "scheme 'own' needs its colours: --colors LIST"},
+    {"OneStop", {"--colors", "#f00", "x"}, "colors '#f00' give 1 stop: 2 to 16 are needed"},
+    {"SeventeenStops",
+     {"--colors=#000,#111,#222,#333,#444,#555,#666,#777,#888,#999,#aaa,#bbb,#ccc,#ddd,#eee,"
+      "#fff,#000", "x"},
+     "colors '#000,#111,#222,#333,#444,#555,#666,#777,#888,#999,#aaa,#bbb,#ccc,#ddd,#eee,#fff,"
+     "#000' give 17 stops: 2 to 16 are needed"},
+    {"StopWithoutHash", {"--colors", "#f00,00f", "x"}, "colour '00f' is not #RRGGBB or #RGB"},
+    {"StopNotHex", {"--colors", "#ff000g,#00f", "x"}, "colour '#ff000g' is not #RRGGBB or #RGB"},
+    {"StopFourDigits", {"--colors", "#ff00,#00f", "x"}, "colour '#ff00' is not #RRGGBB or #RGB"},
+    {"EmptyStop", {"--colors", "#f00,,#00f", "x"}, "colour '' is not #RRGGBB or #RGB"},
+    {"StopWithSpace", {"--colors", "#f00, #00f", "x"}, "colour ' #00f' is not #RRGGBB or #RGB"},
+    {"LimitNotANumber", {"--limit", "500b", "x"}, "limit '500b' is not a whole number"},
+    {"LimitNegative", {"--limit=-1", "x"}, "limit '-1' is not a whole number"},
+    {"CountUnknown", {"--count", "chars", "x"}, "count 'chars' is not utf16 or bytes"},
+    {"AmbiguousC", {"--c", "x"}, "option '--c' is ambiguous: --colors, --close, --count"},
     {"MissingScheme", {"-s"}, "option '-s' needs a value"},
     {"MissingLongScheme", {"x", "--scheme"}, "option '--scheme' needs a value"},
     {"MissingSize", {"--size"}, "option '--size' needs a value"},
@@ -299,7 +317,7 @@ TEST(Cli, SeedWithLeadingZerosIsItsNumber) {
         {"00000000001", 1}, {"0000000000000000000004294967295", 4294967295u}, {"000", 0}};
     for (const auto& [text, value] : seeds)
         EXPECT_EQ(Cli({"-s", "random", "--seed", text, "Привет"}).Out,
-                  ComposeLineSeeded({"3", "<b>", "</b>", "Привет", lsRandom}, value) + "\n")
+                  ComposeLineSeeded({.Message = "Привет", .Scheme = lsRandom}, value) + "\n")
             << text;
 }
 
@@ -323,6 +341,130 @@ TEST(Cli, HelpAndVersion) {
     EXPECT_EQ(version.ExitCode, 0);
     EXPECT_EQ(version.Out.rfind("pestroslov-cli ", 0), 0u) << version.Out;
     EXPECT_EQ(Cli({"--help"}, "", TStdout::DevFull).ExitCode, 1);
+}
+
+// Own colours and the chat's limit, as the composer makes them.
+TEST(Cli, OwnColoursAndLimit) {
+    const std::vector<TRgb> stops = {{255, 0, 0}, {0x11, 0x22, 0x33}, {0, 0, 255}};
+    auto line = [&](TLineScheme scheme, const std::string& message, TChatLimit limit = {}) {
+        return ComposeLineSeeded(
+                   {.Message = message, .Scheme = scheme, .Stops = scheme == lsOwn ? stops
+                                                                                   : std::vector<TRgb>{},
+                    .Limit = limit},
+                   3) + "\n";
+    };
+    const std::string colors = "--colors=#F00,#112233,#0000ff";
+    EXPECT_EQ(Cli({colors, "Привет, мир"}).Out, line(lsOwn, "Привет, мир"));
+    EXPECT_EQ(Cli({"-s", "OWN", colors}, "ab\nПривет 👋🏽\n").Out,
+              line(lsOwn, "ab") + line(lsOwn, "Привет 👋🏽"));
+    // A limit in both units, with every kind of scheme, streaming input and words alike.
+    const std::string message = "Привет, мир! 👋🏽";
+    for (const auto& [unit, name] : {std::pair{TCountUnit::Utf16, "utf16"}, {TCountUnit::Bytes, "bytes"}})
+        for (const auto& [scheme, args] :
+             {std::pair{lsGold, std::vector<std::string>{}},
+              {lsRandom, {"-s", "random", "--seed", "3"}},
+              {lsOwn, {colors}},
+              {lsTags, {"-s", "tags"}}}) {
+            std::vector<std::string> a = args;
+            a.insert(a.end(), {"--limit", "300", "--count", name});
+            const TChatLimit limit{300, unit};
+            const auto r = Cli(a, message + "\n" + message + "\n");
+            EXPECT_EQ(r.ExitCode, 0) << name << " " << r.Err;
+            // One random stream runs through the whole run.
+            TLineStream stream;
+            stream.Seed(3);
+            std::string expected;
+            for (int i = 0; i < 2; ++i) {
+                const TLineRequest req{.Message = message, .Scheme = scheme,
+                                       .Stops = scheme == lsOwn ? stops : std::vector<TRgb>{},
+                                       .Limit = limit};
+                const auto plan = stream.Plan(req);
+                std::string l(TLineStream::Room(plan), '\0');
+                l.resize(static_cast<std::size_t>(stream.Whole(req, plan, l.data()) - l.data()));
+                expected += l + "\n";
+            }
+            EXPECT_EQ(r.Out, expected) << name << " " << SchemeInfo(scheme).Name;
+        }
+}
+
+// A message that cannot fit is named on stderr and gets no line; the others are answered,
+// and the run ends with 1.
+TEST(Cli, MessageThatCannotFitIsNamedAndSkipped) {
+    const std::string longer(200, 'x');
+    const auto r = Cli({"--limit", "100"}, "ok\n" + longer + "\nfine\n" + std::string(400, 'y') + "\n");
+    EXPECT_EQ(r.ExitCode, 1);
+    const TChatLimit limit{100, TCountUnit::Utf16};
+    EXPECT_EQ(r.Out, ComposeLineSeeded({.Message = "ok", .Limit = limit}, 0) + "\n" +
+                         ComposeLineSeeded({.Message = "fine", .Limit = limit}, 0) + "\n");
+    EXPECT_EQ(r.Err,
+              "pestroslov-cli: message 2 does not fit the limit of 100 UTF-16 units: its line "
+              "needs at least 256\n"
+              "pestroslov-cli: message 4 does not fit the limit of 100 UTF-16 units: the message "
+              "alone is longer\n");
+    const auto tags = Cli({"-s", "tags", "--limit=20", "--count=bytes", "abc"});
+    EXPECT_EQ(tags.ExitCode, 1);
+    EXPECT_EQ(tags.Out, "");
+    EXPECT_EQ(tags.Err, "pestroslov-cli: message 1 does not fit the limit of 20 bytes: its line "
+                        "needs at least 21\n");
+}
+
+// Scheme names in any case; a seed that a scheme does not use is warned about, and the run
+// goes on.
+TEST(Cli, SchemeNamesInAnyCaseAndIdleSeedWarned) {
+    EXPECT_EQ(Cli({"-s", "PINK", "abc"}).Out, Line(lsPink, "abc") + "\n");
+    EXPECT_EQ(Cli({"--scheme=Gold", "abc"}).Out, Line(lsGold, "abc") + "\n");
+    const auto seeded = Cli({"-s", "Silver", "--seed", "5", "abc"});
+    EXPECT_EQ(seeded.ExitCode, 0);
+    EXPECT_EQ(seeded.Out, Line(lsSilver, "abc") + "\n");
+    EXPECT_EQ(seeded.Err,
+              "pestroslov-cli: warning: --seed changes nothing: the silver scheme draws no colours\n");
+    EXPECT_EQ(Cli({"-s", "random", "--seed", "5", "abc"}).Err, "");
+}
+
+TEST(Cli, HelpFitsEightyColumns) {
+    const auto help = Cli({"--help"}).Out;
+    std::size_t from = 0, number = 1;
+    for (std::size_t end; (end = help.find('\n', from)) != std::string::npos; from = end + 1, ++number)
+        EXPECT_LE(end - from, 80u) << "line " << number << ": " << help.substr(from, end - from);
+}
+
+// A reader that stops early (`| head -1`) ends the program quietly, by SIGPIPE as the
+// standard tools end.
+TEST(Cli, ClosedPipeEndsQuietly) {
+    const auto r = RunProcess(
+        {"/bin/bash", "-c",
+         "yes 'Привет, chat!' | head -n 200000 | \"$0\" 2>\"$1\" | head -n 1 >/dev/null; "
+         "echo \"${PIPESTATUS[2]}\"; cat \"$1\"",
+         CLI_PATH, testing::TempDir() + "/closed-pipe-err"});
+    EXPECT_EQ(r.Out, "141\n") << "exit status, then what the program said";
+}
+
+// A read that fails after good ones: every whole message read before it is answered, then
+// the message and exit 1; never half a line.
+TEST(Cli, ReadErrorAnswersTheWholeMessagesFirst) {
+    std::string input, expected;
+    for (int i = 0; i < 20000; ++i) {
+        const std::string message = "Сообщение " + std::to_string(i) + " 👋🏽";
+        input += message + "\n";
+    }
+    for (const std::size_t failAt : {std::size_t(100), std::size_t(70000), std::size_t(400000)}) {
+        std::string expected;
+        for (std::size_t from = 0, end; (end = input.find('\n', from)) < failAt; from = end + 1)
+            expected += Line(lsGold, input.substr(from, end - from)) + "\n";
+        char path[] = "/tmp/pestroslov-cli-input-XXXXXX";
+        const int fd = mkstemp(path);
+        ASSERT_GE(fd, 0);
+        close(fd);
+        std::ofstream(path, std::ios::binary) << input;
+        const auto r = RunProcess({"/usr/bin/env", "LD_PRELOAD=" FAILING_READ_PATH,
+                                   "FAIL_READ_AFTER=" + std::to_string(failAt), "/bin/sh", "-c",
+                                   "exec \"$0\" <\"$1\"", CLI_PATH, path});
+        std::remove(path);
+        EXPECT_EQ(r.ExitCode, 1) << failAt;
+        EXPECT_EQ(r.Err, "pestroslov-cli: cannot read standard input: Input/output error\n");
+        EXPECT_EQ(r.Out.size(), expected.size()) << failAt;
+        EXPECT_TRUE(r.Out == expected) << failAt;
+    }
 }
 
 } // namespace

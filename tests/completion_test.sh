@@ -50,14 +50,19 @@ pestroslov-cli -s gold hello --sc|--scheme
 pestroslov-cli -|$options
 pestroslov-cli --|$long_options
 pestroslov-cli --seed |
+pestroslov-cli --count |bytes utf16
+pestroslov-cli --colors |
+pestroslov-cli --limit |
 pestroslov-cli --open |
 pestroslov-cli -- -|
 pestroslov-cli -- hello -s |
 EOF_CASES
 
-# Every scheme offered is one the program takes.
+# Every scheme offered is one the program takes (own with its colours).
 for s in $schemes; do
-    "$cli" -s "$s" --seed 1 x >/dev/null || { echo "FAIL: pestroslov-cli refuses scheme '$s'" >&2; status=1; }
+    colors=()
+    [[ $s == own ]] && colors=(--colors '#f00,#00f')
+    "$cli" -s "$s" "${colors[@]}" x >/dev/null || { echo "FAIL: pestroslov-cli refuses scheme '$s'" >&2; status=1; }
 done
 [[ $status -eq 0 ]] && echo "PASS: schemes ($schemes) and options ($options) complete"
 exit $status

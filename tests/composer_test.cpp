@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
+#include <cstdint>
 #include <random>
 #include <regex>
 #include <set>
@@ -46,7 +49,7 @@ std::vector<TElement> Elements(const std::string& line, const TLineRequest& r) {
 }
 
 TLineRequest Request(TLineScheme scheme, std::string message) {
-    return TLineRequest{"3", "<b>", "</b>", std::move(message), scheme};
+    return TLineRequest{.Message = std::move(message), .Scheme = scheme};
 }
 
 int Channel(const std::string& colour, int c) {
@@ -77,14 +80,14 @@ const TExample kExamples[] = {
     {"RandomEmpty", Request(lsRandom, ""), "<font size=3><b></b></font>"},
     {"TagsEmpty", Request(lsTags, ""), "<b></b></b></font>"},
     {"EmptySizeAndTags",
-     {"", "", "", "a", lsGreen},
+     {.SizeText = "", .OpenTags = "", .CloseTags = "", .Message = "a", .Scheme = lsGreen},
      "<font size=><font color=\"#005000\">a</font></font>"},
-    {"SizeVerbatim", {"+2 x", "<i>", "</i>", "", lsPink}, "<font size=+2 x><i></i></font>"},
+    {"SizeVerbatim", {.SizeText = "+2 x", .OpenTags = "<i>", .CloseTags = "</i>", .Message = "", .Scheme = lsPink}, "<font size=+2 x><i></i></font>"},
     {"MarkupUnescaped", Request(lsGold, "<\"&"),
      "<font size=3><b><font color=\"#505000\"><</font><font color=\"#646400\">\"</font>"
      "<font color=\"#787800\">&</font></b></font>"},
     {"TagsKeepsMessageAsIs",
-     {"7", "[", "]", "<a href=\"x\">\r\n", lsTags},
+     {.SizeText = "7", .OpenTags = "[", .CloseTags = "]", .Message = "<a href=\"x\">\r\n", .Scheme = lsTags},
      "[<a href=\"x\">\r\n]]</font>"},
 };
 
@@ -296,7 +299,7 @@ class Stream : public ::testing::TestWithParam<TStreamCase> {};
 TEST_P(Stream, EveryCutGivesTheSameLine) {
     const std::string& message = GetParam().Message;
     for (TLineScheme scheme : {lsGold, lsPink, lsRandom, lsTags}) {
-        const TLineRequest r{"3", "<b>", "</b>", message, scheme};
+        const TLineRequest r{.Message = message, .Scheme = scheme};
         const std::string whole = ComposeLineSeeded(r, 99);
         for (std::size_t cut = 0; cut <= message.size(); ++cut)
             for (bool endAlone : {false, true})
@@ -323,7 +326,7 @@ TEST(Stream, RandomCutsOfLongMessages) {
     std::mt19937 random(1);
     for (const std::string& message : {mixed, marks})
         for (TLineScheme scheme : {lsSilver, lsRandom}) {
-            const TLineRequest r{"", "", "", message, scheme};
+            const TLineRequest r{.SizeText = "", .OpenTags = "", .CloseTags = "", .Message = message, .Scheme = scheme};
             const std::string whole = ComposeLineSeeded(r, 5);
             for (int round = 0; round < 40; ++round) {
                 std::set<std::size_t> cuts;
@@ -376,11 +379,12 @@ TEST(Random, SeedReproducesItsLine) {
     const std::string line = ComposeLineSeeded(r, 12345);
     EXPECT_EQ(ComposeLineSeeded(r, 12345), line);
     EXPECT_NE(ComposeLineSeeded(r, 12346), line);
-    // The draws come from mt19937, whose output the C++ standard fixes, so this line is the
-    // same with every compiler and standard library.
+    // The draws come from PCG32 and Lemire's bounded draw, both fully specified, so this line
+    // is the same with every compiler and standard library (worked out with a separate
+    // implementation of the two).
     EXPECT_EQ(ComposeLineSeeded(Request(lsRandom, "ab"), 42),
-              "<font size=3><b><font color=\"#8ADF78\">a</font>"
-              "<font color=\"#AA6AAF\">b</font></b></font>");
+              "<font size=3><b><font color=\"#D18D93\">a</font>"
+              "<font color=\"#70F88C\">b</font></b></font>");
 }
 
 std::uint32_t gClockValue;
@@ -406,6 +410,219 @@ TEST(Random, ClockReseedsEveryComposition) {
 
 TEST(Random, RealClockIsMillisecondsOfTheDay) {
     EXPECT_LT(UtcMillisecondsOfDay(), 86400000u);
+}
+
+// Own colours: the stops met exactly at the ends and wherever a character falls on one, the
+// colours between mixed in OKLab. The expected colours were worked out apart from this code,
+// from the published OKLab matrices with sRGB's transfer function.
+struct TGradient {
+    const char* Name;
+    std::vector<TRgb> Stops;
+    std::string Message;
+    std::vector<std::string> Colours;
+};
+
+TRgb Hex(const char* text) {
+    return *ParseRgb(text);
+}
+
+const TGradient kGradients[] = {
+    {"RedToBlueMiddleStaysVivid", {Hex("#FF0000"), Hex("#0000FF")}, "abc", {"FF0000", "8C53A2", "0000FF"}},
+    {"RedToBlueFive",
+     {Hex("#F00"), Hex("#00F")},
+     "abcde",
+     {"FF0000", "C6496D", "8C53A2", "5147D2", "0000FF"}},
+    {"ThreeStopsOddMiddleIsExact",
+     {Hex("#FF8000"), Hex("#FF3399"), Hex("#6633FF")},
+     "Приве",
+     {"FF8000", "FF626B", "FF3399", "B14BCF", "6633FF"}},
+    {"ThreeStopsFallBetween",
+     {Hex("#00FF00"), Hex("#FF00FF"), Hex("#FFFF00")},
+     "abcd",
+     {"00FF00", "DD93D0", "FF8CD5", "FFFF00"}},
+    {"BlackToWhite", {Hex("#000"), Hex("#fff")}, "abcd", {"000000", "363636", "949494", "FFFFFF"}},
+    {"OneCharacterTakesTheFirstStop", {Hex("#123456"), Hex("#ABCDEF")}, "x", {"123456"}},
+    {"TwoCharactersTakeTheEnds", {Hex("#123456"), Hex("#ABCDEF"), Hex("#FEDCBA")}, "xy", {"123456", "FEDCBA"}},
+    {"ClustersAreCharacters",
+     {Hex("#FF0000"), Hex("#0000FF")},
+     "\U0001F469\u200D\u2764\uFE0F\u200D\U0001F48B\u200D\U0001F468e\u0301\U0001F1F7\U0001F1FA",
+     {"FF0000", "8C53A2", "0000FF"}},
+    {"SixteenStopsEachMetExactly",
+     {Hex("#000"), Hex("#111"), Hex("#222"), Hex("#333"), Hex("#444"), Hex("#555"), Hex("#666"),
+      Hex("#777"), Hex("#888"), Hex("#999"), Hex("#AAA"), Hex("#BBB"), Hex("#CCC"), Hex("#DDD"),
+      Hex("#EEE"), Hex("#FFF")},
+     "abcdefghijklmnop",
+     {"000000", "111111", "222222", "333333", "444444", "555555", "666666", "777777", "888888",
+      "999999", "AAAAAA", "BBBBBB", "CCCCCC", "DDDDDD", "EEEEEE", "FFFFFF"}},
+};
+
+void PrintTo(const TGradient& g, std::ostream* os) {
+    *os << g.Name;
+}
+
+class OwnColours : public ::testing::TestWithParam<TGradient> {};
+
+TEST_P(OwnColours, FollowTheGradient) {
+    const TGradient& g = GetParam();
+    const TLineRequest r{.Message = g.Message, .Scheme = lsOwn, .Stops = g.Stops};
+    std::vector<std::string> colours;
+    std::string characters;
+    for (const auto& e : Elements(ComposeLine(r), r)) {
+        colours.push_back(e.Colour);
+        characters += e.Character;
+    }
+    EXPECT_EQ(colours, g.Colours);
+    EXPECT_EQ(characters, g.Message);
+}
+
+INSTANTIATE_TEST_SUITE_P(Gradients, OwnColours, ::testing::ValuesIn(kGradients),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+TEST(OwnColours, NeedTwoToSixteenStops) {
+    for (std::size_t n : {0u, 1u, 17u}) {
+        const TLineRequest r{.Message = "ab", .Scheme = lsOwn, .Stops = std::vector<TRgb>(n)};
+        EXPECT_THROW(ComposeLine(r), std::invalid_argument) << n;
+    }
+    EXPECT_EQ(ComposeLine({.Message = "", .Scheme = lsOwn, .Stops = {Hex("#000"), Hex("#fff")}}),
+              "<font size=3><b></b></font>");
+}
+
+TEST(OwnColours, ParseAndFormat) {
+    EXPECT_EQ(ParseRgb("#aBc"), (TRgb{0xAA, 0xBB, 0xCC}));
+    EXPECT_EQ(ParseRgb("#01fE9a"), (TRgb{0x01, 0xFE, 0x9A}));
+    for (const char* bad : {"", "#", "abc", "#ab", "#abcd", "#abcde", "#abcdefa", "#ggg", " #abc", "#ab c1"})
+        EXPECT_FALSE(ParseRgb(bad)) << bad;
+    EXPECT_EQ(FormatRgb({0x0A, 0xBC, 0xFF}), "#0ABCFF");
+}
+
+// The chat's limit: the most elements that fit, the characters shared out in runs that
+// differ by at most one, and the line without a limit when every character fits.
+std::size_t Utf16Length(const std::string& s) {
+    std::size_t units = 0;
+    for (unsigned char c : s)
+        units += ((c & 0xC0) != 0x80) + (c >= 0xF0);
+    return units;
+}
+
+TEST(Limit, MostElementsThatFit) {
+    const std::string messages[] = {
+        "Hello, chat!", "Привет, как дела?",
+        "Hi \U0001F44B\U0001F3FD \U0001F1F7\U0001F1FA \U0001F468\u200D\U0001F469\u200D\U0001F467 ok",
+        std::string(500, 'x')};
+    for (const TCountUnit unit : {TCountUnit::Utf16, TCountUnit::Bytes})
+        for (const std::string& message : messages)
+            for (const TLineScheme scheme : {lsGold, lsPink, lsRandom, lsOwn}) {
+                const std::vector<TRgb> stops = {Hex("#F00"), Hex("#0F0"), Hex("#00F")};
+                const TLineRequest free{.Message = message, .Scheme = scheme, .Stops = stops};
+                const std::string unlimited = ComposeLineSeeded(free, 9);
+                const std::size_t characters = Elements(unlimited, free).size();
+                const auto length = [&](const std::string& line) {
+                    return unit == TCountUnit::Bytes ? line.size() : Utf16Length(line);
+                };
+                const std::size_t least = length(unlimited) - 29 * (characters - 1);
+                const std::size_t full = length(unlimited);
+                // Around one element, around the full line, and steps between.
+                std::set<std::size_t> maxes = {least, least + 1, least + 28, least + 29,
+                                               least + 30, full - 29, full - 1, full, full + 40};
+                for (std::size_t step = 1; step < 8; ++step)
+                    maxes.insert(least + (full - least) * step / 8);
+                for (const std::size_t max : maxes) {
+                    TLineRequest r = free;
+                    r.Limit = {max, unit};
+                    TLineFit fit;
+                    const std::string line = ComposeLineSeeded(r, 9, &fit);
+                    const auto elements = Elements(line, r);
+                    const std::string where = message.substr(0, 20) + " " +
+                                              std::string(SchemeInfo(scheme).Name) + " max " +
+                                              std::to_string(max);
+                    EXPECT_LE(length(line), max) << where;
+                    EXPECT_EQ(fit.Length, length(line)) << where;
+                    EXPECT_EQ(fit.Elements, elements.size()) << where;
+                    EXPECT_EQ(fit.Characters, characters) << where;
+                    if (elements.size() < characters)
+                        EXPECT_GT(length(line) + 29, max) << where << ": one more would fit";
+                    else
+                        EXPECT_EQ(line, unlimited) << where;
+                    // Runs as even as possible, in order, no character split.
+                    std::string joined;
+                    std::size_t shortest = SIZE_MAX, longest = 0, total = 0;
+                    for (const auto& e : elements) {
+                        joined += e.Character;
+                        TLineFit one;
+                        ComposeLine({.Message = e.Character}, UtcMillisecondsOfDay, &one);
+                        const std::size_t n = one.Characters;
+                        shortest = std::min(shortest, n);
+                        longest = std::max(longest, n);
+                        total += n;
+                    }
+                    EXPECT_EQ(joined, message) << where;
+                    EXPECT_EQ(total, characters) << where;
+                    EXPECT_LE(longest - shortest, 1u) << where;
+                    if (HasFailure())
+                        return;
+                }
+            }
+}
+
+// Shared out, the colours step once per element, as for single characters.
+TEST(Limit, ColoursStepOncePerElement) {
+    const std::string message(100, 'a');
+    const TLineRequest r{.Message = message, .Limit = {11 + 1 + 1 + 3 + 100 + 4 + 7 + 29 * 10}};
+    const auto elements = Elements(ComposeLine(r), r);
+    ASSERT_EQ(elements.size(), 10u);
+    const char* gold[] = {"505000", "646400", "787800", "8C8C00", "A0A000",
+                          "B4B400", "C8C800", "B4B400", "A0A000", "8C8C00"};
+    for (std::size_t i = 0; i < 10; ++i) {
+        EXPECT_EQ(elements[i].Colour, gold[i]);
+        EXPECT_EQ(elements[i].Character, std::string(10, 'a'));
+    }
+    const std::vector<TRgb> stops = {Hex("#F00"), Hex("#00F")};
+    const TLineRequest own{.Message = "abcdefghi", .Scheme = lsOwn, .Stops = stops,
+                           .Limit = {11 + 1 + 1 + 3 + 9 + 4 + 7 + 29 * 3, TCountUnit::Bytes}};
+    std::vector<std::string> colours, runs;
+    for (const auto& e : Elements(ComposeLine(own), own)) {
+        colours.push_back(e.Colour);
+        runs.push_back(e.Character);
+    }
+    EXPECT_EQ(colours, (std::vector<std::string>{"FF0000", "8C53A2", "0000FF"}));
+    EXPECT_EQ(runs, (std::vector<std::string>{"abc", "def", "ghi"}));
+}
+
+TEST(Limit, NothingFits) {
+    const TLineRequest r{.Message = "Привет", .Limit = {40}};
+    try {
+        ComposeLine(r);
+        FAIL() << "a line was made";
+    } catch (const TLineTooLong& e) {
+        EXPECT_EQ(e.Needed, 11u + 1 + 1 + 3 + 6 + 4 + 7 + 29);
+        EXPECT_EQ(e.Limit.Max, 40u);
+    }
+    // In bytes the Cyrillic letters count twice.
+    TLineRequest bytes = r;
+    bytes.Limit = {11 + 1 + 1 + 3 + 6 + 4 + 7 + 29, TCountUnit::Bytes};
+    EXPECT_THROW(ComposeLine(bytes), TLineTooLong);
+    bytes.Limit.Max += 6;
+    EXPECT_EQ(Elements(ComposeLine(bytes), bytes).size(), 1u);
+    // The plain message is only checked.
+    const TLineRequest tags{.Message = "abc", .Scheme = lsTags, .Limit = {21}};
+    EXPECT_EQ(ComposeLine(tags), "<b>abc</b></b></font>");
+    EXPECT_THROW(ComposeLine({.Message = "abcd", .Scheme = lsTags, .Limit = {21}}), TLineTooLong);
+    // An empty message needs only its frame.
+    EXPECT_EQ(ComposeLine({.Limit = {27}}), "<font size=3><b></b></font>");
+    EXPECT_THROW(ComposeLine({.Limit = {26}}), TLineTooLong);
+}
+
+TEST(Schemes, OneTableForNamesAndCaptions) {
+    for (const TSchemeInfo& info : kSchemes) {
+        EXPECT_EQ(&SchemeInfo(info.Scheme), &info);
+        EXPECT_EQ(FindScheme(info.Name), info.Scheme);
+        std::string upper(info.Name);
+        for (char& c : upper)
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        EXPECT_EQ(FindScheme(upper), info.Scheme);
+    }
+    EXPECT_FALSE(FindScheme("gol"));
+    EXPECT_FALSE(FindScheme("S+тэги"));
 }
 
 } // namespace

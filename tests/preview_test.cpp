@@ -188,7 +188,7 @@ class TPreviewTest : public QObject {
         QTest::newRow("line breaks dropped")  << "ab\ncd\n"             << 4  << 4  << 4;
         QTest::newRow("empty")            << ""                         << 0  << 0  << 0;
         const QString gold = QString::fromStdString(
-            ComposeLineSeeded({"3", "<b>", "</b>", "Hi 👋🏽", lsGold}, 0));
+            ComposeLineSeeded({.Message = "Hi 👋🏽", .Scheme = lsGold}, 0));
         QTest::newRow("a composed line")  << gold << int(gold.size()) << int(gold.toUtf8().size()) << 4;
     }
     // clang-format on

@@ -45,8 +45,7 @@ class TWindowTest : public QObject {
     static QString Expected(const QString& size, const QString& open, const QString& close,
                             const QString& message, TLineScheme scheme) {
         return QString::fromStdString(
-            ComposeLineSeeded({size.toStdString(), open.toStdString(), close.toStdString(),
-                               message.toStdString(), scheme},
+            ComposeLineSeeded({.SizeText = size.toStdString(), .OpenTags = open.toStdString(), .CloseTags = close.toStdString(), .Message = message.toStdString(), .Scheme = scheme},
                               0));
     }
     // A control by name, the spinner's arrows as "UpDown1/up" and "UpDown1/down".

@@ -162,7 +162,7 @@ void TCharacters::WalkSlowly(const Byte* text, std::size_t at, std::size_t size,
         cut(previous);
 }
 
-TCharacters::TCount TCharacters::Count(std::string_view text, std::vector<TOther>* others) {
+std::size_t TCharacters::Count(std::string_view text, std::vector<TOther>* others) {
     // Plain ASCII, the usual chat message, needs no segmentation: only CR LF joins.
     unsigned high = 0;
     std::size_t crlf = 0;
@@ -173,17 +173,14 @@ TCharacters::TCount TCharacters::Count(std::string_view text, std::vector<TOther
     if (!text.empty())
         high |= static_cast<Byte>(text.back());
     if (high < 0x80 && (crlf == 0 || !others))
-        return {text.size() - crlf, crlf == 0};
+        return text.size() - crlf;
 
-    TCount count;
+    std::size_t count = 0;
     const auto begin = reinterpret_cast<const Byte*>(text.data());
     Walk(text, true, [&](const Byte* first, std::size_t length) {
-        ++count.Characters;
-        if (length != SequenceLength(*first)) {
-            count.OneSequenceEach = false;
-            if (others)
-                others->push_back({static_cast<std::size_t>(first - begin), length});
-        }
+        ++count;
+        if (others && length != SequenceLength(*first))
+            others->push_back({static_cast<std::size_t>(first - begin), length});
     });
     return count;
 }

@@ -39,18 +39,18 @@ class TCharacters {
         std::size_t At;
         std::size_t Length;
     };
-    struct TCount {
-        std::size_t Characters = 0;
-        bool OneSequenceEach = true; // no TOther at all
-    };
     // Counts the characters; with `others`, lists those that are not one sequence, so the
     // text can be walked again by lead bytes without the rules.
-    TCount Count(std::string_view text, std::vector<TOther>* others = nullptr);
+    std::size_t Count(std::string_view text, std::vector<TOther>* others = nullptr);
 
     // Bytes of the UTF-8 sequence that this lead byte announces (1 for anything else).
     static std::size_t SequenceLength(unsigned char lead) {
         return 1 + (lead >= 0xC0) + (lead >= 0xE0) + (lead >= 0xF0);
     }
+
+    // The UTF-8 sequence at s: its length when whole and valid, 0 when `end` cuts a valid
+    // beginning short, -1 when invalid (its first byte then stands alone).
+    static int Sequence(const unsigned char* s, const unsigned char* end);
 
   private:
     using Byte = unsigned char;
@@ -76,10 +76,6 @@ class TCharacters {
         }
         return 0;
     }
-
-    // The UTF-8 sequence at s: its length when whole and valid, 0 when `end` cuts a valid
-    // beginning short, -1 when invalid (its first byte then stands alone).
-    static int Sequence(const Byte* s, const Byte* end);
 
     // The full rules from `at`, a character's start: fills Ends with the ends of the
     // characters that are certain (none when more text is needed).

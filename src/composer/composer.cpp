@@ -8,30 +8,10 @@
 #include <bit>
 #include <chrono>
 #include <cstring>
-#include <random>
+#include <type_traits>
 #include <string_view>
 
 namespace {
-
-// Constant parameters of one brightness wave.
-struct TColourWave {
-    int Start[3];  // red, green, blue
-    bool Moves[3]; // which channels follow the wave
-    int CounterStart;
-    int CounterRestart;
-};
-
-constexpr TColourWave kWaves[] = {
-    /* lsGold   */ {{80, 80, 0}, {true, true, false}, 4, 4},
-    /* lsSilver */ {{0, 80, 80}, {false, true, true}, 4, 4},
-    /* lsPink   */ {{80, 0, 80}, {true, false, true}, 3, 3},
-    /* lsGreen  */ {{0, 80, 0}, {false, true, false}, 4, 4},
-};
-constexpr int kWaveStep = 20;
-constexpr int kCounterLimit = 10;
-
-constexpr int kRandomLow = 60;
-constexpr int kRandomHigh = 255;
 
 constexpr std::string_view kSizeOpen = "<font size=";
 constexpr std::string_view kElementOpen = "<font color=\"#";
@@ -81,12 +61,13 @@ class TOutput {
         P += text.size();
     }
     // One colour element: the opener with the hex colour, the character, the closer.
-    void PutElement(int red, int green, int blue, const Byte* ch, std::size_t len) {
+    void PutElement(TRgb colour, const Byte* ch, std::size_t len) {
         static_assert(kElementOpen.size() == 14 && kElementMid.size() == 2);
         constexpr std::uint64_t open0 = Pack("<font co"), open1 = Pack("lor=\"#"),
                                 mid = Pack("\">") << 32, close = Pack("</font>"),
                                 closeRest = Pack("/font>"), closeFirst = Pack("<") << 56;
-        const std::uint64_t r = kHex.Word[red], g = kHex.Word[green], b = kHex.Word[blue];
+        const std::uint64_t r = kHex.Word[colour.Red], g = kHex.Word[colour.Green],
+                            b = kHex.Word[colour.Blue];
         Store(P, open0);
         Store(P + 8, open1 | r << 48);
         if (len == 1) {
@@ -113,18 +94,6 @@ class TOutput {
   private:
     char* P;
 };
-
-// Uniform integer in [low, high] from mt19937's raw output by rejection, so the result is
-// the same with every standard library (uniform_int_distribution's is not).
-int DrawChannel(std::mt19937& engine) {
-    constexpr std::uint32_t span = kRandomHigh - kRandomLow + 1;
-    constexpr std::uint32_t limit = 0xFFFFFFFFu - (0xFFFFFFFFu % span + 1) % span;
-    std::uint32_t r;
-    do {
-        r = static_cast<std::uint32_t>(engine());
-    } while (r > limit);
-    return kRandomLow + static_cast<int>(r % span);
-}
 
 // A line of many megabytes is written into freshly mapped memory, and faulting it in 4 KiB
 // pages costs more than composing it; asking for huge pages cuts the faults 512-fold.
@@ -158,7 +127,59 @@ template <class Write> void Fill(std::string& line, std::size_t size, Write writ
 #endif
 }
 
+// Calls emit(first, length) for every character of `text`, whose characters are known: one
+// UTF-8 sequence each, but for `others`.
+template <class Emit>
+[[gnu::always_inline]] inline void WalkKnown(std::string_view text,
+                                             const std::vector<TCharacters::TOther>& others,
+                                             Emit&& emit) {
+    const auto begin = reinterpret_cast<const Byte*>(text.data());
+    const Byte* end = begin + text.size();
+    const Byte* s = begin;
+    for (const TCharacters::TOther& other : others) {
+        for (const Byte* to = begin + other.At; s < to;) {
+            const std::size_t length = TCharacters::SequenceLength(*s);
+            emit(s, length);
+            s += length;
+        }
+        emit(s, other.Length);
+        s += other.Length;
+    }
+    while (s < end) {
+        const std::size_t length = TCharacters::SequenceLength(*s);
+        emit(s, length);
+        s += length;
+    }
+}
+
+// The length of `text` in the chat's unit. A byte that is not valid UTF-8 counts as one
+// unit: a browser shows it as one replacement character.
+std::size_t Length(std::string_view text, TCountUnit unit) {
+    if (unit == TCountUnit::Bytes)
+        return text.size();
+    const auto s = reinterpret_cast<const Byte*>(text.data());
+    const Byte* end = s + text.size();
+    std::size_t units = 0;
+    for (const Byte* p = s; p < end;) {
+        if (*p < 0x80) {
+            ++units;
+            ++p;
+            continue;
+        }
+        const int length = TCharacters::Sequence(p, end);
+        units += length == 4 ? 2 : 1; // beyond U+FFFF: a surrogate pair
+        p += length > 0 ? length : 1;
+    }
+    return units;
+}
+
 } // namespace
+
+TLineTooLong::TLineTooLong(TChatLimit limit, std::size_t needed)
+    : std::length_error("the line needs at least " + std::to_string(needed) +
+                        (limit.Unit == TCountUnit::Bytes ? " bytes" : " UTF-16 units") +
+                        ", the chat takes " + std::to_string(limit.Max)),
+      Limit(limit), Needed(needed) {}
 
 std::uint32_t UtcMillisecondsOfDay() {
     using namespace std::chrono;
@@ -172,24 +193,27 @@ constexpr std::size_t ElementsRoom(std::size_t bytes) {
     return bytes * (kElementOverhead + 1) + kSlack;
 }
 
+bool TLineStream::Streams(const TLineRequest& frame) {
+    return SchemeInfo(frame.Scheme).Kind != TSchemeKind::Own && frame.Limit.Max == 0;
+}
+
 std::size_t TLineStream::BeginRoom(const TLineRequest& frame) {
-    if (frame.Scheme == lsTags)
+    if (SchemeInfo(frame.Scheme).Kind == TSchemeKind::Tags)
         return frame.OpenTags.size();
     return kSizeOpen.size() + frame.SizeText.size() + 1 + frame.OpenTags.size();
 }
 
-char* TLineStream::Begin(const TLineRequest& frame, char* out) {
+// The line's start: the size opener and the opening tags, or the opening tags alone for the
+// plain message. The colour source starts afresh, but for the random stream.
+char* TLineStream::PutFrameStart(const TLineRequest& frame, char* out) {
     Frame = &frame;
+    Kind = SchemeInfo(frame.Scheme).Kind;
     Held.clear();
     Known = nullptr;
     TOutput o(out);
-    if (frame.Scheme != lsTags) {
-        if (frame.Scheme != lsRandom) {
-            const TColourWave& wave = kWaves[frame.Scheme];
-            std::copy(wave.Start, wave.Start + 3, Rgb);
-            Counter = wave.CounterStart;
-            Step = kWaveStep;
-        }
+    if (Kind != TSchemeKind::Tags) {
+        if (Kind == TSchemeKind::Wave)
+            Wave = TWaveColours(frame.Scheme);
         o.Put(kSizeOpen);
         o.Put(frame.SizeText);
         o.Put(">");
@@ -198,12 +222,18 @@ char* TLineStream::Begin(const TLineRequest& frame, char* out) {
     return o.End();
 }
 
+char* TLineStream::Begin(const TLineRequest& frame, char* out) {
+    if (!Streams(frame))
+        throw std::logic_error("own colours and a limit need the whole message: use Whole");
+    return PutFrameStart(frame, out);
+}
+
 std::size_t TLineStream::WriteRoom(std::size_t pieceSize) const {
-    return Frame->Scheme == lsTags ? pieceSize : ElementsRoom(Held.size() + pieceSize);
+    return Kind == TSchemeKind::Tags ? pieceSize : ElementsRoom(Held.size() + pieceSize);
 }
 
 char* TLineStream::Write(std::string_view piece, char* out) {
-    if (Frame->Scheme == lsTags)
+    if (Kind == TSchemeKind::Tags)
         return std::copy(piece.begin(), piece.end(), out);
     std::size_t taken;
     // The held-back character is settled with as little of the piece as decides it; the
@@ -231,143 +261,174 @@ char* TLineStream::Write(std::string_view piece, char* out) {
 }
 
 std::size_t TLineStream::EndRoom(std::size_t restSize) const {
-    if (Frame->Scheme == lsTags)
-        return restSize + 2 * Frame->CloseTags.size() + kFontClose.size();
-    return ElementsRoom(Held.size() + restSize) + Frame->CloseTags.size() + kFontClose.size();
+    const std::size_t closers = 2 * Frame->CloseTags.size() + kFontClose.size();
+    if (Kind == TSchemeKind::Tags)
+        return restSize + closers;
+    return ElementsRoom(Held.size() + restSize) + closers;
 }
 
 char* TLineStream::End(std::string_view rest, char* out) {
-    if (Frame->Scheme == lsTags || !Held.empty())
+    if (Kind == TSchemeKind::Tags || !Held.empty())
         return End(Write(rest, out));
     std::size_t taken;
     return End(Put(rest, true, out, taken));
 }
 
 char* TLineStream::End(char* out) {
-    if (Frame->Scheme != lsTags && !Held.empty()) {
+    if (Kind != TSchemeKind::Tags && !Held.empty()) {
         std::size_t taken;
         out = Put(Held, true, out, taken);
         Held.clear();
     }
+    // The plain message's line ends with its closing tags twice and a font closer, though
+    // it opened no font: that is the line it has always made, and chats take it.
     TOutput o(out);
     o.Put(Frame->CloseTags);
-    if (Frame->Scheme == lsTags)
+    if (Kind == TSchemeKind::Tags)
         o.Put(Frame->CloseTags);
     o.Put(kFontClose);
     return o.End();
 }
 
-template <TLineScheme Scheme, bool LeadBytes>
-char* TLineStream::PutAs(std::string_view text, bool last, char* out, std::size_t& taken) {
+template <class Source, bool ByLeadBytes>
+char* TLineStream::PutAs(Source& source, std::string_view text, bool last, char* out,
+                         std::size_t& taken) {
+    // A local copy of the source, so that its state stays in registers through the loop.
+    Source colours = source;
     TOutput o(out);
-    auto walk = [&](auto emit) __attribute__((always_inline)) {
-        if constexpr (LeadBytes) {
-            const auto begin = reinterpret_cast<const Byte*>(text.data());
-            const Byte* end = begin + text.size();
-            const Byte* s = begin;
-            for (const TCharacters::TOther& other : *Known) {
-                for (const Byte* to = begin + other.At; s < to;) {
-                    const std::size_t length = TCharacters::SequenceLength(*s);
-                    emit(s, length);
-                    s += length;
-                }
-                emit(s, other.Length);
-                s += other.Length;
-            }
-            while (s < end) {
-                const std::size_t length = TCharacters::SequenceLength(*s);
-                emit(s, length);
-                s += length;
-            }
-            taken = text.size();
-        } else {
-            taken = Characters.Walk(text, last, emit);
-        }
+    const auto emit = [&](const Byte* ch, std::size_t length) __attribute__((always_inline)) {
+        o.PutElement(colours.Next(), ch, length);
     };
-    if constexpr (Scheme == lsRandom) {
-        walk([&](const Byte* ch, std::size_t length) {
-            const int red = DrawChannel(Engine), green = DrawChannel(Engine);
-            o.PutElement(red, green, DrawChannel(Engine), ch, length);
-        });
+    if constexpr (ByLeadBytes) {
+        WalkKnown(text, *Known, emit);
+        taken = text.size();
     } else {
-        // The channels are plain variables, not an array: the compiler would otherwise add
-        // them up as a vector and read each back from memory, a stall at every character.
-        constexpr TColourWave wave = kWaves[Scheme];
-        int red = Rgb[0], green = Rgb[1], blue = Rgb[2];
-        int counter = Counter;
-        int step = Step;
-        walk([&](const Byte* ch, std::size_t length) {
-            o.PutElement(red, green, blue, ch, length);
-            if (counter == kCounterLimit) {
-                counter = wave.CounterRestart;
-                step = -step;
-            }
-            red += wave.Moves[0] ? step : 0;
-            green += wave.Moves[1] ? step : 0;
-            blue += wave.Moves[2] ? step : 0;
-            ++counter;
-        });
-        Rgb[0] = red;
-        Rgb[1] = green;
-        Rgb[2] = blue;
-        Counter = counter;
-        Step = step;
+        taken = Characters.Walk(text, last, emit);
     }
+    source = colours;
     return o.End();
 }
 
 char* TLineStream::Put(std::string_view text, bool last, char* out, std::size_t& taken) {
-    const auto as = [&]<TLineScheme Scheme>() {
-        return Known ? PutAs<Scheme, true>(text, last, out, taken)
-                     : PutAs<Scheme, false>(text, last, out, taken);
+    const auto as = [&](auto& source) {
+        using Source = std::remove_reference_t<decltype(source)>;
+        return Known ? PutAs<Source, true>(source, text, last, out, taken)
+                     : PutAs<Source, false>(source, text, last, out, taken);
     };
-    switch (Frame->Scheme) {
-    case lsGold:
-        return as.template operator()<lsGold>();
-    case lsSilver:
-        return as.template operator()<lsSilver>();
-    case lsPink:
-        return as.template operator()<lsPink>();
-    case lsGreen:
-        return as.template operator()<lsGreen>();
+    switch (Kind) {
+    case TSchemeKind::Random:
+        return as(Random);
+    case TSchemeKind::Own:
+        return as(Own);
     default:
-        return as.template operator()<lsRandom>();
+        return as(Wave);
     }
 }
 
-std::string ComposeLine(const TLineRequest& request, TSeedClock clock) {
-    return ComposeLineSeeded(request, request.Scheme == lsRandom ? clock() : 0);
+// The characters shared out over plan.Elements elements, in runs whose lengths differ by at
+// most one: run j ends after character (j + 1) * n / k.
+template <class Source>
+char* TLineStream::PutRuns(Source& source, std::string_view text, const TPlan& plan, char* out) {
+    const std::size_t n = plan.Characters, k = plan.Elements;
+    // (j + 1) * n / k without overflow: k is small, as a limit is.
+    const auto endOf = [&](std::size_t j) { return n / k * (j + 1) + n % k * (j + 1) / k; };
+    TOutput o(out);
+    std::size_t seen = 0, run = 0;
+    std::size_t runEnd = endOf(0);
+    const Byte* runStart = nullptr;
+    WalkKnown(text, plan.Others, [&](const Byte* ch, std::size_t length) {
+        if (!runStart)
+            runStart = ch;
+        if (++seen < runEnd)
+            return;
+        o.PutElement(source.Next(), runStart, static_cast<std::size_t>(ch + length - runStart));
+        runStart = nullptr;
+        ++run;
+        runEnd = endOf(run);
+    });
+    return o.End();
 }
 
-std::string ComposeLineSeeded(const TLineRequest& r, std::uint32_t seed) {
-    std::string line;
-    if (r.Scheme == lsTags) {
-        Fill(line,
-             r.OpenTags.size() + r.Message.size() + 2 * r.CloseTags.size() + kFontClose.size(),
-             [&](char* p) {
-                 TOutput out(p);
-                 for (std::string_view piece : {r.OpenTags, r.Message, r.CloseTags, r.CloseTags})
-                     out.Put(piece);
-                 out.Put(kFontClose);
-             });
-        return line;
+TLineStream::TPlan TLineStream::Plan(const TLineRequest& r) {
+    const TSchemeKind kind = SchemeInfo(r.Scheme).Kind;
+    if (kind == TSchemeKind::Own &&
+        (r.Stops.size() < TOwnColours::kMinStops || r.Stops.size() > TOwnColours::kMaxStops))
+        throw std::invalid_argument("own colours need 2 to 16 stops");
+    const TCountUnit unit = r.Limit.Unit;
+    TPlan plan;
+    const std::size_t closers = r.CloseTags.size() + kFontClose.size();
+    if (kind == TSchemeKind::Tags) {
+        plan.Bytes = r.OpenTags.size() + r.Message.size() + r.CloseTags.size() + closers;
+        if (r.Limit.Max) {
+            plan.Length = Length(r.OpenTags, unit) + Length(r.Message, unit) +
+                          2 * Length(r.CloseTags, unit) + kFontClose.size();
+            if (plan.Length > r.Limit.Max)
+                throw TLineTooLong(r.Limit, plan.Length);
+        }
+        return plan;
     }
-
     // The exact size first, so the line is written once, in place; the count notes the
     // characters that are not one UTF-8 sequence, so the writing needs no rules again.
+    plan.Characters = Characters.Count(r.Message, &plan.Others);
+    plan.Elements = plan.Characters;
+    if (r.Limit.Max) {
+        // An element adds the same ASCII to the line in either unit.
+        const std::size_t fixed = kSizeOpen.size() + Length(r.SizeText, unit) + 1 +
+                                  Length(r.OpenTags, unit) + Length(r.Message, unit) +
+                                  Length(r.CloseTags, unit) + kFontClose.size();
+        const std::size_t least = fixed + (plan.Characters ? kElementOverhead : 0);
+        if (least > r.Limit.Max)
+            throw TLineTooLong(r.Limit, least);
+        plan.Elements = std::min(plan.Characters, (r.Limit.Max - fixed) / kElementOverhead);
+        plan.Length = fixed + plan.Elements * kElementOverhead;
+    }
+    plan.Bytes = BeginRoom(r) + plan.Elements * kElementOverhead + r.Message.size() + closers;
+    return plan;
+}
+
+std::size_t TLineStream::Room(const TPlan& plan) {
+    return plan.Bytes + kSlack;
+}
+
+char* TLineStream::Whole(const TLineRequest& r, const TPlan& plan, char* out) {
+    out = PutFrameStart(r, out);
+    if (Kind == TSchemeKind::Tags)
+        return End(std::copy(r.Message.begin(), r.Message.end(), out));
+    if (Kind == TSchemeKind::Own)
+        Own = TOwnColours(r.Stops, plan.Elements);
+    if (plan.Elements == plan.Characters) {
+        Known = &plan.Others;
+        std::size_t taken;
+        out = Put(r.Message, true, out, taken);
+        Known = nullptr;
+    } else {
+        switch (Kind) {
+        case TSchemeKind::Random:
+            out = PutRuns(Random, r.Message, plan, out);
+            break;
+        case TSchemeKind::Own:
+            out = PutRuns(Own, r.Message, plan, out);
+            break;
+        default:
+            out = PutRuns(Wave, r.Message, plan, out);
+        }
+    }
+    return End(out);
+}
+
+std::string ComposeLine(const TLineRequest& request, TSeedClock clock, TLineFit* fit) {
+    const bool draws = SchemeInfo(request.Scheme).Kind == TSchemeKind::Random;
+    return ComposeLineSeeded(request, draws ? clock() : 0, fit);
+}
+
+std::string ComposeLineSeeded(const TLineRequest& r, std::uint32_t seed, TLineFit* fit) {
     TLineStream stream;
     stream.Seed(seed);
-    std::vector<TCharacters::TOther> others;
-    const TCharacters::TCount count = stream.Characters.Count(r.Message, &others);
-    const std::size_t size = TLineStream::BeginRoom(r) + count.Characters * kElementOverhead +
-                             r.Message.size() + r.CloseTags.size() + kFontClose.size();
-    Fill(line, size + kSlack, [&](char* p) {
-        p = stream.Begin(r, p);
-        stream.Known = &others;
-        std::size_t taken;
-        p = stream.Put(r.Message, true, p, taken);
-        stream.End(p);
-    });
-    line.resize(size); // cuts the slack; shrinking keeps the one allocation
+    const TLineStream::TPlan plan = stream.Plan(r);
+    if (fit)
+        *fit = plan;
+    std::string line;
+    Fill(line, TLineStream::Room(plan), [&](char* p) { stream.Whole(r, plan, p); });
+    line.resize(plan.Bytes); // cuts the slack; shrinking keeps the one allocation
     return line;
 }

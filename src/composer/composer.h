@@ -3,10 +3,11 @@
 //
 // How data flows through the program:
 //   window (src/window) or command line (src/cli)
-//     -> TLineRequest {size, tags, message, scheme}
+//     -> TLineRequest {size, tags, message, scheme, own colours, the chat's limit}
 //     -> ComposeLine (here; no Qt, no I/O), or TLineStream for a message arriving in pieces
-//          (the command line), both writing the line (composer.cpp) character by
-//          character (characters.h finds where each character ends)
+//          (the command line); both write through TLineStream (composer.cpp), which takes
+//          each element's colour from the scheme's colour source (coloursources.h) and
+//          finds where each character ends with characters.h
 //     -> the finished line: into the memo and onto the clipboard, or to stdout.
 //
 // Text is UTF-8 in std::string. A "character" is one extended grapheme cluster, so a
@@ -15,22 +16,52 @@
 #pragma once
 
 #include "characters.h"
+#include "coloursources.h"
+#include "schemes.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <random>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
-enum TLineScheme { lsGold, lsSilver, lsPink, lsGreen, lsRandom, lsTags };
+// How a chat counts the length of what it takes.
+enum class TCountUnit {
+    Utf16, // UTF-16 code units, as a browser's maxlength and most chats count
+    Bytes, // UTF-8 bytes, as IRC and some servers do
+};
 
+// The longest line the chat takes; 0 is no limit.
+struct TChatLimit {
+    std::size_t Max = 0;
+    TCountUnit Unit = TCountUnit::Utf16;
+};
+
+// The defaults are the window's start-up values and the command line's.
 struct TLineRequest {
-    std::string SizeText;
-    std::string OpenTags;
-    std::string CloseTags;
-    std::string Message;
+    std::string SizeText = "3";
+    std::string OpenTags = "<b>";
+    std::string CloseTags = "</b>";
+    std::string Message = {};
     TLineScheme Scheme = lsGold;
+    std::vector<TRgb> Stops = {}; // lsOwn: TOwnColours::kMinStops to kMaxStops colours
+    TChatLimit Limit = {};
+};
+
+// How a composed line came out: with a limit, several characters may share one colour.
+struct TLineFit {
+    std::size_t Characters = 0; // of the message
+    std::size_t Elements = 0;   // colour elements: Characters unless the limit shared them out
+    std::size_t Length = 0;     // of the line, in the limit's unit
+};
+
+// Not even one element for the whole message fits the chat's limit: nothing is made.
+class TLineTooLong : public std::length_error {
+  public:
+    TLineTooLong(TChatLimit limit, std::size_t needed);
+    TChatLimit Limit = {};
+    std::size_t Needed; // the least the line would need, in the limit's unit
 };
 
 // Where lsRandom takes its seed from; replaceable so tests can watch the reseeding.
@@ -40,17 +71,22 @@ using TSeedClock = std::uint32_t (*)();
 std::uint32_t UtcMillisecondsOfDay();
 
 // Composes the line. lsRandom is reseeded from `clock` at the start of every composition.
-// Never fails: every request, the empty message included, gives a line.
-std::string ComposeLine(const TLineRequest& request, TSeedClock clock = UtcMillisecondsOfDay);
+// Every request, the empty message included, gives a line, unless the chat's limit is too
+// short for it (TLineTooLong); lsOwn without 2 to 16 stops is std::invalid_argument.
+std::string ComposeLine(const TLineRequest& request, TSeedClock clock = UtcMillisecondsOfDay,
+                        TLineFit* fit = nullptr);
 
 // The same with an explicit seed for lsRandom: a given seed gives the same line everywhere.
-std::string ComposeLineSeeded(const TLineRequest& request, std::uint32_t seed);
+std::string ComposeLineSeeded(const TLineRequest& request, std::uint32_t seed,
+                              TLineFit* fit = nullptr);
 
-// Writes a line into the caller's memory while its message arrives in pieces cut anywhere
-// (even inside a character): Begin with the request's frame, Write every piece, End. The
-// bytes are exactly ComposeLineSeeded's, however the message is cut; a character whose end
-// is not yet certain is held back (at most TCharacters::kLongestCharacter bytes and the
-// start of a UTF-8 sequence).
+// Writes lines into the caller's memory, one after another.
+//
+// A message arriving in pieces cut anywhere (even inside a character): Begin with the
+// request's frame, Write every piece, End. The bytes are exactly ComposeLineSeeded's, however
+// the message is cut; a character whose end is not yet certain is held back (at most
+// TCharacters::kLongestCharacter bytes and the start of a UTF-8 sequence). Own colours and
+// a limit need the whole message first: for them, Plan and then Whole.
 // Before each call the caller makes room at `out` for as many bytes as the matching *Room
 // says; each call returns the end of what it wrote.
 //
@@ -58,8 +94,10 @@ std::string ComposeLineSeeded(const TLineRequest& request, std::uint32_t seed);
 // continue it: the first is ComposeLineSeeded(request, seed), the next ones differ.
 class TLineStream {
   public:
-    TLineStream() { Seed(0); }
-    void Seed(std::uint32_t seed) { Engine.seed(seed); }
+    void Seed(std::uint32_t seed) { Random = TRandomColours(seed); }
+
+    // Whether the message can arrive in pieces: not for own colours or with a limit.
+    static bool Streams(const TLineRequest& frame);
 
     // `frame` gives everything but the message; it must stay alive until End.
     static std::size_t BeginRoom(const TLineRequest& frame);
@@ -71,18 +109,31 @@ class TLineStream {
     // Write(rest) and End in one: the message's last character needs no holding back.
     char* End(std::string_view rest, char* out);
 
+    // A whole message: what its line takes (throws TLineTooLong when nothing fits) ...
+    struct TPlan : TLineFit {
+        std::size_t Bytes = 0; // the line's exact size
+        std::vector<TCharacters::TOther> Others; // the characters that are not one sequence
+    };
+    TPlan Plan(const TLineRequest& request);
+    // ... and the line itself, into Room(plan) bytes.
+    static std::size_t Room(const TPlan& plan);
+    char* Whole(const TLineRequest& request, const TPlan& plan, char* out);
+
   private:
-    friend std::string ComposeLineSeeded(const TLineRequest& request, std::uint32_t seed);
     // Writes the characters of `text` that are certain; `taken` says how far that reached.
     char* Put(std::string_view text, bool last, char* out, std::size_t& taken);
-    template <TLineScheme Scheme, bool ByLeadBytes>
-    char* PutAs(std::string_view text, bool last, char* out, std::size_t& taken);
+    template <class Source, bool ByLeadBytes>
+    char* PutAs(Source& source, std::string_view text, bool last, char* out,
+                std::size_t& taken);
+    template <class Source>
+    char* PutRuns(Source& source, std::string_view text, const TPlan& plan, char* out);
+    char* PutFrameStart(const TLineRequest& frame, char* out);
 
     const TLineRequest* Frame = nullptr;
-    int Rgb[3] = {};
-    int Counter = 0;
-    int Step = 0;
-    std::mt19937 Engine;
+    TSchemeKind Kind = TSchemeKind::Wave;
+    TWaveColours Wave{lsGold};
+    TRandomColours Random;
+    TOwnColours Own;
     // When set, the characters are known: one UTF-8 sequence each, but for these.
     const std::vector<TCharacters::TOther>* Known = nullptr;
     std::string Held; // the end of what came so far, not yet certain to be whole characters

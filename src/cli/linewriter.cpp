@@ -1,0 +1,117 @@
+#include "linewriter.h"
+
+#include <chrono>
+#include <cstdio>
+#include <limits>
+
+namespace {
+
+// A message is composed in pieces of at most this size, and the output gathers up to this
+// much before it is written (unless input would block first): small enough that the buffer
+// stays in the processor's cache.
+constexpr std::size_t kPieceSize = 4 << 10;
+constexpr std::size_t kWriteSize = 512 << 10;
+
+// A seed for the run's random colours when none is given: the clock's nanoseconds, so runs
+// started one after another differ.
+std::uint32_t ClockSeed() {
+    const auto ns = std::chrono::system_clock::now().time_since_epoch().count();
+    const auto bits = static_cast<std::uint64_t>(ns);
+    return static_cast<std::uint32_t>(bits ^ (bits >> 32));
+}
+
+// The most bytes a message can have and still fit: the line holds the message whole, and
+// a UTF-8 byte is at least a third of a UTF-16 unit.
+std::size_t MostBytes(const TChatLimit& limit) {
+    if (limit.Max == 0)
+        return std::numeric_limits<std::size_t>::max();
+    return limit.Unit == TCountUnit::Bytes ? limit.Max : 3 * limit.Max;
+}
+
+const char* UnitName(TCountUnit unit) {
+    return unit == TCountUnit::Bytes ? "bytes" : "UTF-16 units";
+}
+
+} // namespace
+
+TLineWriter::TLineWriter(const TOptions& options)
+    : Request(options.Request), Delimiter(options.Delimiter),
+      Gathers(!TLineStream::Streams(options.Request)), Most(MostBytes(options.Request.Limit)),
+      Out(kWriteSize) {
+    Stream.Seed(options.Seed ? *options.Seed : ClockSeed());
+}
+
+void TLineWriter::Begin() {
+    ++Record;
+    if (Gathers) {
+        Message.clear();
+        Overflowed = false;
+        return;
+    }
+    Out.Commit(Stream.Begin(Request, Out.Room(TLineStream::BeginRoom(Request))));
+}
+
+void TLineWriter::Compose(std::string_view piece) {
+    while (!piece.empty()) {
+        const std::string_view part = piece.substr(0, kPieceSize);
+        Out.Commit(Stream.Write(part, Out.Room(Stream.WriteRoom(part.size()))));
+        piece.remove_prefix(part.size());
+    }
+}
+
+void TLineWriter::Piece(std::string_view piece) {
+    if (!Gathers)
+        return Compose(piece);
+    if (Overflowed)
+        return;
+    if (piece.size() > Most - Message.size()) {
+        Overflowed = true;
+        Message = std::string();
+        return;
+    }
+    Message.append(piece);
+}
+
+void TLineWriter::End(std::string_view rest) {
+    if (!Gathers) {
+        if (rest.size() > kPieceSize) {
+            Compose(rest.substr(0, rest.size() - kPieceSize));
+            rest.remove_prefix(rest.size() - kPieceSize);
+        }
+        char* p = Stream.End(rest, Out.Room(Stream.EndRoom(rest.size()) + 1));
+        *p++ = Delimiter;
+        Out.Commit(p);
+        Out.EndLine();
+        return;
+    }
+    Piece(rest);
+    const TChatLimit& limit = Request.Limit;
+    try {
+        if (Overflowed)
+            throw TLineTooLong(limit, limit.Max + 1);
+        TLineRequest request = Request;
+        request.Message = std::move(Message);
+        const TLineStream::TPlan plan = Stream.Plan(request);
+        char* p = Stream.Whole(request, plan, Out.Room(TLineStream::Room(plan) + 1));
+        *p++ = Delimiter;
+        Out.Commit(p);
+        Out.EndLine();
+        Message = std::move(request.Message);
+    } catch (const TLineTooLong& e) {
+        ++Refused;
+        std::fprintf(stderr, "%s: message %zu does not fit the limit of %zu %s: ", kProgram,
+                     Record, limit.Max, UnitName(limit.Unit));
+        if (Overflowed)
+            std::fprintf(stderr, "the message alone is longer\n");
+        else
+            std::fprintf(stderr, "its line needs at least %zu\n", e.Needed);
+    }
+}
+
+void TLineWriter::Abandon() {
+    // A line too long for the buffer has gone out in part already: it is ended where the
+    // input stopped, rather than left half-written.
+    if (!Out.DropPartLine())
+        End();
+    Out.Flush();
+}

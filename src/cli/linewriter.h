@@ -1,0 +1,40 @@
+// The messages of one run, composed one after another straight into the output buffer;
+// the random colours draw from one stream, seeded once. A message arriving in pieces is
+// composed piece by piece, so memory stays bounded; own colours and a limit need the whole
+// message, which is gathered first (with a limit, never more than could fit).
+#pragma once
+
+#include "options.h"
+#include "output.h"
+#include "records.h"
+
+#include <cstddef>
+#include <string>
+
+class TLineWriter final : public TRecordSink {
+  public:
+    explicit TLineWriter(const TOptions& options);
+    void Begin() override;
+    void Piece(std::string_view piece) override;
+    void End(std::string_view rest = {}) override;
+    void Idle() override { Out.FlushLines(); }
+
+    // A read failed in the middle of a message: the whole ones go out, and no half line.
+    void Abandon();
+    void Finish() { Out.Flush(); }
+    // Some message could not fit the limit (each said so on stderr).
+    bool Failed() const { return Refused > 0; }
+
+  private:
+    void Compose(std::string_view piece);
+    const TLineRequest& Request;
+    const char Delimiter;
+    const bool Gathers;
+    const std::size_t Most; // of a gathered message's bytes; beyond, it cannot fit
+    TLineStream Stream;
+    TOutput Out;
+    std::string Message;    // the message being gathered
+    bool Overflowed = false; // it went past Most
+    std::size_t Record = 0;  // the number of the message being composed, from 1
+    std::size_t Refused = 0;
+};

@@ -1,0 +1,229 @@
+#include "options.h"
+
+#include <getopt.h>
+
+#include <string_view>
+
+namespace {
+
+// Within 80 columns.
+constexpr const char* kUsage =
+    "Usage: pestroslov-cli [OPTIONS] [--] [MESSAGE...]\n"
+    "Turns a chat message into one line of HTML with every character in its own\n"
+    "colour. With MESSAGE words, they are joined by spaces into one message; without,\n"
+    "every line of standard input is a message. One line of HTML is written for each\n"
+    "message.\n"
+    "\n"
+    "  -s, --scheme NAME   gold (default), silver, pink, green, random, tags, own\n"
+    "                      (in any case)\n"
+    "      --colors LIST   own colours: 2 to 16 stops, comma-separated, each #RRGGBB\n"
+    "                      or #RGB; a gradient from the first to the last character\n"
+    "      --size TEXT     font size text, default 3; verbatim, may be empty\n"
+    "      --open TAGS     opening tags, default <b>; may be empty\n"
+    "      --close TAGS    closing tags, default </b>; may be empty\n"
+    "      --limit N       the chat's longest line: characters share colours so that\n"
+    "                      each line fits; 0 (default) is no limit\n"
+    "      --count UNIT    how the limit counts: utf16 (default) or bytes\n"
+    "      --seed N        random scheme: seed 0..4294967295 instead of the clock\n"
+    "  -z, --null          input messages end with NUL, and so does each output line\n"
+    "  -h, --help          this help\n"
+    "      --version       the version\n"
+    "\n"
+    "Exit status: 0 on success, 1 when reading or writing fails, memory runs out or a\n"
+    "message cannot fit the limit, 2 on a usage error.\n";
+
+enum { kOptSize = 256, kOptOpen, kOptClose, kOptSeed, kOptVersion, kOptColors, kOptLimit, kOptCount };
+
+const option kLongOptions[] = {
+    {"scheme", required_argument, nullptr, 's'},
+    {"colors", required_argument, nullptr, kOptColors},
+    {"size", required_argument, nullptr, kOptSize},
+    {"open", required_argument, nullptr, kOptOpen},
+    {"close", required_argument, nullptr, kOptClose},
+    {"limit", required_argument, nullptr, kOptLimit},
+    {"count", required_argument, nullptr, kOptCount},
+    {"seed", required_argument, nullptr, kOptSeed},
+    {"null", no_argument, nullptr, 'z'},
+    {"help", no_argument, nullptr, 'h'},
+    {"version", no_argument, nullptr, kOptVersion},
+    {nullptr, 0, nullptr, 0},
+};
+
+// A usage error: its text names what is wrong.
+struct TMisuse {
+    std::string Problem;
+};
+
+// A whole number from 0 to `max`, leading zeros allowed, no sign.
+std::optional<std::uint64_t> ParseNumber(std::string_view text, std::uint64_t max) {
+    if (text.empty())
+        return std::nullopt;
+    while (text.size() > 1 && text.front() == '0')
+        text.remove_prefix(1);
+    if (text.size() > 19)
+        return std::nullopt;
+    std::uint64_t value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9')
+            return std::nullopt;
+        value = value * 10 + static_cast<unsigned>(c - '0');
+    }
+    if (value > max)
+        return std::nullopt;
+    return value;
+}
+
+std::string SchemeNames() {
+    std::string names;
+    for (std::size_t i = 0; i < std::size(kSchemes); ++i)
+        names += std::string(i == 0 ? "" : i + 1 == std::size(kSchemes) ? " or " : ", ") +
+                 std::string(kSchemes[i].Name);
+    return names;
+}
+
+std::vector<TRgb> ParseStops(const std::string_view given) {
+    std::vector<TRgb> stops;
+    std::string_view list = given;
+    for (;;) {
+        const std::size_t comma = list.find(',');
+        const std::string_view stop = list.substr(0, comma);
+        const auto colour = ParseRgb(stop);
+        if (!colour)
+            throw TMisuse{"colour '" + std::string(stop) + "' is not #RRGGBB or #RGB"};
+        stops.push_back(*colour);
+        if (comma == std::string_view::npos)
+            break;
+        list.remove_prefix(comma + 1);
+    }
+    if (stops.size() < TOwnColours::kMinStops || stops.size() > TOwnColours::kMaxStops)
+        throw TMisuse{"colors '" + std::string(given) + "' give " +
+                      std::to_string(stops.size()) + (stops.size() == 1 ? " stop" : " stops") +
+                      ": 2 to 16 are needed"};
+    return stops;
+}
+
+// The option as the user wrote it: a long one up to its '=', a short one as its letter.
+std::string OptionAsTyped(std::string_view arg, int letter) {
+    if (arg.starts_with("--"))
+        return std::string(arg.substr(0, arg.find('=')));
+    return std::string("-") + static_cast<char>(letter);
+}
+
+// What is wrong with an option that getopt refused: unknown, ambiguous, or given a value
+// it does not take.
+std::string OptionProblem(std::string_view arg, int letter) {
+    const std::string name = OptionAsTyped(arg, letter);
+    if (!arg.starts_with("--"))
+        return "unknown option '" + name + "'";
+    const std::string_view stem = std::string_view(name).substr(2);
+    std::string matches;
+    int count = 0;
+    for (const option* o = kLongOptions; o->name; ++o) {
+        if (stem == o->name) {
+            matches = o->name;
+            count = 1;
+            break;
+        }
+        if (std::string_view(o->name).starts_with(stem))
+            matches += (count++ ? ", --" : "") + std::string(o->name);
+    }
+    if (count == 0)
+        return "unknown option '" + name + "'";
+    if (count > 1)
+        return "option '" + name + "' is ambiguous: --" + matches;
+    return "option '--" + matches + "' takes no value";
+}
+
+TParsedArgs Parse(int argc, char** argv) {
+    TOptions options;
+    std::optional<TLineScheme> scheme;
+    const char* colors = nullptr;
+    optind = 0; // GNU getopt starts afresh, so the parser can run more than once
+    opterr = 0; // we word our own one-line errors
+    for (;;) {
+        const int c = getopt_long(argc, argv, ":s:zh", kLongOptions, nullptr);
+        if (c == -1)
+            break;
+        switch (c) {
+        case 's':
+            scheme = FindScheme(optarg);
+            if (!scheme)
+                throw TMisuse{std::string("unknown scheme '") + optarg + "': use " +
+                              SchemeNames()};
+            break;
+        case kOptColors:
+            colors = optarg;
+            options.Request.Stops = ParseStops(optarg);
+            break;
+        case kOptSize:
+            options.Request.SizeText = optarg;
+            break;
+        case kOptOpen:
+            options.Request.OpenTags = optarg;
+            break;
+        case kOptClose:
+            options.Request.CloseTags = optarg;
+            break;
+        case kOptLimit:
+            if (auto limit = ParseNumber(optarg, std::uint64_t(1) << 40))
+                options.Request.Limit.Max = static_cast<std::size_t>(*limit);
+            else
+                throw TMisuse{std::string("limit '") + optarg + "' is not a whole number"};
+            break;
+        case kOptCount:
+            if (std::string_view(optarg) == "utf16")
+                options.Request.Limit.Unit = TCountUnit::Utf16;
+            else if (std::string_view(optarg) == "bytes")
+                options.Request.Limit.Unit = TCountUnit::Bytes;
+            else
+                throw TMisuse{std::string("count '") + optarg + "' is not utf16 or bytes"};
+            break;
+        case kOptSeed:
+            if (auto seed = ParseNumber(optarg, 0xFFFFFFFFu))
+                options.Seed = static_cast<std::uint32_t>(*seed);
+            else
+                throw TMisuse{std::string("seed '") + optarg +
+                              "' is not a whole number from 0 to 4294967295"};
+            break;
+        case 'z':
+            options.Delimiter = '\0';
+            break;
+        case 'h':
+            return {.Out = kUsage};
+        case kOptVersion:
+            return {.Out = std::string(kProgram) + " " + PESTROSLOV_VERSION + "\n"};
+        case ':':
+            throw TMisuse{"option '" + OptionAsTyped(argv[optind - 1], optopt) +
+                          "' needs a value"};
+        default:
+            throw TMisuse{OptionProblem(argv[optind - 1], optopt)};
+        }
+    }
+    if (colors && scheme && *scheme != lsOwn)
+        throw TMisuse{"--colors gives own colours, not the " +
+                      std::string(SchemeInfo(*scheme).Name) + " scheme"};
+    if (scheme == lsOwn && !colors)
+        throw TMisuse{"scheme 'own' needs its colours: --colors LIST"};
+    options.Request.Scheme = colors ? lsOwn : scheme.value_or(lsGold);
+    for (int i = optind; i < argc; ++i)
+        options.Words.emplace_back(argv[i]);
+
+    TParsedArgs parsed;
+    const TSchemeInfo& info = SchemeInfo(options.Request.Scheme);
+    if (options.Seed && info.Kind != TSchemeKind::Random)
+        parsed.Err = std::string(kProgram) + ": warning: --seed changes nothing: the " +
+                     std::string(info.Name) + " scheme draws no colours\n";
+    parsed.Options = std::move(options);
+    return parsed;
+}
+
+} // namespace
+
+TParsedArgs ParseOptions(int argc, char** argv) {
+    try {
+        return Parse(argc, argv);
+    } catch (const TMisuse& misuse) {
+        return {.ExitCode = 2,
+                .Err = std::string(kProgram) + ": " + misuse.Problem + " (try --help)\n"};
+    }
+}

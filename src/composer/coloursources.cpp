@@ -1,0 +1,143 @@
+#include "coloursources.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Start values and moving channels of the four waves, in TLineScheme's order.
+struct TColourWave {
+    int Start[3]; // red, green, blue
+    bool Moves[3];
+    int CounterStart;
+    int CounterRestart;
+};
+constexpr TColourWave kWaves[] = {
+    /* lsGold   */ {{80, 80, 0}, {true, true, false}, 4, 4},
+    /* lsSilver */ {{0, 80, 80}, {false, true, true}, 4, 4},
+    /* lsPink   */ {{80, 0, 80}, {true, false, true}, 3, 3},
+    /* lsGreen  */ {{0, 80, 0}, {false, true, false}, 4, 4},
+};
+constexpr int kWaveStep = 20;
+
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+double Decode(double encoded) { // sRGB's transfer function, to linear light
+    return encoded <= 0.04045 ? encoded / 12.92 : std::pow((encoded + 0.055) / 1.055, 2.4);
+}
+
+// The linear value at which rounding the encoded value moves from byte b to b + 1: comparing
+// against these gives exactly round(255 * encode(v)), clamped, without a pow per channel.
+struct TEncodeSteps {
+    double Above[255];
+    TEncodeSteps() {
+        for (int b = 0; b < 255; ++b)
+            Above[b] = Decode((b + 0.5) / 255.0);
+    }
+};
+
+std::uint8_t Encode(double linear) {
+    static const TEncodeSteps steps;
+    return static_cast<std::uint8_t>(std::upper_bound(steps.Above, steps.Above + 255, linear) -
+                                     steps.Above);
+}
+
+} // namespace
+
+std::optional<TRgb> ParseRgb(std::string_view text) {
+    if (text.size() != 4 && text.size() != 7)
+        return std::nullopt;
+    if (text[0] != '#')
+        return std::nullopt;
+    int v[6];
+    for (std::size_t i = 1; i < text.size(); ++i)
+        if ((v[i - 1] = HexDigit(text[i])) < 0)
+            return std::nullopt;
+    if (text.size() == 4)
+        return TRgb{static_cast<std::uint8_t>(v[0] * 17), static_cast<std::uint8_t>(v[1] * 17),
+                    static_cast<std::uint8_t>(v[2] * 17)};
+    return TRgb{static_cast<std::uint8_t>(v[0] * 16 + v[1]),
+                static_cast<std::uint8_t>(v[2] * 16 + v[3]),
+                static_cast<std::uint8_t>(v[4] * 16 + v[5])};
+}
+
+std::string FormatRgb(TRgb colour) {
+    constexpr char digits[] = "0123456789ABCDEF";
+    std::string text = "#";
+    for (const int c : {colour.Red, colour.Green, colour.Blue}) {
+        text += digits[c >> 4];
+        text += digits[c & 15];
+    }
+    return text;
+}
+
+TWaveColours::TWaveColours(TLineScheme scheme) {
+    const TColourWave& wave = kWaves[scheme];
+    Red = wave.Start[0];
+    Green = wave.Start[1];
+    Blue = wave.Start[2];
+    StepRed = wave.Moves[0] ? kWaveStep : 0;
+    StepGreen = wave.Moves[1] ? kWaveStep : 0;
+    StepBlue = wave.Moves[2] ? kWaveStep : 0;
+    Counter = wave.CounterStart;
+    Restart = wave.CounterRestart;
+}
+
+TRandomColours::TRandomColours(std::uint32_t seed) {
+    // PCG32's own seeding: state 0, one step, add the seed, one step.
+    State = 0;
+    Draw();
+    State += seed;
+    Draw();
+}
+
+TOwnColours::TOwnColours(const std::vector<TRgb>& stops, std::size_t elements)
+    : Segments(stops.size() - 1), Last(std::max<std::size_t>(elements, 2) - 1) {
+    for (std::size_t i = 0; i < stops.size() && i < kMaxStops; ++i) {
+        Stops[i] = stops[i];
+        Labs[i] = ToLab(stops[i]);
+    }
+}
+
+TRgb TOwnColours::At(std::size_t i) const {
+    // Position i / Last along the gradient, in whole segments and a remainder, so the stops
+    // themselves are met exactly.
+    const std::size_t along = std::min(i, Last) * Segments;
+    const std::size_t segment = along / Last, rest = along % Last;
+    if (rest == 0)
+        return Stops[segment];
+    const double t = static_cast<double>(rest) / static_cast<double>(Last);
+    const TLab& a = Labs[segment];
+    const TLab& b = Labs[segment + 1];
+    return FromLab({a.L + (b.L - a.L) * t, a.A + (b.A - a.A) * t, a.B + (b.B - a.B) * t});
+}
+
+// OKLab as Björn Ottosson published it (2020), from linear sRGB.
+TOwnColours::TLab TOwnColours::ToLab(TRgb colour) {
+    const double r = Decode(colour.Red / 255.0), g = Decode(colour.Green / 255.0),
+                 b = Decode(colour.Blue / 255.0);
+    const double l = std::cbrt(0.4122214708 * r + 0.5363325363 * g + 0.0514459929 * b);
+    const double m = std::cbrt(0.2119034982 * r + 0.6806995451 * g + 0.1073969566 * b);
+    const double s = std::cbrt(0.0883024619 * r + 0.2817188376 * g + 0.6299787005 * b);
+    return {0.2104542553 * l + 0.7936177850 * m - 0.0040720468 * s,
+            1.9779984951 * l - 2.4285922050 * m + 0.4505937099 * s,
+            0.0259040371 * l + 0.7827717662 * m - 0.8086757660 * s};
+}
+
+TRgb TOwnColours::FromLab(const TLab& lab) {
+    const double l = lab.L + 0.3963377774 * lab.A + 0.2158037573 * lab.B;
+    const double m = lab.L - 0.1055613458 * lab.A - 0.0638541728 * lab.B;
+    const double s = lab.L - 0.0894841775 * lab.A - 1.2914855480 * lab.B;
+    const double l3 = l * l * l, m3 = m * m * m, s3 = s * s * s;
+    return {Encode(4.0767416621 * l3 - 3.3077115913 * m3 + 0.2309699292 * s3),
+            Encode(-1.2684380046 * l3 + 2.6097574011 * m3 - 0.3413193965 * s3),
+            Encode(-0.0041960863 * l3 - 0.7034186147 * m3 + 1.7076147010 * s3)};
+}

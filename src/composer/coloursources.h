@@ -1,0 +1,112 @@
+// Where the colours of a line come from: each colouring scheme is a colour source, asked once
+// for every element of the line, first to last, through Next(). The writer (composer.cpp)
+// copies the source into a local before its loop, so the state stays in registers.
+#pragma once
+
+#include "schemes.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct TRgb {
+    std::uint8_t Red = 0, Green = 0, Blue = 0;
+    friend bool operator==(const TRgb&, const TRgb&) = default;
+};
+
+// "#RRGGBB" or "#RGB", any case; none for anything else.
+std::optional<TRgb> ParseRgb(std::string_view text);
+// "#RRGGBB" in upper case.
+std::string FormatRgb(TRgb colour);
+
+// A brightness wave: the moving channels climb and fall by 20 a step between reversals.
+class TWaveColours {
+  public:
+    explicit TWaveColours(TLineScheme scheme);
+    TRgb Next() {
+        const TRgb colour{static_cast<std::uint8_t>(Red), static_cast<std::uint8_t>(Green),
+                          static_cast<std::uint8_t>(Blue)};
+        if (Counter == kCounterLimit) {
+            Counter = Restart;
+            StepRed = -StepRed;
+            StepGreen = -StepGreen;
+            StepBlue = -StepBlue;
+        }
+        // Plain variables, not an array: the compiler would otherwise add them up as a
+        // vector and read each back from memory, a stall at every character.
+        Red += StepRed;
+        Green += StepGreen;
+        Blue += StepBlue;
+        ++Counter;
+        return colour;
+    }
+
+  private:
+    static constexpr int kCounterLimit = 10;
+    int Red, Green, Blue;
+    int StepRed, StepGreen, StepBlue; // 20, -20, or 0 for a channel that keeps its value
+    int Counter;
+    int Restart;
+};
+
+// Random colours, each channel from 60 to 255, from PCG32 (O'Neill's permuted congruential
+// generator, fully specified, so a seed gives the same line with every compiler and library)
+// and Lemire's multiply-shift draw, which needs no division.
+class TRandomColours {
+  public:
+    explicit TRandomColours(std::uint32_t seed = 0);
+    TRgb Next() {
+        const std::uint8_t red = Channel(), green = Channel();
+        return {red, green, Channel()};
+    }
+
+  private:
+    static constexpr std::uint32_t kLow = 60, kSpan = 255 - 60 + 1;
+    std::uint32_t Draw() {
+        const std::uint64_t old = State;
+        State = old * 6364136223846793005ull + kIncrement;
+        const auto xorshifted = static_cast<std::uint32_t>(((old >> 18) ^ old) >> 27);
+        const auto rot = static_cast<std::uint32_t>(old >> 59);
+        return (xorshifted >> rot) | (xorshifted << ((32 - rot) & 31));
+    }
+    std::uint8_t Channel() {
+        // The few draws that would make some values likelier than others are drawn again.
+        constexpr std::uint32_t threshold = (0u - kSpan) % kSpan;
+        std::uint64_t m = std::uint64_t(Draw()) * kSpan;
+        while (static_cast<std::uint32_t>(m) < threshold)
+            m = std::uint64_t(Draw()) * kSpan;
+        return static_cast<std::uint8_t>(kLow + (m >> 32));
+    }
+    static constexpr std::uint64_t kIncrement = 1442695040888963407ull;
+    std::uint64_t State;
+};
+
+// A gradient through 2 to 16 of the user's colours, mixed in OKLab (as CSS gradients are):
+// element i of n stands at i/(n-1) along it, the first and last on the end stops exactly.
+class TOwnColours {
+  public:
+    static constexpr std::size_t kMinStops = 2, kMaxStops = 16;
+    TOwnColours() = default;
+    // `stops` must hold kMinStops to kMaxStops colours.
+    TOwnColours(const std::vector<TRgb>& stops, std::size_t elements);
+    TRgb Next() { return At(Index++); }
+    // The colour of element i of the n given.
+    TRgb At(std::size_t i) const;
+
+  private:
+    struct TLab {
+        double L, A, B;
+    };
+    static TLab ToLab(TRgb colour);
+    static TRgb FromLab(const TLab& lab);
+    // Plain arrays, so the source copies like the others.
+    std::array<TRgb, kMaxStops> Stops{};
+    std::array<TLab, kMaxStops> Labs{};
+    std::size_t Segments = 1; // stops - 1
+    std::size_t Last = 1;     // the index of the last element (n - 1), at least 1
+    std::size_t Index = 0;
+};

@@ -1,0 +1,106 @@
+// The command line's option parser, called as a function on a table of argument lists.
+#include "options.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+TParsedArgs Parse(std::vector<std::string> args) {
+    args.insert(args.begin(), "pestroslov-cli");
+    std::vector<char*> argv;
+    for (auto& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    return ParseOptions(static_cast<int>(args.size()), argv.data());
+}
+
+struct TRun {
+    const char* Name;
+    std::vector<std::string> Args;
+    TLineRequest Request; // the message stays empty: words come in Words
+    std::vector<std::string> Words;
+    std::optional<std::uint32_t> Seed;
+    char Delimiter;
+};
+
+const TRun kRuns[] = {
+    {"Defaults", {}, {}, {}, {}, '\n'},
+    {"Frame",
+     {"--size", "+1", "--open=<i>", "--close", "", "-z"},
+     {.SizeText = "+1", .OpenTags = "<i>", .CloseTags = ""},
+     {},
+     {},
+     '\0'},
+    {"SchemeAnyCase", {"-s", "rAnDoM", "--seed", "0042", "a b", "c"}, {.Scheme = lsRandom},
+     {"a b", "c"}, 42u, '\n'},
+    {"ColorsSelectOwn",
+     {"--colors", "#FF8000,#0af,#123456", "hi"},
+     {.Scheme = lsOwn, .Stops = {{255, 128, 0}, {0, 0xAA, 0xFF}, {0x12, 0x34, 0x56}}},
+     {"hi"},
+     {},
+     '\n'},
+    {"OwnNamedWithColors",
+     {"--colors=#000,#fff", "--scheme", "Own"},
+     {.Scheme = lsOwn, .Stops = {{0, 0, 0}, {255, 255, 255}}},
+     {},
+     {},
+     '\n'},
+    {"LimitInUtf16ByDefault", {"--limit", "500"}, {.Limit = {500, TCountUnit::Utf16}}, {}, {}, '\n'},
+    {"LimitInBytes",
+     {"--count=bytes", "--limit=512", "-s", "tags"},
+     {.Scheme = lsTags, .Limit = {512, TCountUnit::Bytes}},
+     {},
+     {},
+     '\n'},
+    {"LimitZeroIsNone", {"--limit", "0"}, {}, {}, {}, '\n'},
+    {"DashDash", {"--", "-s", "x"}, {}, {"-s", "x"}, {}, '\n'},
+};
+
+class ParseRun : public ::testing::TestWithParam<TRun> {};
+
+TEST_P(ParseRun, GivesTheRequest) {
+    const TRun& run = GetParam();
+    const TParsedArgs parsed = Parse(run.Args);
+    ASSERT_TRUE(parsed.Options) << parsed.Err;
+    const TOptions& o = *parsed.Options;
+    EXPECT_EQ(o.Request.SizeText, run.Request.SizeText);
+    EXPECT_EQ(o.Request.OpenTags, run.Request.OpenTags);
+    EXPECT_EQ(o.Request.CloseTags, run.Request.CloseTags);
+    EXPECT_EQ(o.Request.Message, "");
+    EXPECT_EQ(o.Request.Scheme, run.Request.Scheme);
+    EXPECT_EQ(o.Request.Stops, run.Request.Stops);
+    EXPECT_EQ(o.Request.Limit.Max, run.Request.Limit.Max);
+    EXPECT_EQ(o.Request.Limit.Unit, run.Request.Limit.Unit);
+    EXPECT_EQ(o.Words, run.Words);
+    EXPECT_EQ(o.Seed, run.Seed);
+    EXPECT_EQ(o.Delimiter, run.Delimiter);
+    EXPECT_EQ(parsed.Err, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Options, ParseRun, ::testing::ValuesIn(kRuns),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+// The parser can run again and again in one process (getopt's state is reset).
+TEST(ParseOptions, AnswersAndMisuseWithoutRunning) {
+    for (int round = 0; round < 2; ++round) {
+        const auto help = Parse({"--help"});
+        EXPECT_FALSE(help.Options);
+        EXPECT_EQ(help.ExitCode, 0);
+        EXPECT_EQ(help.Out.rfind("Usage: pestroslov-cli", 0), 0u);
+        const auto version = Parse({"x", "--version"});
+        EXPECT_EQ(version.Out, std::string("pestroslov-cli ") + PESTROSLOV_VERSION + "\n");
+        const auto misuse = Parse({"--limit"});
+        EXPECT_FALSE(misuse.Options);
+        EXPECT_EQ(misuse.ExitCode, 2);
+        EXPECT_EQ(misuse.Err, "pestroslov-cli: option '--limit' needs a value (try --help)\n");
+        const auto warned = Parse({"--seed=1", "-s", "tags"});
+        ASSERT_TRUE(warned.Options);
+        EXPECT_EQ(warned.Err, "pestroslov-cli: warning: --seed changes nothing: the tags scheme "
+                              "draws no colours\n");
+    }
+}
+
+} // namespace
