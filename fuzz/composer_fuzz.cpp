@@ -3,7 +3,8 @@
 // composer's fast paths, straight from ICU's iterator), the characters whole and in order,
 // six upper-case hex digits per colour, the waves' channel sequences and the random
 // channels' range; and that TLineStream, given the message cut where the fuzzer chooses,
-// writes the same bytes.
+// writes the same bytes. Own colours meet their end stops exactly; with a limit, the line
+// fits it with the most elements that can, in runs of whole characters.
 #include "composer.h"
 #include "streamed.h"
 
@@ -95,13 +96,130 @@ int WaveValue(std::size_t index, int period) {
     return 80 + 20 * std::min(k, period - k);
 }
 
+
+// The line's length as the chat counts it: UTF-16 units of valid UTF-8, one for each byte
+// that is not.
+std::size_t Length(std::string_view text, TCountUnit unit) {
+    if (unit == TCountUnit::Bytes)
+        return text.size();
+    const auto bytes = reinterpret_cast<const std::uint8_t*>(text.data());
+    const auto size = static_cast<std::int32_t>(text.size());
+    std::size_t units = 0;
+    for (std::int32_t i = 0; i < size;) {
+        UChar32 c;
+        const std::int32_t from = i;
+        U8_NEXT(bytes, i, size, c);
+        if (c < 0) {
+            i = from + 1;
+            ++units;
+        } else {
+            units += c > 0xFFFF ? 2 : 1;
+        }
+    }
+    return units;
+}
+
+// The elements of a coloured line hold the characters in order, in runs of whole
+// characters whose lengths differ by at most one (each of n / k or one more).
+void CheckRuns(const TLineRequest& r, std::string_view line,
+               const std::vector<std::string_view>& characters, std::size_t k) {
+    const std::string head = "<font size=" + r.SizeText + ">" + r.OpenTags;
+    const std::string tail = r.CloseTags + "</font>";
+    Check(line.size() >= head.size() + tail.size() && line.starts_with(head) &&
+              line.ends_with(tail),
+          "the frame");
+    const std::string_view open = "<font color=\"#";
+    const std::size_t end = line.size() - tail.size();
+    const std::size_t n = characters.size(), q = k ? n / k : 0;
+    std::size_t at = head.size(), c = 0, offset = 0;
+    for (std::size_t i = 0; i < k; ++i) {
+        Check(line.compare(at, open.size(), open) == 0, "colour element opener", i);
+        at += open.size() + 6 + 2;
+        bool found = false;
+        for (const std::size_t m : {q, q + 1}) {
+            if (m == 0 || c + m > n)
+                continue;
+            std::size_t length = 0;
+            for (std::size_t j = c; j < c + m; ++j)
+                length += characters[j].size();
+            const std::size_t after = at + length + 7;
+            if (after <= end && line.compare(at, length, r.Message, offset, length) == 0 &&
+                line.compare(at + length, 7, "</font>") == 0 &&
+                (after == end || line.compare(after, open.size(), open) == 0)) {
+                at = after;
+                c += m;
+                offset += length;
+                found = true;
+                break;
+            }
+        }
+        Check(found, "a run of whole characters, as even as possible", i);
+    }
+    Check(c == n && at == end, "every character, and nothing but elements between the tags");
+}
+
+// Own colours: the first and last characters on the end stops; a line like any other.
+int CheckOwn(const TLineRequest& r, const std::string& line) {
+    const auto characters = Characters(r.Message);
+    CheckRuns(r, line, characters, characters.size());
+    if (!characters.empty()) {
+        const std::string first = FormatRgb(r.Stops.front()).substr(1);
+        const std::string last = FormatRgb(r.Stops.back()).substr(1);
+        const std::size_t opener = 11 + r.SizeText.size() + 1 + r.OpenTags.size() + 14;
+        Check(line.compare(opener, 6, first) == 0, "the first stop exactly");
+        if (characters.size() > 1) {
+            const std::size_t lastAt =
+                line.size() - r.CloseTags.size() - 7 - 7 - characters.back().size() - 2 - 6;
+            Check(line.compare(lastAt, 6, last) == 0, "the last stop exactly");
+        }
+    }
+    return 0;
+}
+
+// With a limit: a line within it with the most elements that fit, runs of whole characters
+// whose lengths differ by at most one; or, when nothing fits, no line.
+int CheckLimit(const TLineRequest& r, std::uint32_t seed) {
+    TLineRequest free = r;
+    free.Limit = {};
+    const std::string unlimited = ComposeLineSeeded(free, seed);
+    std::string line;
+    TLineFit fit;
+    try {
+        line = ComposeLineSeeded(r, seed, &fit);
+    } catch (const TLineTooLong& e) {
+        Check(e.Needed > r.Limit.Max, "refused although it fits");
+        if (r.Scheme == lsTags || Characters(r.Message).size() <= 1)
+            Check(Length(unlimited, r.Limit.Unit) == e.Needed, "the least a line needs");
+        return 0;
+    }
+    Check(Length(line, r.Limit.Unit) <= r.Limit.Max, "the line within the limit");
+    Check(fit.Length == Length(line, r.Limit.Unit), "the length reported");
+    if (r.Scheme == lsTags || fit.Elements == fit.Characters) {
+        Check(line == unlimited, "every character fits: the line without a limit");
+        return 0;
+    }
+    Check(Length(line, r.Limit.Unit) + 29 > r.Limit.Max, "one more element would fit");
+    const auto characters = Characters(r.Message);
+    Check(fit.Characters == characters.size(), "the characters counted");
+    CheckRuns(r, line, characters, fit.Elements);
+    return 0;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     FuzzedDataProvider input(data, size);
     TLineRequest r;
-    r.Scheme = static_cast<TLineScheme>(input.ConsumeIntegralInRange<int>(lsGold, lsTags));
+    r.Scheme = static_cast<TLineScheme>(input.ConsumeIntegralInRange<int>(lsGold, lsOwn));
     const auto seed = input.ConsumeIntegral<std::uint32_t>();
+    if (r.Scheme == lsOwn)
+        for (std::size_t n = input.ConsumeIntegralInRange<std::size_t>(2, 16); n > 0; --n)
+            r.Stops.push_back({input.ConsumeIntegral<std::uint8_t>(),
+                               input.ConsumeIntegral<std::uint8_t>(),
+                               input.ConsumeIntegral<std::uint8_t>()});
+    if (input.ConsumeBool())
+        r.Limit = {input.ConsumeIntegralInRange<std::size_t>(0, 3000),
+                   input.ConsumeBool() ? TCountUnit::Bytes : TCountUnit::Utf16};
     r.SizeText = input.ConsumeRandomLengthString(8);
     r.OpenTags = input.ConsumeRandomLengthString(16);
     r.CloseTags = input.ConsumeRandomLengthString(16);
@@ -111,7 +229,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         at = input.ConsumeIntegral<std::uint16_t>();
     r.Message = input.ConsumeRemainingBytesAsString();
 
+    if (r.Limit.Max)
+        return CheckLimit(r, seed);
     const std::string line = ComposeLineSeeded(r, seed);
+    if (r.Scheme == lsOwn)
+        return CheckOwn(r, line);
     std::vector<std::size_t> cuts;
     for (auto at : cutsAt)
         cuts.push_back(at % (r.Message.size() + 1));

@@ -1,0 +1,26 @@
+// What the window remembers between runs: the own colours' stops and the chat's limit, in
+// $XDG_CONFIG_HOME/pestroslov/pestroslov.conf (~/.config when unset), Qt's INI form:
+//   [Colours]
+//   Stops=#FF0000, #0000FF
+//   [Chat]
+//   Limit=500
+//   Count=utf16
+// A missing, unreadable or malformed file gives the defaults and never stops the program;
+// a bad value is ignored with a warning on stderr.
+#pragma once
+
+#include "composer.h"
+
+#include <QString>
+
+#include <vector>
+
+struct TChatSettings {
+    std::vector<TRgb> Stops; // none, or 2 to 16
+    TChatLimit Limit;
+
+    static QString Path();
+    static TChatSettings Load();
+    // Returns false when the file cannot be written (the settings stay for this run).
+    bool Save() const;
+};

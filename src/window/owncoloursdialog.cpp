@@ -1,0 +1,240 @@
+#include "owncoloursdialog.h"
+
+#include <QColorDialog>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPainter>
+#include <QPixmap>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+namespace {
+
+QColor ToQColor(TRgb c) {
+    return QColor(c.Red, c.Green, c.Blue);
+}
+
+TRgb FromQColor(const QColor& c) {
+    return {static_cast<std::uint8_t>(c.red()), static_cast<std::uint8_t>(c.green()),
+            static_cast<std::uint8_t>(c.blue())};
+}
+
+QIcon Swatch(TRgb colour) {
+    QPixmap pixmap(16, 16);
+    pixmap.fill(ToQColor(colour));
+    QPainter(&pixmap).drawRect(0, 0, 15, 15);
+    return QIcon(pixmap);
+}
+
+TRgb Rgb(const char* text) {
+    return *ParseRgb(text);
+}
+
+} // namespace
+
+TGradientStrip::TGradientStrip(QWidget* parent) : QWidget(parent) {
+    setMinimumHeight(20);
+    setAccessibleName(QStringLiteral("Переход цветов"));
+}
+
+void TGradientStrip::SetStops(const std::vector<TRgb>& stops) {
+    Stops = stops;
+    update();
+}
+
+void TGradientStrip::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    if (Stops.size() < TOwnColours::kMinStops)
+        return;
+    // The composer's own colours, a column each: the strip shows what the line will hold.
+    const int width = std::max(2, this->width());
+    const TOwnColours colours(Stops, static_cast<std::size_t>(width));
+    for (int x = 0; x < width; ++x) {
+        painter.setPen(ToQColor(colours.At(static_cast<std::size_t>(x))));
+        painter.drawLine(x, 0, x, height() - 1);
+    }
+}
+
+const std::vector<TOwnColoursDialog::TPreset>& TOwnColoursDialog::Presets() {
+    static const std::vector<TPreset> presets = {
+        {"Закат", {Rgb("#FF5E3A"), Rgb("#FF9500"), Rgb("#FFCC00")}},
+        {"Радуга",
+         {Rgb("#FF0000"), Rgb("#FF8000"), Rgb("#FFD000"), Rgb("#00B000"), Rgb("#0080FF"),
+          Rgb("#8000FF")}},
+        {"Море", {Rgb("#003366"), Rgb("#0099CC"), Rgb("#33CCCC")}},
+        {"Огонь", {Rgb("#800000"), Rgb("#FF3300"), Rgb("#FFCC00")}},
+        {"Лес", {Rgb("#1B5E20"), Rgb("#66BB6A"), Rgb("#C0CA33")}},
+        {"Красный в синий", {Rgb("#FF0000"), Rgb("#0000FF")}},
+    };
+    return presets;
+}
+
+TOwnColoursDialog::TOwnColoursDialog(const TChatSettings& settings, QWidget* parent)
+    : QDialog(parent) {
+    setWindowTitle(QStringLiteral("Свои цвета"));
+    auto* layout = new QVBoxLayout(this);
+
+    PresetBox = new QComboBox(this);
+    PresetBox->setObjectName(QStringLiteral("Presets"));
+    PresetBox->setAccessibleName(QStringLiteral("Готовые наборы"));
+    PresetBox->addItem(QStringLiteral("Готовые наборы…"));
+    for (const TPreset& preset : Presets())
+        PresetBox->addItem(QString::fromUtf8(preset.Name));
+    layout->addWidget(PresetBox);
+
+    auto* stopsRow = new QHBoxLayout;
+    StopList = new QListWidget(this);
+    StopList->setObjectName(QStringLiteral("StopList"));
+    StopList->setAccessibleName(QStringLiteral("Цвета по порядку"));
+    stopsRow->addWidget(StopList, 1);
+    auto* buttons = new QVBoxLayout;
+    const auto button = [&](const char* name, const QString& text) {
+        auto* b = new QPushButton(text, this);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setAutoDefault(false);
+        buttons->addWidget(b);
+        return b;
+    };
+    AddButton = button("Add", QStringLiteral("Добавить"));
+    RemoveButton = button("Remove", QStringLiteral("Убрать"));
+    UpButton = button("Up", QStringLiteral("Выше"));
+    DownButton = button("Down", QStringLiteral("Ниже"));
+    PickButton = button("Pick", QStringLiteral("Выбрать цвет…"));
+    buttons->addStretch();
+    stopsRow->addLayout(buttons);
+    layout->addLayout(stopsRow);
+
+    auto* form = new QFormLayout;
+    StopText = new QLineEdit(this);
+    StopText->setObjectName(QStringLiteral("StopText"));
+    StopText->setValidator(new QRegularExpressionValidator(
+        QRegularExpression(QStringLiteral("#[0-9A-Fa-f]{0,6}")), StopText));
+    form->addRow(QStringLiteral("Цвет (#RRGGBB):"), StopText);
+    Strip = new TGradientStrip(this);
+    Strip->setObjectName(QStringLiteral("Strip"));
+    form->addRow(QStringLiteral("Переход:"), Strip);
+
+    auto* limitRow = new QHBoxLayout;
+    LimitBox = new QSpinBox(this);
+    LimitBox->setObjectName(QStringLiteral("Limit"));
+    LimitBox->setRange(0, 10'000'000);
+    LimitBox->setSpecialValueText(QStringLiteral("нет"));
+    LimitBox->setAccessibleName(QStringLiteral("Предел строки чата"));
+    UnitBox = new QComboBox(this);
+    UnitBox->setObjectName(QStringLiteral("Unit"));
+    UnitBox->setAccessibleName(QStringLiteral("Как чат считает длину"));
+    UnitBox->addItem(QStringLiteral("знаков UTF-16 (как браузер)"));
+    UnitBox->addItem(QStringLiteral("байтов UTF-8 (как IRC)"));
+    limitRow->addWidget(LimitBox);
+    limitRow->addWidget(UnitBox, 1);
+    form->addRow(QStringLiteral("Предел строки:"), limitRow);
+    layout->addLayout(form);
+
+    Buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    layout->addWidget(Buttons);
+
+    connect(Buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(Buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    connect(AddButton, &QPushButton::clicked, this, &TOwnColoursDialog::AddStop);
+    connect(RemoveButton, &QPushButton::clicked, this, &TOwnColoursDialog::RemoveStop);
+    connect(UpButton, &QPushButton::clicked, this, [this] { MoveStop(-1); });
+    connect(DownButton, &QPushButton::clicked, this, [this] { MoveStop(1); });
+    connect(PickButton, &QPushButton::clicked, this, &TOwnColoursDialog::PickStop);
+    connect(StopText, &QLineEdit::textEdited, this, &TOwnColoursDialog::TypeStop);
+    connect(StopList, &QListWidget::currentRowChanged, this, [this] { Changed(); });
+    connect(PresetBox, &QComboBox::activated, this, [this](int index) {
+        if (index > 0)
+            SetStops(Presets()[static_cast<std::size_t>(index - 1)].Stops);
+        PresetBox->setCurrentIndex(0);
+    });
+
+    SetStops(settings.Stops.size() >= TOwnColours::kMinStops ? settings.Stops
+                                                               : Presets().front().Stops);
+    LimitBox->setValue(static_cast<int>(std::min<std::size_t>(settings.Limit.Max, 10'000'000)));
+    UnitBox->setCurrentIndex(settings.Limit.Unit == TCountUnit::Bytes ? 1 : 0);
+}
+
+std::vector<TRgb> TOwnColoursDialog::Stops() const {
+    std::vector<TRgb> stops;
+    for (int i = 0; i < StopList->count(); ++i)
+        stops.push_back(*ParseRgb(StopList->item(i)->text().toStdString()));
+    return stops;
+}
+
+TChatSettings TOwnColoursDialog::Settings() const {
+    return {Stops(), {static_cast<std::size_t>(LimitBox->value()),
+                      UnitBox->currentIndex() == 1 ? TCountUnit::Bytes : TCountUnit::Utf16}};
+}
+
+void TOwnColoursDialog::SetStops(const std::vector<TRgb>& stops, int current) {
+    StopList->clear();
+    for (const TRgb& stop : stops)
+        StopList->addItem(new QListWidgetItem(Swatch(stop), QString::fromStdString(FormatRgb(stop))));
+    StopList->setCurrentRow(current);
+    Changed();
+}
+
+// Everything that follows the stops: the field, the buttons that can act, the strip.
+void TOwnColoursDialog::Changed() {
+    const int row = StopList->currentRow();
+    const int count = StopList->count();
+    if (row >= 0 && !StopText->hasFocus())
+        StopText->setText(StopList->item(row)->text());
+    AddButton->setEnabled(count < static_cast<int>(TOwnColours::kMaxStops));
+    RemoveButton->setEnabled(row >= 0 && count > static_cast<int>(TOwnColours::kMinStops));
+    UpButton->setEnabled(row > 0);
+    DownButton->setEnabled(row >= 0 && row + 1 < count);
+    Strip->SetStops(Stops());
+}
+
+void TOwnColoursDialog::AddStop() {
+    std::vector<TRgb> stops = Stops();
+    const int row = std::max(0, StopList->currentRow());
+    stops.insert(stops.begin() + row + 1, stops[static_cast<std::size_t>(row)]);
+    SetStops(stops, row + 1);
+}
+
+void TOwnColoursDialog::RemoveStop() {
+    std::vector<TRgb> stops = Stops();
+    const int row = StopList->currentRow();
+    stops.erase(stops.begin() + row);
+    SetStops(stops, std::min(row, static_cast<int>(stops.size()) - 1));
+}
+
+void TOwnColoursDialog::MoveStop(int by) {
+    std::vector<TRgb> stops = Stops();
+    const int row = StopList->currentRow();
+    std::swap(stops[static_cast<std::size_t>(row)], stops[static_cast<std::size_t>(row + by)]);
+    SetStops(stops, row + by);
+}
+
+void TOwnColoursDialog::PickStop() {
+    const int row = StopList->currentRow();
+    if (row < 0)
+        return;
+    const TRgb stop = Stops()[static_cast<std::size_t>(row)];
+    const QColor colour = QColorDialog::getColor(ToQColor(stop), this, QStringLiteral("Цвет"));
+    if (!colour.isValid())
+        return;
+    std::vector<TRgb> stops = Stops();
+    stops[static_cast<std::size_t>(row)] = FromQColor(colour);
+    SetStops(stops, row);
+}
+
+// A stop typed in the field takes effect once it is a whole colour, #RGB or #RRGGBB.
+void TOwnColoursDialog::TypeStop(const QString& text) {
+    const int row = StopList->currentRow();
+    const auto colour = ParseRgb(text.toStdString());
+    if (row < 0 || !colour)
+        return;
+    StopList->item(row)->setText(QString::fromStdString(FormatRgb(*colour)));
+    StopList->item(row)->setIcon(Swatch(*colour));
+    Changed();
+}
