@@ -5,21 +5,6 @@
 
 namespace {
 
-// Start values and moving channels of the four waves, in TLineScheme's order.
-struct TColourWave {
-    int Start[3]; // red, green, blue
-    bool Moves[3];
-    int CounterStart;
-    int CounterRestart;
-};
-constexpr TColourWave kWaves[] = {
-    /* lsGold   */ {{80, 80, 0}, {true, true, false}, 4, 4},
-    /* lsSilver */ {{0, 80, 80}, {false, true, true}, 4, 4},
-    /* lsPink   */ {{80, 0, 80}, {true, false, true}, 3, 3},
-    /* lsGreen  */ {{0, 80, 0}, {false, true, false}, 4, 4},
-};
-constexpr int kWaveStep = 20;
-
 int HexDigit(char c) {
     if (c >= '0' && c <= '9')
         return c - '0';
@@ -77,18 +62,6 @@ std::string FormatRgb(TRgb colour) {
         text += digits[c & 15];
     }
     return text;
-}
-
-TWaveColours::TWaveColours(TLineScheme scheme) {
-    const TColourWave& wave = kWaves[scheme];
-    Red = wave.Start[0];
-    Green = wave.Start[1];
-    Blue = wave.Start[2];
-    StepRed = wave.Moves[0] ? kWaveStep : 0;
-    StepGreen = wave.Moves[1] ? kWaveStep : 0;
-    StepBlue = wave.Moves[2] ? kWaveStep : 0;
-    Counter = wave.CounterStart;
-    Restart = wave.CounterRestart;
 }
 
 TRandomColours::TRandomColours(std::uint32_t seed) {

@@ -23,34 +23,47 @@ std::optional<TRgb> ParseRgb(std::string_view text);
 // "#RRGGBB" in upper case.
 std::string FormatRgb(TRgb colour);
 
+// Constant parameters of one brightness wave.
+struct TColourWave {
+    int Start[3];  // red, green, blue
+    bool Moves[3]; // which channels follow the wave
+    int CounterStart;
+    int CounterRestart;
+};
+
+inline constexpr TColourWave kWaves[] = {
+    /* lsGold   */ {{80, 80, 0}, {true, true, false}, 4, 4},
+    /* lsSilver */ {{0, 80, 80}, {false, true, true}, 4, 4},
+    /* lsPink   */ {{80, 0, 80}, {true, false, true}, 3, 3},
+    /* lsGreen  */ {{0, 80, 0}, {false, true, false}, 4, 4},
+};
+
 // A brightness wave: the moving channels climb and fall by 20 a step between reversals.
-class TWaveColours {
+// The wave is a constant of the type, so the loop knows which channels stand still.
+template <TLineScheme Scheme> class TWaveColours {
   public:
-    explicit TWaveColours(TLineScheme scheme);
     TRgb Next() {
         const TRgb colour{static_cast<std::uint8_t>(Red), static_cast<std::uint8_t>(Green),
                           static_cast<std::uint8_t>(Blue)};
         if (Counter == kCounterLimit) {
-            Counter = Restart;
-            StepRed = -StepRed;
-            StepGreen = -StepGreen;
-            StepBlue = -StepBlue;
+            Counter = kWave.CounterRestart;
+            Step = -Step;
         }
         // Plain variables, not an array: the compiler would otherwise add them up as a
         // vector and read each back from memory, a stall at every character.
-        Red += StepRed;
-        Green += StepGreen;
-        Blue += StepBlue;
+        Red += kWave.Moves[0] ? Step : 0;
+        Green += kWave.Moves[1] ? Step : 0;
+        Blue += kWave.Moves[2] ? Step : 0;
         ++Counter;
         return colour;
     }
 
   private:
+    static constexpr TColourWave kWave = kWaves[Scheme];
     static constexpr int kCounterLimit = 10;
-    int Red, Green, Blue;
-    int StepRed, StepGreen, StepBlue; // 20, -20, or 0 for a channel that keeps its value
-    int Counter;
-    int Restart;
+    int Red = kWave.Start[0], Green = kWave.Start[1], Blue = kWave.Start[2];
+    int Step = 20;
+    int Counter = kWave.CounterStart;
 };
 
 // Random colours, each channel from 60 to 255, from PCG32 (O'Neill's permuted congruential

@@ -136,20 +136,29 @@ template <class Emit>
     const auto begin = reinterpret_cast<const Byte*>(text.data());
     const Byte* end = begin + text.size();
     const Byte* s = begin;
-    for (const TCharacters::TOther& other : others) {
-        for (const Byte* to = begin + other.At; s < to;) {
-            const std::size_t length = TCharacters::SequenceLength(*s);
-            emit(s, length);
-            s += length;
+    // Branches, not arithmetic, on the lead byte: the next character's start is then known
+    // before this one's byte is read, so characters do not wait for each other.
+    const auto sequences = [&](const Byte* to) __attribute__((always_inline)) {
+        while (s < to) {
+            if (*s < 0x80) {
+                emit(s, 1);
+                ++s;
+            } else if (*s - 0xC0u < 0x20u) {
+                emit(s, 2);
+                s += 2;
+            } else {
+                const std::size_t length = TCharacters::SequenceLength(*s);
+                emit(s, length);
+                s += length;
+            }
         }
+    };
+    for (const TCharacters::TOther& other : others) {
+        sequences(begin + other.At);
         emit(s, other.Length);
         s += other.Length;
     }
-    while (s < end) {
-        const std::size_t length = TCharacters::SequenceLength(*s);
-        emit(s, length);
-        s += length;
-    }
+    sequences(end);
 }
 
 // The length of `text` in the chat's unit. A byte that is not valid UTF-8 counts as one
@@ -212,8 +221,19 @@ char* TLineStream::PutFrameStart(const TLineRequest& frame, char* out) {
     Known = nullptr;
     TOutput o(out);
     if (Kind != TSchemeKind::Tags) {
-        if (Kind == TSchemeKind::Wave)
-            Wave = TWaveColours(frame.Scheme);
+        switch (frame.Scheme) {
+        case lsSilver:
+            Wave = TWaveColours<lsSilver>();
+            break;
+        case lsPink:
+            Wave = TWaveColours<lsPink>();
+            break;
+        case lsGreen:
+            Wave = TWaveColours<lsGreen>();
+            break;
+        default:
+            Wave = TWaveColours<lsGold>();
+        }
         o.Put(kSizeOpen);
         o.Put(frame.SizeText);
         o.Put(">");
@@ -321,7 +341,7 @@ char* TLineStream::Put(std::string_view text, bool last, char* out, std::size_t&
     case TSchemeKind::Own:
         return as(Own);
     default:
-        return as(Wave);
+        return std::visit(as, Wave);
     }
 }
 
@@ -410,7 +430,8 @@ char* TLineStream::Whole(const TLineRequest& r, const TPlan& plan, char* out) {
             out = PutRuns(Own, r.Message, plan, out);
             break;
         default:
-            out = PutRuns(Wave, r.Message, plan, out);
+            out = std::visit([&](auto& wave) { return PutRuns(wave, r.Message, plan, out); },
+                             Wave);
         }
     }
     return End(out);

@@ -24,6 +24,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 // How a chat counts the length of what it takes.
@@ -131,7 +132,9 @@ class TLineStream {
 
     const TLineRequest* Frame = nullptr;
     TSchemeKind Kind = TSchemeKind::Wave;
-    TWaveColours Wave{lsGold};
+    std::variant<TWaveColours<lsGold>, TWaveColours<lsSilver>, TWaveColours<lsPink>,
+                 TWaveColours<lsGreen>>
+        Wave;
     TRandomColours Random;
     TOwnColours Own;
     // When set, the characters are known: one UTF-8 sequence each, but for these.
