@@ -380,8 +380,11 @@ TLineStream::TPlan TLineStream::Plan(const TLineRequest& r) {
     if (kind == TSchemeKind::Tags) {
         plan.Bytes = r.OpenTags.size() + r.Message.size() + r.CloseTags.size() + closers;
         if (r.Limit.Max) {
-            plan.Length = Length(r.OpenTags, unit) + Length(r.Message, unit) +
-                          2 * Length(r.CloseTags, unit) + kFontClose.size();
+            // Counted as one text: bytes that are not UTF-8 on their own may be at their
+            // meeting.
+            plan.Length =
+                Length(r.OpenTags + r.Message + r.CloseTags + r.CloseTags, unit) +
+                kFontClose.size();
             if (plan.Length > r.Limit.Max)
                 throw TLineTooLong(r.Limit, plan.Length);
         }
@@ -393,9 +396,12 @@ TLineStream::TPlan TLineStream::Plan(const TLineRequest& r) {
     plan.Elements = plan.Characters;
     if (r.Limit.Max) {
         // An element adds the same ASCII to the line in either unit.
-        const std::size_t fixed = kSizeOpen.size() + Length(r.SizeText, unit) + 1 +
-                                  Length(r.OpenTags, unit) + Length(r.Message, unit) +
-                                  Length(r.CloseTags, unit) + kFontClose.size();
+        // The tags meet only when there is no message between them.
+        const std::size_t tags = r.Message.empty()
+                                     ? Length(r.OpenTags + r.CloseTags, unit)
+                                     : Length(r.OpenTags, unit) + Length(r.CloseTags, unit);
+        const std::size_t fixed = kSizeOpen.size() + Length(r.SizeText, unit) + 1 + tags +
+                                  Length(r.Message, unit) + kFontClose.size();
         const std::size_t least = fixed + (plan.Characters ? kElementOverhead : 0);
         if (least > r.Limit.Max)
             throw TLineTooLong(r.Limit, least);
