@@ -9,14 +9,13 @@ echo "== Composer: 1 MiB messages against a memcpy of the same output"
 "$build/bench/composer_bench" --benchmark_min_time=0.5
 
 echo
-echo "== Command line: 8 MiB of input, gold, to /dev/null, against its floor:"
-echo "   cat of a file as large as the output, to /dev/null (best of 5 runs each)"
+echo "== Command line, every scheme, to /dev/null, against its floor: cat of a file as large"
+echo "   as the output (best of 5 runs each); 4 MiB of ASCII chat lines, of the same as one"
+echo "   line, and of mixed chat text (Russian and English words, about one emoji in eight)"
 cli="$build/src/cli/pestroslov-cli"
 input=$(mktemp)
 output=$(mktemp)
 trap 'rm -f "$input" "$output"' EXIT
-line='Hello, chat! <3 Hello, chat! <3 Hello, chat! <3 Hello, chat! <3 Hello, chat! <3'
-{ yes "$line" || true; } | head -c $((8 << 20)) >"$input"
 best() { # the shortest wall time of five runs of "${@:2}" reading $1, in seconds
     local t b= in=$1
     shift
@@ -27,15 +26,30 @@ best() { # the shortest wall time of five runs of "${@:2}" reading $1, in second
     done
     echo "$b"
 }
-for shape in "chat lines" "one line"; do
-    [[ $shape == "one line" ]] && tr '\n' ' ' <"$input" >"$output" && cp "$output" "$input"
-    "$cli" <"$input" >"$output"
-    cli_s=$(best "$input" "$cli")
-    floor_s=$(best /dev/null cat "$output")
-    awk -v s="$shape:" -v b="$(stat -c %s "$output")" -v c="$cli_s" -v f="$floor_s" 'BEGIN {
-        printf "%-24s %6.0f MB out in %.3f s, floor %.3f s: ratio %.2f (target <= 1.5)\n",
-               s, b / 1e6, c, f, c / f }'
+line='Hello, chat! <3 Hello, chat! <3 Hello, chat! <3 Hello, chat! <3 Hello, chat! <3'
+printf '%-12s %-8s %8s %8s %8s %8s  %s\n' text scheme "MB out" "cli s" "floor s" ratio "vs gold"
+for text in ascii "ascii line" chat; do
+    case $text in
+    ascii) { yes "$line" || true; } | head -c $((4 << 20)) >"$input" ;;
+    "ascii line") tr '\n' ' ' <"$input" >"$output" && cp "$output" "$input" ;;
+    chat) "$build/bench/chat_text" 4 >"$input" ;;
+    esac
+    gold=
+    for scheme in gold silver pink green random own tags; do
+        args=(-s "$scheme")
+        [[ $scheme == random ]] && args+=(--seed 1)
+        [[ $scheme == own ]] && args=(--colors '#FF8000,#FF3399,#6633FF')
+        "$cli" "${args[@]}" <"$input" >"$output"
+        cli_s=$(best "$input" "$cli" "${args[@]}")
+        floor_s=$(best /dev/null cat "$output")
+        [[ -n $gold ]] || gold=$cli_s
+        awk -v t="$text" -v s="$scheme" -v b="$(stat -c %s "$output")" -v c="$cli_s" \
+            -v f="$floor_s" -v g="$gold" 'BEGIN {
+            printf "%-12s %-8s %8.0f %8.3f %8.3f %8.2f  %.2f\n", t, s, b / 1e6, c, f, c / f, c / g }'
+    done
 done
+echo "   targets: gold <= 1.5x its floor on chat text (<= 1.2x on ASCII); every colour"
+echo "   scheme within 1.2x of gold"
 rm -f "$input" "$output"
 trap - EXIT
 "$build/bench/cli_peak_memory" "$cli" 1024

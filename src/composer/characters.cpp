@@ -51,7 +51,127 @@ struct TShortTable {
     }
 };
 
+// What the emoji fast path needs to know of a code point, from ICU's properties.
+enum : std::uint8_t {
+    kBase = 1,         // may start a character: Grapheme_Cluster_Break Other or a flag half
+    kPictograph = 2,   // Extended_Pictographic, Grapheme_Cluster_Break Other
+    kRegional = 4,     // a regional indicator, half of a flag
+    kZwj = 8,          // ZERO WIDTH JOINER
+    kJoinsBefore = 16, // Extend, ZWJ or SpacingMark: joins what comes before it
+    kEmojiExtend = 32, // an Extend that only emoji take (see IsEmojiExtend)
+};
+
+// Variation selectors, skin tones, the keycap mark and the tag characters of subdivision
+// flags: the extenders of emoji sequences, which never take part in the Indic rules.
+bool IsEmojiExtend(UChar32 cp) {
+    return cp == 0xFE0E || cp == 0xFE0F || (cp >= 0x1F3FB && cp <= 0x1F3FF) || cp == 0x20E3 ||
+           (cp >= 0xE0020 && cp <= 0xE007F);
+}
+
+std::uint8_t ClassOf(UChar32 cp) {
+    const auto gcb = u_getIntPropertyValue(cp, UCHAR_GRAPHEME_CLUSTER_BREAK);
+    std::uint8_t bits = 0;
+    if (gcb == U_GCB_OTHER || gcb == U_GCB_REGIONAL_INDICATOR)
+        bits |= kBase;
+    if (gcb == U_GCB_OTHER && u_hasBinaryProperty(cp, UCHAR_EXTENDED_PICTOGRAPHIC))
+        bits |= kPictograph;
+    if (gcb == U_GCB_REGIONAL_INDICATOR)
+        bits |= kRegional;
+    if (gcb == U_GCB_ZWJ)
+        bits |= kZwj;
+    if (gcb == U_GCB_EXTEND || gcb == U_GCB_ZWJ || gcb == U_GCB_SPACING_MARK)
+        bits |= kJoinsBefore;
+    if (gcb == U_GCB_EXTEND && IsEmojiExtend(cp))
+        bits |= kEmojiExtend;
+    return bits;
+}
+
+// The classes of the first two planes, where every emoji lives, made on first use.
+struct TClassTable {
+    static constexpr UChar32 kSize = 0x20000;
+    std::uint8_t Bits[kSize];
+    TClassTable() {
+        for (UChar32 cp = 0; cp < kSize; ++cp)
+            Bits[cp] = ClassOf(cp);
+    }
+    std::uint8_t operator()(char32_t cp) const {
+        return cp < static_cast<char32_t>(kSize) ? Bits[cp] : ClassOf(static_cast<UChar32>(cp));
+    }
+};
+
+char32_t Decode(const unsigned char* s, int length) {
+    switch (length) {
+    case 1:
+        return s[0];
+    case 2:
+        return (s[0] & 0x1Fu) << 6 | (s[1] & 0x3Fu);
+    case 3:
+        return (s[0] & 0x0Fu) << 12 | (s[1] & 0x3Fu) << 6 | (s[2] & 0x3Fu);
+    default:
+        return (s[0] & 0x07u) << 18 | (s[1] & 0x3Fu) << 12 | (s[2] & 0x3Fu) << 6 |
+               (s[3] & 0x3Fu);
+    }
+}
+
 } // namespace
+
+std::size_t TCharacters::FastCluster(const Byte* s, std::size_t at, std::size_t n, bool last) {
+    static const TClassTable classOf;
+    const Byte* end = s + n;
+    std::size_t p = at;
+    char32_t cp = 0;
+    // The code point at p: its length, 0 when the text ends before it is whole, -1 invalid.
+    const auto read = [&] {
+        const int length = Sequence(s + p, end);
+        if (length > 0)
+            cp = Decode(s + p, length);
+        return length;
+    };
+    int length = read();
+    if (length <= 0)
+        return 0;
+    std::uint8_t bits = classOf(cp);
+    if (!(bits & kBase))
+        return 0;
+    const bool pictograph = bits & kPictograph;
+    p += static_cast<std::size_t>(length);
+    if ((bits & kRegional) && p < n) { // a flag: the pair is one character
+        length = read();
+        if (length == 0)
+            return 0;
+        if (length > 0 && (classOf(cp) & kRegional))
+            p += static_cast<std::size_t>(length);
+    }
+    for (;;) {
+        if (p == n)
+            return last ? p : 0;
+        length = read();
+        if (length < 0)
+            return p; // nothing joins an invalid byte
+        if (length == 0)
+            return 0;
+        bits = classOf(cp);
+        if (bits & kEmojiExtend) {
+            p += static_cast<std::size_t>(length);
+            continue;
+        }
+        if (bits & kZwj) { // a pictograph after it joins the chain
+            if (!pictograph)
+                return 0;
+            p += static_cast<std::size_t>(length);
+            if (p == n)
+                return 0;
+            length = read();
+            if (length <= 0 || !(classOf(cp) & kPictograph))
+                return 0;
+            p += static_cast<std::size_t>(length);
+            continue;
+        }
+        if (bits & kJoinsBefore)
+            return 0;
+        return p; // anything else begins a character of its own
+    }
+}
 
 TCharacters::TCharacters() {
     static const TShortTable table(kNothingJoinsAfter, kNothingJoinsBefore);
@@ -99,6 +219,7 @@ void TCharacters::WalkSlowly(const Byte* text, std::size_t at, std::size_t size,
     std::size_t run = at;
     std::int32_t units = 0;
     bool endCertain = false;
+    char32_t prior = 0; // the code point before the last
     for (;;) {
         if (run == size) {
             endCertain = last;
@@ -130,6 +251,16 @@ void TCharacters::WalkSlowly(const Byte* text, std::size_t at, std::size_t size,
             rules.Units[units++] = static_cast<UChar>(0xDC00 | (cp & 0x3FF));
         }
         run += static_cast<std::size_t>(length);
+        // The run ends at an ASCII character that surely begins a character of its own
+        // (only CR before LF and a Prepend before anything hold on to what follows), so
+        // the fast paths take over again after the few characters that needed the rules.
+        if (cp < 0x80 && cp != '\n' && offset > 0 && prior != '\r' &&
+            u_getIntPropertyValue(static_cast<UChar32>(prior), UCHAR_GRAPHEME_CLUSTER_BREAK) !=
+                U_GCB_PREPEND) {
+            endCertain = run == size && last;
+            break;
+        }
+        prior = cp;
     }
     rules.Offsets[units] = static_cast<std::uint32_t>(run - at);
 

@@ -7,8 +7,9 @@
 // (only contrived text has one: hundreds of combining marks) is cut there and the rest
 // begins anew, so text arriving in pieces never needs more than that held back.
 //
-// The common cases (ASCII, and pairs of letters below U+0800) are decided from a table
-// without asking ICU; the text may arrive cut anywhere, even inside a UTF-8 sequence.
+// The common cases (ASCII, pairs of letters below U+0800, and emoji sequences) are decided
+// from tables made from ICU's properties without asking ICU's rules; the text may arrive cut
+// anywhere, even inside a UTF-8 sequence.
 #pragma once
 
 #include <cstddef>
@@ -77,6 +78,12 @@ class TCharacters {
         return 0;
     }
 
+    // The end of the character at `at` when it is a common one whose end is plain at once:
+    // a pictograph, a flag or any other plain code point, with the emoji extenders after it
+    // (variation selectors, skin tones, the keycap mark, tag characters) and ZWJ chains of
+    // pictographs (👩‍❤️‍💋‍👨, 🏳️‍🌈, 1️⃣, 🏴󠁧󠁢󠁳󠁣󠁴󠁿). 0 when ICU's rules must decide.
+    static std::size_t FastCluster(const Byte* s, std::size_t at, std::size_t n, bool last);
+
     // The full rules from `at`, a character's start: fills Ends with the ends of the
     // characters that are certain (none when more text is needed).
     void WalkSlowly(const Byte* text, std::size_t at, std::size_t size, bool last);
@@ -124,6 +131,11 @@ inline std::size_t TCharacters::Walk(std::string_view text, bool last, Emit&& em
         }
         if (length == 0)
             break;
+        if (const std::size_t e = FastCluster(s, at, n, last)) {
+            emit(s + at, e - at);
+            at = e;
+            continue;
+        }
         WalkSlowly(s, at, n, last);
         if (Ends.empty())
             break;
