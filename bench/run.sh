@@ -56,12 +56,13 @@ trap - EXIT
 
 echo
 echo "== Make with huge messages, and the idle window with a 5 MB message, under Xvfb"
-work=$(mktemp -d)
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
-xvfb=$!
-trap 'kill $xvfb 2>/dev/null; wait 2>/dev/null; rm -rf "$work"' EXIT
-for _ in $(seq 100); do [[ -s "$work/display" ]] && break; sleep 0.1; done
-DISPLAY=":$(cat "$work/display")" QT_QPA_PLATFORM=xcb "$build/bench/make_bench" 2>/dev/null
+source "$here/../tests/xvfb.sh"
+start_xvfb
+trap 'kill "$XVFB_PID" 2>/dev/null; wait 2>/dev/null' EXIT
+QT_QPA_PLATFORM=xcb "$build/bench/make_bench" 2>/dev/null
+kill "$XVFB_PID" 2>/dev/null
+wait 2>/dev/null || true
+trap - EXIT
 
 echo
 echo "== Start-up"
