@@ -33,7 +33,9 @@ $(SANITIZE)/CMakeCache.txt: | setup
 sanitize-build: setup $(SANITIZE)/CMakeCache.txt
 	cmake --build $(SANITIZE) -j$(JOBS)
 
-run: build
+# Only the window and what it links: the tests and benchmarks wait for `make test` and `make bench`.
+run: configure
+	cmake --build $(BUILD) -j$(JOBS) --target pestroslov
 	$(BUILD)/src/window/pestroslov
 
 test: build sanitize-build
