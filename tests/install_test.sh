@@ -42,6 +42,11 @@ desktop-file-validate "$prefix/share/applications/$id.desktop"
 # Pedantic, and not one remark: software centres judge by the same rules.
 report=$(appstreamcli validate --no-net --pedantic --explain "$prefix/share/metainfo/$id.metainfo.xml" 2>&1) ||
     fail "appstreamcli: $report"
-[[ $report == 'Validation was successful.' ]] || fail "appstreamcli has remarks: $report"
+# With a remark, even a pedantic one, the summary line names it ("successful: pedantic: 1").
+[[ $(wc -l <<<"$report") -eq 1 && $report == *'Validation was successful.' ]] ||
+    fail "appstreamcli has remarks: $report"
+# What a software centre shows beside the validator's rules: the homepage and a screenshot.
+grep -q '<url type="homepage">https://' "$prefix/share/metainfo/$id.metainfo.xml" || fail "no homepage"
+grep -q '<screenshot type="default">' "$prefix/share/metainfo/$id.metainfo.xml" || fail "no screenshot"
 "$prefix/bin/pestroslov-cli" --version
 echo "PASS: installed and validated under $prefix"
