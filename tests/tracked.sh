@@ -1,7 +1,8 @@
 # Sourced by the end-to-end tests that count what the program starts. track LOG COMMAND...
-# starts the command, its output to LOG, in the background below subreaper.py and sets app_pid; tracked lists the command
-# and what it started that still runs, by parent pid, so a helper that forked into the background
-# counts and nothing else on the machine does; app_status waits for the command's exit status.
+# starts the command, its output to LOG, in the background below subreaper.py and sets
+# app_pid; tracked lists the command and what it started that still runs, by parent pid, so a
+# helper that forked into the background counts and nothing else on the machine does;
+# app_status waits for the command's exit status.
 # Uses the caller's $work folder, its trackers array (for the cleanup) and its fail.
 track() {
     rm -rf "$work/tracked"
