@@ -10,7 +10,7 @@ DEB_OUT ?= build-deb
 # fuzzer-no-link: coverage for the fuzzer in the code under test, not just the fuzz target.
 SANITIZER_FLAGS = -fsanitize=address,undefined,fuzzer-no-link -fno-sanitize-recover=all -fno-omit-frame-pointer
 
-.PHONY: all setup configure build sanitize-build run test bench fuzz deb clean
+.PHONY: all setup configure build sanitize-build run test bench fuzz deb screenshot clean
 
 all: build
 
@@ -33,7 +33,9 @@ $(SANITIZE)/CMakeCache.txt: | setup
 sanitize-build: setup $(SANITIZE)/CMakeCache.txt
 	cmake --build $(SANITIZE) -j$(JOBS)
 
-run: build
+# Only the window and what it links: the tests and benchmarks wait for `make test` and `make bench`.
+run: configure
+	cmake --build $(BUILD) -j$(JOBS) --target pestroslov
 	$(BUILD)/src/window/pestroslov
 
 test: build sanitize-build
@@ -46,10 +48,15 @@ fuzz: sanitize-build
 bench: build
 	./bench/run.sh $(BUILD)
 
-# The binary package, built by dpkg-buildpackage from a copy of this tree, then lintian on it.
+# The binary packages (pestroslov and pestroslov-cli), built by dpkg-buildpackage from a copy
+# of this tree, then lintian on both through the .changes: not one tag, pedantic ones included.
 deb: setup
 	JOBS=$(JOBS) ./scripts/build-deb.sh $(DEB_OUT)
-	lintian --fail-on error,warning $(DEB_OUT)/pestroslov_*.changes
+	lintian --pedantic --display-info --fail-on error,warning,info,pedantic $(DEB_OUT)/pestroslov_*.changes
+
+# desktop/screenshot.png anew, from the window on a private Xvfb.
+screenshot: build
+	./scripts/screenshot.sh $(BUILD)
 
 clean:
 	rm -rf $(BUILD) $(SANITIZE) $(DEB_OUT)

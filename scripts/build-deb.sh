@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds the binary Debian package and leaves it, with its .buildinfo and .changes, in OUT-DIR.
+# Builds the binary Debian packages (the window, pestroslov, and the command line,
+# pestroslov-cli) and leaves them, with their .buildinfo and .changes, in OUT-DIR.
 # dpkg-buildpackage writes beside the tree it builds and dh leaves its files inside it, so the
 # build runs on a copy of the tree (its files that git tracks or would track) in a temporary
 # folder, and this tree stays clean.
@@ -31,7 +32,7 @@ fi
 
 # A calling make's flags (its jobserver above all) are not for the package's own make.
 unset MAKEFLAGS MFLAGS MAKELEVEL
-# noddebs: the one package a user installs, without the separate debug-symbols package.
+# noddebs: the packages a user installs, without the separate debug-symbols packages.
 (cd "$tree" &&
     DEB_BUILD_OPTIONS="${DEB_BUILD_OPTIONS:+$DEB_BUILD_OPTIONS }noddebs" \
         dpkg-buildpackage "${build[@]}" -us -uc -J"${JOBS:-2}")
@@ -40,7 +41,7 @@ shopt -s nullglob
 results=("$work"/*.deb "$work"/*.buildinfo "$work"/*.changes "$work"/*.dsc "$work"/*.tar.*)
 [[ ${#results[@]} -gt 0 ]] || { echo "build-deb: dpkg-buildpackage left no package" >&2; exit 1; }
 # An earlier build's files would be taken for this one's.
-rm -f "$out"/pestroslov_*.deb "$out"/pestroslov_*.buildinfo "$out"/pestroslov_*.changes \
-    "$out"/pestroslov_*.dsc "$out"/pestroslov_*.tar.*
+rm -f "$out"/pestroslov_*.deb "$out"/pestroslov-cli_*.deb "$out"/pestroslov_*.buildinfo \
+    "$out"/pestroslov_*.changes "$out"/pestroslov_*.dsc "$out"/pestroslov_*.tar.*
 mv -f "${results[@]}" "$out"/
 for f in "${results[@]}"; do echo "$out/${f##*/}"; done

@@ -17,13 +17,20 @@ packages=(
   clang-14 libfuzzer-14-dev libclang-rt-14-dev
   xvfb xauth xdotool x11-utils imagemagick
   xfce4-clipman dbus-daemon  # a clipboard manager that runs headless, for the end-to-end test
+  dbus-bin  # dbus-run-session: each window test on a private session bus
   weston  # a Wayland compositor, nested in Xvfb, for the end-to-end test on Wayland
   desktop-file-utils appstream
   # the Debian package (make deb), its check, the manual pages and the completion
   debhelper dpkg-dev fakeroot lintian man-db groff-base bash-completion
-  at-spi2-core python3-pyatspi dbus-bin  # the accessibility tree, read as a screen reader reads it
+  librsvg2-bin  # rsvg-convert: the icon's PNG sizes from its SVG
+  zsh fish  # the zsh and fish completions, loaded by their own shells in the test
+  at-spi2-core python3-pyatspi  # the accessibility tree, read as a screen reader reads it
   # the window's font: narrow enough for the layout's 8-point labels
   fonts-liberation2
+  # what users type beyond Latin and Cyrillic: colour emoji, and Devanagari (the smallest font
+  # that covers it)
+  fonts-noto-color-emoji fonts-lohit-deva
+  qt6-translations-l10n  # Qt's own texts (context menus, dialogs) in Russian
 )
 
 missing=()

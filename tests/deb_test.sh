@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# The Debian package from end to end: source and binary built from a copy of the source tree,
-# lintian with no error and no warning, then unpacked into a temporary root where both
-# programs run, the manual pages render and the bash completion completes.
+# The Debian packages from end to end: source and both binaries (the window, pestroslov, and
+# the command line, pestroslov-cli) built from a copy of the source tree, lintian with not one
+# tag (pedantic ones included), the command line's dependencies free of Qt and X, no run path,
+# then each unpacked into a temporary root where its program runs, the manual pages render,
+# the completions complete, and the icons, licence and README are in place.
 # Usage: deb_test.sh SOURCE-DIR
 set -euo pipefail
 src=$(cd "$1" && pwd)
@@ -14,8 +16,9 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 # What an in-tree build would leave: dh's files in debian/, its build folder, the results
 # beside the tree.
 leftovers() {
-    (cd "$src" && ls -d debian/.debhelper debian/pestroslov debian/files debian/*.substvars \
-        debian/debhelper-build-stamp obj-* ../pestroslov_* 2>/dev/null) || true
+    (cd "$src" && ls -d debian/.debhelper debian/pestroslov debian/pestroslov-cli debian/files \
+        debian/*.substvars \
+        debian/debhelper-build-stamp obj-* ../pestroslov_* ../pestroslov-cli_* 2>/dev/null) || true
 }
 before=$(leftovers)
 if ! "$src/scripts/build-deb.sh" --full "$work/out" >"$work/build.log" 2>&1; then
@@ -24,40 +27,75 @@ if ! "$src/scripts/build-deb.sh" --full "$work/out" >"$work/build.log" 2>&1; the
 fi
 [[ $(leftovers) == "$before" ]] || fail "the build left files in or beside $src: $(leftovers)"
 debs=("$work"/out/*.deb)
-[[ ${#debs[@]} -eq 1 ]] || fail "expected one .deb, got: ${debs[*]##*/}"
-deb=${debs[0]}
-echo "built ${deb##*/}, $(stat -c %s "$deb") bytes"
+window_deb=$(ls "$work"/out/pestroslov_*.deb)
+cli_deb=$(ls "$work"/out/pestroslov-cli_*.deb)
+[[ ${#debs[@]} -eq 2 && -f $window_deb && -f $cli_deb ]] ||
+    fail "expected pestroslov and pestroslov-cli, got: ${debs[*]##*/}"
+for deb in "${debs[@]}"; do echo "built ${deb##*/}, $(stat -c %s "$deb") bytes"; done
 
-# Lintian on the .changes: the binary package, the source package and the build's record.
+# Lintian on the .changes: both binary packages, the source package and the build's record.
 set +e
-lint=$(lintian --fail-on error,warning --display-info --pedantic "$work"/out/*.changes 2>&1)
+lint=$(lintian --fail-on error,warning,info,pedantic --display-info --pedantic "$work"/out/*.changes 2>&1)
 lint_code=$?
 set -e
-grep -v '^running with root privileges' <<<"$lint" || true
-[[ $lint_code -eq 0 ]] || fail "lintian finds errors or warnings (exit $lint_code)"
-echo "lintian: no errors, no warnings"
+lint=$(grep -v '^running with root privileges' <<<"$lint" || true)
+[[ -n $lint ]] && echo "$lint"
+[[ $lint_code -eq 0 && -z $lint ]] || fail "lintian prints tags (exit $lint_code)"
+echo "lintian --pedantic: not one tag"
 
-root=$work/root
-dpkg-deb -x "$deb" "$root"
-bins=$(cd "$root/usr/bin" && ls | xargs)
-[[ $bins == "pestroslov pestroslov-cli" ]] || fail "usr/bin holds '$bins'"
+# A server installs the command line without the GUI stack.
+cli_depends=$(dpkg-deb -f "$cli_deb" Depends)
+echo "pestroslov-cli depends on: $cli_depends"
+if grep -Ei 'qt|libx|xcb|libgl|wayland|fontconfig|freetype' <<<"$cli_depends"; then
+    fail "pestroslov-cli depends on a Qt or X library"
+fi
+[[ $cli_depends == *libicu* ]] || fail "pestroslov-cli does not depend on ICU"
+[[ $(dpkg-deb -f "$window_deb" Depends) != *pestroslov-cli* ]] ||
+    fail "the window depends on pestroslov-cli, which it does not run"
 
-version=$("$root/usr/bin/pestroslov-cli" --version)
-[[ $version == "pestroslov-cli $(dpkg-deb -f "$deb" Version)" ]] ||
-    fail "pestroslov-cli --version says '$version', the package is $(dpkg-deb -f "$deb" Version)"
+cli_root=$work/cli-root
+window_root=$work/window-root
+dpkg-deb -x "$cli_deb" "$cli_root"
+dpkg-deb -x "$window_deb" "$window_root"
+[[ $(ls "$cli_root/usr/bin" | xargs) == pestroslov-cli ]] || fail "pestroslov-cli's usr/bin holds the wrong files"
+[[ $(ls "$window_root/usr/bin" | xargs) == pestroslov ]] || fail "pestroslov's usr/bin holds the wrong files"
+for bin in "$cli_root/usr/bin/pestroslov-cli" "$window_root/usr/bin/pestroslov"; do
+    ! readelf -d "$bin" | grep -E 'RPATH|RUNPATH' || fail "${bin##*/} has a run path"
+done
+
+# The licence (in Debian's copyright file) and the README in each package's doc folder.
+for root in "$cli_root" "$window_root"; do
+    doc=$(ls -d "$root"/usr/share/doc/pestroslov*)
+    grep -q 'License: Expat' "$doc/copyright" && grep -q 'Permission is hereby granted' "$doc/copyright" ||
+        fail "${doc##*/}: the copyright file lacks the licence"
+    ls "$doc"/README* >/dev/null 2>&1 || fail "${doc##*/}: no README"
+done
+
+icons=$window_root/usr/share/icons/hicolor
+id=org.example.pestroslov
+for f in scalable/apps/$id.svg 32x32/apps/$id.png 64x64/apps/$id.png 128x128/apps/$id.png \
+         256x256/apps/$id.png; do
+    [[ -s $icons/$f ]] || fail "no icon $f"
+done
+[[ -s $window_root/usr/share/metainfo/$id.metainfo.xml && -s $window_root/usr/share/applications/$id.desktop ]] ||
+    fail "no metainfo or desktop entry"
+
+version=$("$cli_root/usr/bin/pestroslov-cli" --version)
+[[ $version == "pestroslov-cli $(dpkg-deb -f "$cli_deb" Version)" ]] ||
+    fail "pestroslov-cli --version says '$version', the package is $(dpkg-deb -f "$cli_deb" Version)"
 echo "$version"
 
 set +e
-err=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$root/usr/bin/pestroslov" 2>&1 >/dev/null)
+err=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$window_root/usr/bin/pestroslov" 2>&1 >/dev/null)
 code=$?
 set -e
 echo "pestroslov without a display: exit $code: $err"
 [[ $code -eq 1 && $err == *"no display"* && $(wc -l <<<"$err") -eq 1 ]] ||
     fail "the window's no-display line"
 
-man1=$root/usr/share/man/man1
-"$tests/cli_manual_test.sh" "$root/usr/bin/pestroslov-cli" "$man1/pestroslov-cli.1.gz" \
-    "$man1/pestroslov.1.gz"
-"$tests/completion_test.sh" "$root/usr/share/bash-completion/completions/pestroslov-cli" \
-    "$root/usr/bin/pestroslov-cli"
-echo "PASS: ${deb##*/} builds, passes lintian and works unpacked"
+"$tests/cli_manual_test.sh" "$cli_root/usr/bin/pestroslov-cli" "$cli_root/usr/share/man/man1/pestroslov-cli.1.gz" \
+    "$window_root/usr/share/man/man1/pestroslov.1.gz"
+share=$cli_root/usr/share
+"$tests/completion_test.sh" "$cli_root/usr/bin/pestroslov-cli" "$share/bash-completion/completions/pestroslov-cli" \
+    "$share/zsh/vendor-completions/_pestroslov-cli" "$share/fish/vendor_completions.d/pestroslov-cli.fish"
+echo "PASS: ${window_deb##*/} and ${cli_deb##*/} build, pass lintian and work unpacked"

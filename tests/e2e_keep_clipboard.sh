@@ -14,10 +14,13 @@ xprobe=$3
 work=$(mktemp -d)
 pids=()
 groups=()
-mark="pestroslov-e2e-$$-$RANDOM"
+trackers=()
 cleanup() {
     for group in "${groups[@]}"; do kill -- "-$group" 2>/dev/null || true; done
-    for pid in "${pids[@]}" $(ours); do kill "$pid" 2>/dev/null || true; done
+    for tracker in "${trackers[@]}"; do
+        for pid in $(descendants "$tracker") "$tracker"; do kill "$pid" 2>/dev/null || true; done
+    done
+    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
     wait 2>/dev/null || true
     rm -rf "$work"
 }
@@ -26,12 +29,14 @@ fail() { echo "FAIL: $*" >&2; [[ -f $work/app.log ]] && sed 's/^/  app: /' "$wor
 now() { date +%s%N; }
 ms_since() { echo $((($(now) - $1) / 1000000)); }
 
-# Our processes: the program and whatever it started carry a variable nothing else has.
-ours() {
-    grep -lzsxF "PESTROSLOV_E2E_MARK=$mark" /proc/[0-9]*/environ 2>/dev/null | cut -d/ -f3 || true
-}
+# Our processes: the program and whatever it started, by parent pid. A session bus that Qt
+# autolaunched through X11 (dbus-launch, dbus-daemon, where dbus-x11 is installed) would be
+# among them: the program runs with none (make test gives every window test
+# DBUS_SESSION_BUS_ADDRESS=disabled:), and nothing needs one.
+ours() { tracked; }
 
 source "$(dirname "$0")/xvfb.sh"
+source "$(dirname "$0")/tracked.sh"
 start_xvfb
 unset WAYLAND_DISPLAY QT_QPA_PLATFORM
 
@@ -46,22 +51,23 @@ copy_file() {
     fail "another client could not copy $1"
 }
 # Qt offers text/plain among its targets, xclip only UTF8_STRING: the program holds the
-# clipboard when text/plain is offered.
+# clipboard when text/plain is offered. Make with the million characters takes seconds on an idle
+# machine and has taken 94 s on a busy one: the bound is generous.
 wait_program_owns() {
-    for _ in $(seq 300); do
+    local deadline=$((SECONDS + 300))
+    while ((SECONDS < deadline)); do
         timeout 5 xclip -o -selection clipboard -t TARGETS 2>/dev/null | grep -qx 'text/plain' && return
         sleep 0.1
     done
-    fail "the program did not take the clipboard"
+    fail "the program did not take the clipboard within 300 s"
 }
 
 # About 1 start in 40 under Xvfb fails at once with "could not connect to display": start again.
 start_app() {
     for attempt in 1 2 3; do
         wid=
-        PATH=$app_path PESTROSLOV_E2E_MARK=$mark QT_LOGGING_RULES='pestroslov.clipboard.info=true' \
-            "$app" >"$work/app.log" 2>&1 &
-        app_pid=$!
+        track "$work/app.log" env PATH="$app_path" QT_LOGGING_RULES='pestroslov.clipboard.info=true' \
+            "$app"
         for _ in $(seq 300); do
             wid=$(xdotool search --onlyvisible --pid "$app_pid" --name 'Пестрослов' 2>/dev/null) && break
             kill -0 "$app_pid" 2>/dev/null || break
@@ -73,7 +79,7 @@ start_app() {
             sleep 0.3
             return
         fi
-        wait "$app_pid" 2>/dev/null || true
+        app_status >/dev/null
         grep -q 'could not connect to display' "$work/app.log" || fail "no window"
         echo "start $attempt: could not connect to display; starting again" >&2
     done
@@ -161,7 +167,8 @@ run_case() {
     [[ -n $gone ]] || fail "$name: the window stayed after Exit"
     for _ in $(seq 3000); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.01; done
     kill -0 "$app_pid" 2>/dev/null && fail "$name: the program did not end after Exit"
-    wait "$app_pid" || fail "$name: the program ended with status $?"
+    status=$(app_status)
+    [[ $status -eq 0 ]] || fail "$name: the program ended with status $status"
     local ended
     ended=$(ms_since "$start")
 
@@ -243,7 +250,8 @@ start=$(now)
 exit_button
 for _ in $(seq 3000); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.01; done
 kill -0 "$app_pid" 2>/dev/null && fail "manager: the program did not end after Exit"
-wait "$app_pid" || fail "manager: the program ended with status $?"
+status=$(app_status)
+[[ $status -eq 0 ]] || fail "manager: the program ended with status $status"
 ended=$(ms_since "$start")
 grep -q 'clipboard at exit: left to the clipboard manager' "$work/app.log" || fail "manager: not left to it"
 [[ -z $(ours) ]] || fail "manager: processes of ours left running: $(ours)"

@@ -10,20 +10,23 @@ cli=$2
 
 work=$(mktemp -d)
 pids=()
-mark="pestroslov-e2e-wl-$$-$RANDOM"
+trackers=()
 cleanup() {
-    for pid in "${pids[@]}" $(ours); do kill "$pid" 2>/dev/null || true; done
+    for tracker in "${trackers[@]}"; do
+        for pid in $(descendants "$tracker") "$tracker"; do kill "$pid" 2>/dev/null || true; done
+    done
+    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
     wait 2>/dev/null || true
     rm -rf "$work"
 }
 trap cleanup EXIT
 fail() { echo "FAIL: $*" >&2; [[ -f $work/app.log ]] && sed 's/^/  app: /' "$work/app.log" >&2; exit 1; }
-# The program and whatever it started carry a variable nothing else has.
-ours() {
-    grep -lzsxF "PESTROSLOV_E2E_MARK=$mark" /proc/[0-9]*/environ 2>/dev/null | cut -d/ -f3 || true
-}
+# The program and whatever it started, by parent pid; the program runs with no session bus
+# (make test gives every window test DBUS_SESSION_BUS_ADDRESS=disabled:).
+ours() { tracked; }
 
 source "$(dirname "$0")/xvfb.sh"
+source "$(dirname "$0")/tracked.sh"
 start_xvfb 1280x1024x24
 export XDG_RUNTIME_DIR=$work/runtime WAYLAND_DISPLAY=pestroslov-test
 mkdir -m 700 "$XDG_RUNTIME_DIR"
@@ -52,9 +55,8 @@ printf '%s' "$message" >"$work/message"
 { "$cli" <"$work/message" | head -c -1; printf '\r\n'; } >"$work/expected"
 copy_file "$work/message"
 
-env -u DISPLAY PESTROSLOV_E2E_MARK="$mark" QT_QPA_PLATFORM=wayland \
-    QT_LOGGING_RULES="pestroslov.clipboard.info=true" "$app" >"$work/app.log" 2>&1 &
-app_pid=$!
+track "$work/app.log" env -u DISPLAY QT_QPA_PLATFORM=wayland \
+    QT_LOGGING_RULES="pestroslov.clipboard.info=true" "$app"
 xdotool windowfocus --sync "$compositor"
 # The form is 523 x 204, centred on the 800 x 600 output; a place in it, on the screen:
 click() { xdotool mousemove $(((800 - 523) / 2 + $1)) $(((600 - 204) / 2 + $2)) click 1; }
@@ -79,7 +81,8 @@ click 484 73 # "Выход"
 for _ in $(seq 3000); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.01; done
 ended=$((($(date +%s%N) - start) / 1000000))
 kill -0 "$app_pid" 2>/dev/null && fail "the program did not end after Exit"
-wait "$app_pid" || fail "the program ended with status $?"
+status=$(app_status)
+[[ $status -eq 0 ]] || fail "the program ended with status $status"
 clipboard_to "$work/actual" || true
 cmp -s "$work/expected" "$work/actual" ||
     fail "after Exit the clipboard does not hold the line but: $(head -c 100 "$work/actual")"

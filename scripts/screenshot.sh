@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# Renews the screenshot that the README and the AppStream metainfo show: the window on a private
+# Xvfb, a greeting pasted into the message field, "Есть!" pressed, then the window captured.
+# Usage: screenshot.sh [BUILD-DIR [OUT.png]]  (defaults: build, desktop/screenshot.png)
+set -euo pipefail
+src=$(cd "$(dirname "$0")/.." && pwd)
+build=${1:-$src/build}
+out=${2:-$src/desktop/screenshot.png}
+app=$build/src/window/pestroslov
+[[ -x $app ]] || { echo "screenshot: no $app; run make build first" >&2; exit 1; }
+
+work=$(mktemp -d)
+pids=()
+cleanup() {
+    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+    wait 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "screenshot: $*" >&2; exit 1; }
+source "$src/tests/xvfb.sh"
+start_xvfb 800x600x24
+unset WAYLAND_DISPLAY
+# The program as a fresh user meets it: no session bus to autolaunch, no settings of ours.
+export QT_QPA_PLATFORM=xcb DBUS_SESSION_BUS_ADDRESS=disabled: XDG_CONFIG_HOME=$work/config
+
+message='Привет всем! Hi 👋'
+printf '%s' "$message" | xclip -i -selection clipboard >/dev/null 2>&1 &
+pids+=($!)
+"$app" >"$work/app.log" 2>&1 &
+pids+=($!)
+wid=$(timeout 30 xdotool search --sync --onlyvisible --name 'Пестрослов') ||
+    fail "no window: $(cat "$work/app.log")"
+wid=${wid%%$'\n'*}
+xdotool windowfocus --sync "$wid"
+sleep 0.5
+# The message field, then "Есть!" (the form's places).
+xdotool mousemove --window "$wid" 260 20 click 1 key ctrl+a ctrl+v
+sleep 0.3
+xdotool mousemove --window "$wid" 428 48 click 1
+# Away from the buttons, so that none is drawn hovered; the status bar then shows no tip.
+xdotool mousemove 790 590
+sleep 1
+import -window "$wid" "$work/shot.png"
+# No metadata that changes with each run: the file changes only when the window does.
+convert "$work/shot.png" -strip -define png:exclude-chunks=date,time "$out"
+identify "$out"
