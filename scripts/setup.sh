@@ -10,6 +10,7 @@ packages=(
   qt6-wayland  # the native Wayland back end, so a Wayland-only session needs no X server
   libicu-dev  # character boundaries as current Unicode draws them
   libxcb1-dev  # asks the X server whether a clipboard manager runs
+  libgumbo-dev  # the preview reads the line as a browser does, with an HTML5 parser
   # run time: keep the clipboard's line after the program ends (X11, Wayland)
   xclip wl-clipboard
   # tests and benchmarks
@@ -24,6 +25,7 @@ packages=(
   at-spi2-core python3-pyatspi dbus-bin  # the accessibility tree, read as a screen reader reads it
   # the window's font: narrow enough for the layout's 8-point labels
   fonts-liberation2
+  fonts-noto-color-emoji  # the preview draws an emoji sequence as one glyph, as a browser does
 )
 
 missing=()
