@@ -221,6 +221,16 @@ qsizetype Graphemes(QStringView text) {
     return count;
 }
 
+QList<qsizetype> GraphemeEnds(QStringView text) {
+    QList<qsizetype> ends;
+    if (text.isEmpty())
+        return ends;
+    const TCharacterBreaks breaks(text);
+    for (qsizetype p = breaks.Following(0); p > 0; p = breaks.Following(p))
+        ends.append(p);
+    return ends;
+}
+
 TPieceCounts CountPiece(QStringView html, TReadState entry) {
     TPieceCounts counts;
     counts.Utf8Bytes = Utf8Size(html);

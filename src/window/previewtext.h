@@ -1,9 +1,10 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringView>
 
-// What the preview needs to know of a line of HTML beyond what Qt renders: where a long
+// What the preview needs to know of a line of HTML beyond its rendering: where a long
 // line may be cut without breaking its markup, and the counts a chat user cares about.
 // Plain functions over text, so they are cheap to test and to run on many megabytes.
 namespace PreviewText {
@@ -17,6 +18,9 @@ qsizetype Utf8Size(QStringView text);
 
 // Characters as the reader sees them (extended grapheme clusters).
 qsizetype Graphemes(QStringView text);
+
+// Where each of those characters ends in `text`, in order; the last is text.size().
+QList<qsizetype> GraphemeEnds(QStringView text);
 
 // Where reading a line of HTML stands between two of its pieces.
 struct TReadState {
