@@ -219,6 +219,7 @@ class TPreviewTest : public QObject {
         QTest::newRow("markup hidden")    << "<b>a&amp;b</b> <i>c</i>"  << 23 << 23 << 5;
         QTest::newRow("numeric entity joins") << "e&#769;!"             << 8  << 8  << 2;
         QTest::newRow("line breaks dropped")  << "ab\ncd\n"             << 4  << 4  << 4;
+        QTest::newRow("spaces: none leads or ends") << "  a  b  "       << 8  << 8  << 3;
         QTest::newRow("empty")            << ""                         << 0  << 0  << 0;
         const QString gold = QString::fromStdString(
             ComposeLineSeeded({"3", "<b>", "</b>", "Hi 👋🏽", lsGold}, 0));
@@ -517,14 +518,15 @@ class TPreviewTest : public QObject {
         // The counts are of the whole line.
         QCOMPARE(Number(P().Length), line.size());
         QCOMPARE(Number(P().Size), line.toUtf8().size());
-        QCOMPARE(Number(P().Visible), Graphemes(unit) * units);
+        // The message's last space ends the line, and a browser shows no space there.
+        QCOMPARE(Number(P().Visible), Graphemes(unit) * units - 1);
         // An edit far beyond the shown part still counts.
         QTest::keyClick(C->Memo1, Qt::Key_End, Qt::ControlModifier);
         QTest::sendKeyEvent(QTest::Click, C->Memo1, Qt::Key_unknown, QString("ё"), Qt::NoModifier);
         Idle();
         QCOMPARE(Number(P().Length), line.size() + 1);
         QCOMPARE(Number(P().Size), line.toUtf8().size() + 2);
-        QCOMPARE(Number(P().Visible), Graphemes(unit) * units + 1);
+        QCOMPARE(Number(P().Visible), Graphemes(unit) * units + 1); // the space, then ё
         // Back to a short line: whole again.
         Make(1, "short");
         QVERIFY(P().CutNote->isHidden());

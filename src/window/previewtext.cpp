@@ -236,14 +236,20 @@ TPieceCounts CountPiece(QStringView html, TReadState entry) {
     counts.Utf8Bytes = Utf8Size(html);
     TGraphemeCounter counter;
     bool inTag = entry.InTag, afterSpace = entry.AfterSpace, afterLessThan = false;
+    bool spacePending = entry.SpacePending;
+    // A character shows the space before it, if any.
+    const auto visible = [&](auto c) {
+        if (spacePending)
+            counter.Add(QChar(u' '));
+        spacePending = afterSpace = false;
+        counter.Add(c);
+    };
     const qsizetype n = html.size();
     if (entry.AfterLessThan && n > 0) {
         const char16_t next = html[0].unicode();
         inTag = IsAsciiLetter(next) || next == u'/' || next == u'!' || next == u'?';
-        if (!inTag) {
-            counter.Add(QChar(u'<'));
-            afterSpace = false;
-        }
+        if (!inTag)
+            visible(QChar(u'<'));
     }
     for (qsizetype i = 0; i < n;) {
         const QChar c = html[i];
@@ -258,22 +264,20 @@ TPieceCounts CountPiece(QStringView html, TReadState entry) {
             continue;
         }
         if (IsHtmlSpace(c.unicode())) {
-            if (!afterSpace)
-                counter.Add(QChar(u' '));
+            spacePending |= !afterSpace;
             afterSpace = true;
             ++i;
             continue;
         }
-        afterSpace = false;
         char32_t value;
         if (c == u'&') {
             if (const qsizetype length = EntityAt(html, i, value)) {
-                counter.Add(value);
+                visible(value);
                 i += length;
                 continue;
             }
         }
-        counter.Add(c);
+        visible(c);
         ++i;
     }
     counts.Visible = counter.Total();
@@ -281,6 +285,7 @@ TPieceCounts CountPiece(QStringView html, TReadState entry) {
         afterLessThan = true;
     counts.Exit.InTag = inTag;
     counts.Exit.AfterSpace = afterSpace;
+    counts.Exit.SpacePending = spacePending;
     counts.Exit.AfterLessThan = afterLessThan;
     return counts;
 }

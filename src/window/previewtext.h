@@ -27,6 +27,7 @@ struct TReadState {
     bool InTag = false;
     bool AfterLessThan = false; // a "<" ended the piece: a tag or text, as the next one shows
     bool AfterSpace = true;     // a space here would be swallowed
+    bool SpacePending = false;  // a space counts only if a character follows it
     bool operator==(const TReadState&) const = default;
 };
 
@@ -37,7 +38,8 @@ struct TPieceCounts {
 };
 
 // Counts one piece of a line of HTML read from `entry` on, without rendering it: tags are
-// hidden, an entity is one character, a run of white space is one space. For a line too
+// hidden, an entity is one character, a run of white space is one space, and none ends the
+// line. For a line too
 // long to render, read piece by piece; a piece ends between two characters.
 TPieceCounts CountPiece(QStringView html, TReadState entry);
 
