@@ -425,6 +425,7 @@ class TPreviewTest : public QObject {
         QTest::newRow("flag")                 << "a🇺🇦b"                    << "🇺🇦" << 3;
         QTest::newRow("keycap")               << "a1️⃣b"                      << "1️⃣" << 3;
         QTest::newRow("heart with VS16")      << "a❤️b"                      << "❤️" << 3;
+        QTest::newRow("two side by side")     << "a🤷🏻‍♀️🏳️‍🌈b"              << "🏳️‍🌈" << 4;
         const QString composed = QString::fromStdString(
             ComposeLineSeeded({"3", "<b>", "</b>", "a🤷🏻‍♀️🏳️‍🌈b", lsGold}, 0));
         QTest::newRow("a composed line, in colours") << composed << "🏳️‍🌈" << 4;

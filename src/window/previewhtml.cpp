@@ -162,8 +162,13 @@ bool ApplyInlineStyle(const QString& css, TStyle& style) {
 // keeps: where a line starts, and a collapsible space waiting to see whether text follows.
 class TWriter {
   public:
-    TWriter(QTextDocument* document, const TPalette& palette)
-        : Cursor(document), Palette(palette) {}
+    // One edit for the whole line: the document is laid out once, not after each piece.
+    TWriter(QTextDocument* document, const TPalette& palette) : Cursor(document), Palette(palette) {
+        Cursor.beginEditBlock();
+    }
+    ~TWriter() { Cursor.endEditBlock(); }
+    TWriter(const TWriter&) = delete;
+    TWriter& operator=(const TWriter&) = delete;
 
     void Walk(const GumboNode* node, const TStyle& style) {
         switch (node->type) {
@@ -309,6 +314,7 @@ class TWriter {
     void Text(const QString& text, const TStyle& style) {
         const QTextCharFormat format = Format(style);
         QString run;
+        bool ownSpace = false; // the pending space is this text's, so it may join the run
         for (qsizetype i = 0; i < text.size(); ++i) {
             const QChar c = text[i];
             if (style.Preformatted) {
@@ -322,14 +328,17 @@ class TWriter {
                 }
             } else if (IsAsciiSpace(c.unicode())) {
                 if (!LineStart && !SpacePending) {
-                    Insert(run, style, format);
-                    run.clear();
-                    SpacePending = true;
+                    SpacePending = ownSpace = true;
                     SpaceFormat = format;
                 }
                 continue;
             }
-            FlushSpace(style);
+            if (SpacePending && ownSpace) {
+                run += u' ';
+                SpacePending = false;
+            }
+            FlushSpace(style); // one an element before left, in its format
+            ownSpace = false;
             run += c;
             LineStart = false;
         }
@@ -396,22 +405,24 @@ class TWriter {
             return;
         Begin(style);
         static const bool emojiFont = QFontDatabase::families().contains(kEmojiFamily);
-        qsizetype from = 0, plain = 0;
+        QTextCharFormat emojiFormat = format;
+        emojiFormat.setFontFamilies(QStringList{kEmojiFamily});
+        emojiFormat.setFontStyleStrategy(QFont::NoFontMerging);
+        // Runs of plain characters and runs of emoji, each written at once.
+        qsizetype from = 0, run = 0;
+        bool emojiRun = false;
+        const auto write = [&](qsizetype end) {
+            Cursor.insertText(text.mid(run, end - run), emojiRun ? emojiFormat : format);
+            run = end;
+        };
         for (const qsizetype end : PreviewText::GraphemeEnds(text)) {
-            const QStringView character = QStringView(text).mid(from, end - from);
-            if (emojiFont && IsEmoji(character)) {
-                if (plain < from)
-                    Cursor.insertText(text.mid(plain, from - plain), format);
-                QTextCharFormat emoji = format;
-                emoji.setFontFamilies(QStringList{kEmojiFamily});
-                emoji.setFontStyleStrategy(QFont::NoFontMerging);
-                Cursor.insertText(character.toString(), emoji);
-                plain = end;
-            }
+            const bool emoji = emojiFont && IsEmoji(QStringView(text).mid(from, end - from));
+            if (from > run && emoji != emojiRun)
+                write(from);
+            emojiRun = emoji;
             from = end;
         }
-        if (plain < text.size())
-            Cursor.insertText(text.mid(plain), format);
+        write(text.size());
     }
 
     QTextCharFormat Format(const TStyle& style) const {
