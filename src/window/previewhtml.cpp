@@ -12,6 +12,7 @@
 #include <unicode/uchar.h>
 
 #include <memory>
+#include <vector>
 
 namespace PreviewHtml {
 
@@ -58,6 +59,7 @@ bool IsHidden(const GumboElement& element) {
     case GUMBO_TAG_NOEMBED:
     case GUMBO_TAG_NOFRAMES:
     case GUMBO_TAG_IFRAME:
+    case GUMBO_TAG_SVG: // a drawing: its text shows only where the drawing places it
         return true;
     default:
         return HasAttribute(element, "hidden");
@@ -170,31 +172,54 @@ class TWriter {
     TWriter(const TWriter&) = delete;
     TWriter& operator=(const TWriter&) = delete;
 
-    void Walk(const GumboNode* node, const TStyle& style) {
-        switch (node->type) {
-        case GUMBO_NODE_TEXT:
-        case GUMBO_NODE_WHITESPACE:
-        case GUMBO_NODE_CDATA:
-            Text(QString::fromUtf8(node->v.text.text), style);
-            return;
-        case GUMBO_NODE_ELEMENT:
-        case GUMBO_NODE_TEMPLATE:
-            Element(node->v.element, style);
-            return;
-        default: // comments, the document
-            return;
+    // Depth first, on a stack of its own: a line of thousands of nested tags is valid input.
+    void Write(const GumboElement& root) {
+        struct TStep {
+            const GumboNode* Node; // none: the end of a block
+            TStyle Style;
+        };
+        std::vector<TStep> steps;
+        const auto pushChildren = [&](const GumboElement& element, const TStyle& style) {
+            for (unsigned i = element.children.length; i-- > 0;)
+                steps.push_back({static_cast<const GumboNode*>(element.children.data[i]), style});
+        };
+        pushChildren(root, TStyle());
+        while (!steps.empty()) {
+            const TStep step = std::move(steps.back());
+            steps.pop_back();
+            if (!step.Node) {
+                BlockBreak();
+                continue;
+            }
+            switch (step.Node->type) {
+            case GUMBO_NODE_TEXT:
+            case GUMBO_NODE_WHITESPACE:
+            case GUMBO_NODE_CDATA:
+                Text(QString::fromUtf8(step.Node->v.text.text), step.Style);
+                break;
+            case GUMBO_NODE_ELEMENT:
+            case GUMBO_NODE_TEMPLATE: {
+                const GumboElement& element = step.Node->v.element;
+                TStyle style = step.Style;
+                if (!Enter(element, style))
+                    break;
+                if (IsBlock(element.tag))
+                    steps.push_back({nullptr, style});
+                pushChildren(element, style);
+                break;
+            }
+            default: // comments, the document
+                break;
+            }
         }
     }
 
-    void Children(const GumboElement& element, const TStyle& style) {
-        for (unsigned i = 0; i < element.children.length; ++i)
-            Walk(static_cast<const GumboNode*>(element.children.data[i]), style);
-    }
-
   private:
-    void Element(const GumboElement& element, TStyle style) {
+    // What an element starts, and the style of what it holds; false if nothing it holds is
+    // shown.
+    bool Enter(const GumboElement& element, TStyle& style) {
         if (IsHidden(element))
-            return;
+            return false;
         bool underline = false;
         switch (element.tag) {
         case GUMBO_TAG_B:
@@ -280,11 +305,11 @@ class TWriter {
             break;
         case GUMBO_TAG_BR:
             LineBreak(style);
-            return;
+            return false;
         case GUMBO_TAG_IMG:
         case GUMBO_TAG_IMAGE:
             Image(element, style);
-            return;
+            return false;
         default:
             break;
         }
@@ -292,10 +317,8 @@ class TWriter {
             underline |= ApplyInlineStyle(Attribute(element, "style"), style);
         if (underline)
             style.Underline = style.Colour.value_or(Palette.Text);
-        if (!IsBlock(element.tag)) {
-            Children(element, style);
-            return;
-        }
+        if (!IsBlock(element.tag))
+            return true;
         style.Centred |= element.tag == GUMBO_TAG_CENTER;
         BlockBreak();
         if (element.tag == GUMBO_TAG_HR) {
@@ -305,8 +328,7 @@ class TWriter {
                              QTextLength(QTextLength::PercentageLength, 100));
             Cursor.setBlockFormat(rule);
         }
-        Children(element, style);
-        BlockBreak();
+        return true;
     }
 
     // White space as CSS's "white-space: normal" treats it: a run is one space, and none
@@ -477,7 +499,7 @@ void Render(QStringView html, QTextDocument* document, const TPalette& palette) 
     if (!output || !output->root || output->root->type != GUMBO_NODE_ELEMENT)
         return;
     TWriter writer(document, palette);
-    writer.Children(output->root->v.element, TStyle());
+    writer.Write(output->root->v.element);
 }
 
 std::optional<int> LegacyFontSize(QStringView value) {
