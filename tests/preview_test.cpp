@@ -278,6 +278,7 @@ class TPreviewTest : public QObject {
         QTest::newRow("hidden elements")         << "a<script>x</script><style>y</style>b"
                                                  << "ab" << 2;
         QTest::newRow("20,000 nested elements") << QString("<b>").repeated(20000) + "x" << "x" << 1;
+        QTest::newRow("<big> in <big> 10,000 times") << QString("<big>").repeated(10000) + "x" << "x" << 1;
         const QString composed = QString::fromStdString(
             ComposeLineSeeded({"3", "<b>", "</b>", ">_< <3", lsGold}, 0));
         QTest::newRow("a composed line with < and >") << composed << ">_< <3" << 6;

@@ -34,6 +34,14 @@ struct TStyle {
     bool Centred = false;
 };
 
+// Text is never drawn larger than this: a line that asks for more (nested <big>, a style's
+// font-size) must not make the preview rasterise glyphs of megabytes each.
+constexpr double kLargestPixels = 1000;
+
+int Scaled(int pixels, double factor) {
+    return int(std::lround(std::clamp(pixels * factor, 1.0, kLargestPixels)));
+}
+
 bool IsAsciiSpace(char32_t c) {
     return c == U' ' || c == U'\t' || c == U'\n' || c == U'\r' || c == U'\f';
 }
@@ -121,7 +129,8 @@ bool ApplyInlineStyle(const QString& css, TStyle& style) {
             continue;
         const QString name = declaration.left(colon).trimmed().toLower();
         QString value = declaration.mid(colon + 1).trimmed().toLower();
-        value.remove(QRegularExpression("\\s*!important$"));
+        static const QRegularExpression important("\\s*!important$");
+        value.remove(important);
         if (name == "color") {
             const QColor colour = QColor::fromString(value);
             if (colour.isValid() && value != "transparent")
@@ -150,11 +159,10 @@ bool ApplyInlineStyle(const QString& css, TStyle& style) {
                 continue;
             const double number = match.captured(1).toDouble();
             const QString unit = match.captured(2);
-            const double px = unit == "px"   ? number
-                              : unit == "pt" ? number * 96 / 72
-                              : unit == "em" ? number * style.PixelSize
-                                             : number * style.PixelSize / 100;
-            style.PixelSize = std::max(1, int(std::lround(px)));
+            style.PixelSize = unit == "px"   ? Scaled(1, number)
+                              : unit == "pt" ? Scaled(1, number * 96 / 72)
+                              : unit == "em" ? Scaled(style.PixelSize, number)
+                                             : Scaled(style.PixelSize, number / 100);
         }
     }
     return underline;
@@ -255,10 +263,10 @@ class TWriter {
             style.Preformatted = true;
             break;
         case GUMBO_TAG_SMALL:
-            style.PixelSize = std::max(1, int(std::lround(style.PixelSize / 1.2)));
+            style.PixelSize = Scaled(style.PixelSize, 1 / 1.2);
             break;
         case GUMBO_TAG_BIG:
-            style.PixelSize = int(std::lround(style.PixelSize * 1.2));
+            style.PixelSize = Scaled(style.PixelSize, 1.2);
             break;
         case GUMBO_TAG_SUB:
         case GUMBO_TAG_SUP:
@@ -272,8 +280,7 @@ class TWriter {
         case GUMBO_TAG_H5:
         case GUMBO_TAG_H6: {
             static constexpr double kScale[] = {2, 1.5, 1.17, 1, 0.83, 0.67};
-            style.PixelSize =
-                int(std::lround(style.PixelSize * kScale[element.tag - GUMBO_TAG_H1]));
+            style.PixelSize = Scaled(style.PixelSize, kScale[element.tag - GUMBO_TAG_H1]);
             style.Bold = true;
             break;
         }
