@@ -321,6 +321,14 @@ class TPreviewTest : public QObject {
         QTest::newRow("size=\"\", inside size=1") << "<font size=1><font size=\"\">M</font></font>" << 10;
         QTest::newRow("no size")    << "M"                          << 16;
         QTest::newRow("inner size wins") << "<font size=7><b><font size=1>M</font></b></font>" << 10;
+        // Monospace text's own default, 13 px, and keyword sizes scaled from it (Chromium's).
+        QTest::newRow("code")       << "<code>M</code>"                          << 13;
+        QTest::newRow("code in size=5") << "<font size=5><code>M</code></font>"  << 20;
+        QTest::newRow("size=7 in tt") << "<tt><font size=7>M</font></tt>"        << 39;
+        QTest::newRow("code in 20 px") << "<span style=\"font-size: 20px\"><code>M</code></span>" << 20;
+        QTest::newRow("style 50% of size=7") << "<font size=7><span style=\"font-size:50%\">M</span></font>" << 24;
+        QTest::newRow("big")        << "<big>M</big>"                            << 19;
+        QTest::newRow("small")      << "<small>M</small>"                        << 13;
     }
     // clang-format on
     void fontSizes() {
@@ -353,6 +361,8 @@ class TPreviewTest : public QObject {
         QTest::newRow("link: its own colour and underline") << "<a href=\"https://example.org\">l</a>" << 0 << "link" << "link" << false;
         QTest::newRow("link around a coloured letter") << "<a href=\"https://example.org\"><font color=#FF0000>l</font></a>" << 0 << "#FF0000" << "link" << false;
         QTest::newRow("link inside a coloured element") << "<font color=#FF0000><a href=\"https://example.org\">l</a></font>" << 0 << "link" << "link" << false;
+        QTest::newRow("underline from a style, in its colour") << "<span style=\"color:#00FF00; text-decoration: underline\">x</span>" << 0 << "#00FF00" << "#00FF00" << false;
+        QTest::newRow("underline from a style around green") << "<font color=#FF0000><span style=\"text-decoration:underline\"><font color=#00FF00>x</font></span></font>" << 0 << "#00FF00" << "#FF0000" << false;
         QTest::newRow("strike")                       << "<s>x</s>"                  << 0 << ""        << "-" << true;
         QTest::newRow("plain")                        << "x"                         << 0 << ""        << "-" << false;
         QTest::newRow("color=#505000")                << "<font color=\"#505000\">x</font>" << 0 << "#505000" << "-" << false;

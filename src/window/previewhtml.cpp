@@ -22,6 +22,8 @@ namespace {
 struct TStyle {
     std::optional<QColor> Colour; // none: the page's own text colour
     int PixelSize = 16;           // a browser's "medium"
+    int Keyword = 3; // while the size is a keyword's (1 x-small .. 7 xxx-large), else 0
+    bool Monospace = false;
     bool Bold = false;
     bool Italic = false;
     bool Strike = false;
@@ -40,6 +42,29 @@ constexpr double kLargestPixels = 1000;
 
 int Scaled(int pixels, double factor) {
     return int(std::lround(std::clamp(pixels * factor, 1.0, kLargestPixels)));
+}
+
+// The keyword sizes x-small .. xxx-large at a browser's default 16 px, and in monospace text,
+// whose default is 13 px (as Chromium sizes them).
+constexpr int kKeywordPixels[] = {10, 13, 16, 18, 24, 32, 48};
+constexpr int kMonospaceKeywordPixels[] = {10, 12, 13, 16, 20, 26, 39};
+
+void SetKeyword(TStyle& style, int keyword) {
+    style.Keyword = keyword;
+    style.PixelSize = (style.Monospace ? kMonospaceKeywordPixels : kKeywordPixels)[keyword - 1];
+}
+
+void SetPixels(TStyle& style, int pixels) {
+    style.Keyword = 0;
+    style.PixelSize = pixels;
+}
+
+// Only the generic monospace family has sizes of its own; any other face takes the usual ones.
+void SetFamilies(TStyle& style, const QStringList& families) {
+    style.Families = families;
+    style.Monospace = families == QStringList{QStringLiteral("monospace")};
+    if (style.Keyword)
+        SetKeyword(style, style.Keyword);
 }
 
 bool IsAsciiSpace(char32_t c) {
@@ -159,10 +184,10 @@ bool ApplyInlineStyle(const QString& css, TStyle& style) {
                 continue;
             const double number = match.captured(1).toDouble();
             const QString unit = match.captured(2);
-            style.PixelSize = unit == "px"   ? Scaled(1, number)
-                              : unit == "pt" ? Scaled(1, number * 96 / 72)
-                              : unit == "em" ? Scaled(style.PixelSize, number)
-                                             : Scaled(style.PixelSize, number / 100);
+            SetPixels(style, unit == "px"   ? Scaled(1, number)
+                             : unit == "pt" ? Scaled(1, number * 96 / 72)
+                             : unit == "em" ? Scaled(style.PixelSize, number)
+                                            : Scaled(style.PixelSize, number / 100));
         }
     }
     return underline;
@@ -256,17 +281,17 @@ class TWriter {
         case GUMBO_TAG_CODE:
         case GUMBO_TAG_KBD:
         case GUMBO_TAG_SAMP:
-            style.Families = {QStringLiteral("monospace")};
+            SetFamilies(style, {QStringLiteral("monospace")});
             break;
         case GUMBO_TAG_PRE:
-            style.Families = {QStringLiteral("monospace")};
+            SetFamilies(style, {QStringLiteral("monospace")});
             style.Preformatted = true;
             break;
         case GUMBO_TAG_SMALL:
-            style.PixelSize = Scaled(style.PixelSize, 1 / 1.2);
+            SetPixels(style, Scaled(style.PixelSize, 1 / 1.2));
             break;
         case GUMBO_TAG_BIG:
-            style.PixelSize = Scaled(style.PixelSize, 1.2);
+            SetPixels(style, Scaled(style.PixelSize, 1.2));
             break;
         case GUMBO_TAG_SUB:
         case GUMBO_TAG_SUP:
@@ -280,7 +305,7 @@ class TWriter {
         case GUMBO_TAG_H5:
         case GUMBO_TAG_H6: {
             static constexpr double kScale[] = {2, 1.5, 1.17, 1, 0.83, 0.67};
-            style.PixelSize = Scaled(style.PixelSize, kScale[element.tag - GUMBO_TAG_H1]);
+            SetPixels(style, Scaled(style.PixelSize, kScale[element.tag - GUMBO_TAG_H1]));
             style.Bold = true;
             break;
         }
@@ -289,7 +314,7 @@ class TWriter {
                 style.Colour = *colour;
             if (HasAttribute(element, "size"))
                 if (const auto size = LegacyFontSize(Attribute(element, "size")))
-                    style.PixelSize = *size;
+                    SetKeyword(style, *size);
             QStringList families;
             for (QString family : Attribute(element, "face").split(u',', Qt::SkipEmptyParts)) {
                 family = family.trimmed();
@@ -300,7 +325,7 @@ class TWriter {
                     families << family;
             }
             if (!families.isEmpty())
-                style.Families = families;
+                SetFamilies(style, families);
             break;
         }
         case GUMBO_TAG_A:
@@ -524,8 +549,7 @@ std::optional<int> LegacyFontSize(QStringView value) {
         return std::nullopt;
     if (sign != 0)
         number = 3 + sign * number;
-    static constexpr int kPixels[] = {10, 13, 16, 18, 24, 32, 48}; // x-small .. xxx-large
-    return kPixels[std::clamp(number, 1, 7) - 1];
+    return std::clamp(number, 1, 7);
 }
 
 std::optional<QColor> LegacyColour(QStringView value) {

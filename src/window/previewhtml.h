@@ -29,8 +29,8 @@ inline const QString kEmojiFamily = QStringLiteral("Noto Color Emoji");
 // Replaces what `document` holds with `html` as a browser renders it inside a chat's block.
 void Render(QStringView html, QTextDocument* document, const TPalette& palette);
 
-// A <font size> value as pixels, by the legacy font size rules; nothing if the value is
-// not a size (a browser then ignores the attribute).
+// A <font size> value by the legacy font size rules: 1 (x-small) to 7 (xxx-large); nothing
+// if the value is not a size (a browser then ignores the attribute).
 std::optional<int> LegacyFontSize(QStringView value);
 
 // A <font color> value as a browser reads it (the rules for a legacy colour value: "red",
