@@ -220,6 +220,8 @@ class TPreviewTest : public QObject {
         QTest::newRow("numeric entity joins") << "e&#769;!"             << 8  << 8  << 2;
         QTest::newRow("line breaks dropped")  << "ab\ncd\n"             << 4  << 4  << 4;
         QTest::newRow("spaces: none leads or ends") << "  a  b  "       << 8  << 8  << 3;
+        QTest::newRow("spaces around a line break") << "a <BR/> b"      << 9  << 9  << 2;
+        QTest::newRow("spaces around a block") << "a <div> b </div> c"  << 18 << 18 << 3;
         QTest::newRow("empty")            << ""                         << 0  << 0  << 0;
         const QString gold = QString::fromStdString(
             ComposeLineSeeded({"3", "<b>", "</b>", "Hi 👋🏽", lsGold}, 0));

@@ -599,6 +599,18 @@ std::optional<QColor> LegacyColour(QStringView value) {
                   parts[2].toInt(nullptr, 16));
 }
 
+bool BreaksLine(QStringView tagName) {
+    // No tag name is longer; counting a huge line asks this for every tag, so no allocation.
+    constexpr qsizetype kLongest = 16;
+    if (tagName.isEmpty() || tagName.size() > kLongest)
+        return false;
+    char name[kLongest];
+    for (qsizetype i = 0; i < tagName.size(); ++i)
+        name[i] = tagName[i].unicode() < 128 ? char(tagName[i].unicode()) : '?';
+    const GumboTag tag = gumbo_tagn_enum(name, unsigned(tagName.size()));
+    return tag == GUMBO_TAG_BR || IsBlock(tag);
+}
+
 bool IsEmoji(QStringView character) {
     if (character.contains(QChar(0xFE0E))) // asks for the text form
         return false;

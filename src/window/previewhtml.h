@@ -37,6 +37,10 @@ std::optional<int> LegacyFontSize(QStringView value);
 // "#abc", "505000" and even "chucknorris" are colours); nothing if it is ignored.
 std::optional<QColor> LegacyColour(QStringView value);
 
+// Whether a tag of this name (any case) ends a line where it stands: <br> and the elements
+// that are blocks of their own, at either end.
+bool BreaksLine(QStringView tagName);
+
 // Whether a character as the reader sees it is shown as an emoji (in colour) by default.
 bool IsEmoji(QStringView character);
 

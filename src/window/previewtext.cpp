@@ -1,5 +1,7 @@
 #include "previewtext.h"
 
+#include "previewhtml.h"
+
 #include <unicode/brkiter.h>
 #include <unicode/utext.h>
 
@@ -82,6 +84,18 @@ bool StartsTag(QStringView html, qsizetype i) {
         return false;
     const char16_t next = html[i + 1].unicode();
     return IsAsciiLetter(next) || next == u'/' || next == u'!' || next == u'?';
+}
+
+// The name of the tag whose "<" is at `i` ("br" for "<br>", "</BR >" and "<br/>").
+QStringView TagName(QStringView html, qsizetype i) {
+    qsizetype from = i + 1;
+    if (from < html.size() && html[from] == u'/')
+        ++from;
+    qsizetype end = from;
+    while (end < html.size() && !IsHtmlSpace(html[end].unicode()) && html[end] != u'/' &&
+           html[end] != u'>')
+        ++end;
+    return html.mid(from, end - from);
 }
 
 // The length of the entity at `i` ("&amp;", "&#769;", "&#x301;"), or 0 if there is none;
@@ -258,6 +272,11 @@ TPieceCounts CountPiece(QStringView html, TReadState entry) {
             break;
         }
         if (inTag || (c == u'<' && StartsTag(html, i))) {
+            // A line break or a block's edge: no space shows before or after it.
+            if (!inTag && PreviewHtml::BreaksLine(TagName(html, i))) {
+                spacePending = false;
+                afterSpace = true;
+            }
             const qsizetype close = html.indexOf(u'>', i);
             inTag = close < 0;
             i = inTag ? n : close + 1;
