@@ -1,5 +1,6 @@
 // The preview on Qt's offscreen platform: the colours the rendered document gives every
-// character against those read from the line's own text, the counts, following the memo,
+// character against those read from the line's own text; the text, sizes, underline colours
+// and glyph runs against tables of what a browser shows; the counts, following the memo,
 // the backgrounds, the cut of a huge line, and the focus staying in the main window.
 #include "Unit1.h"
 #include "application.h"
