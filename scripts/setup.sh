@@ -10,6 +10,7 @@ packages=(
   qt6-wayland  # the native Wayland back end, so a Wayland-only session needs no X server
   libicu-dev  # character boundaries as current Unicode draws them
   libxcb1-dev  # asks the X server whether a clipboard manager runs
+  libgumbo-dev  # the preview reads the line as a browser does, with an HTML5 parser
   # run time: keep the clipboard's line after the program ends (X11, Wayland)
   xclip wl-clipboard
   # tests and benchmarks
@@ -27,8 +28,8 @@ packages=(
   at-spi2-core python3-pyatspi  # the accessibility tree, read as a screen reader reads it
   # the window's font: narrow enough for the layout's 8-point labels
   fonts-liberation2
-  # what users type beyond Latin and Cyrillic: colour emoji, and Devanagari (the smallest font
-  # that covers it)
+  # what users type beyond Latin and Cyrillic: colour emoji (the preview draws an emoji
+  # sequence as one glyph, as a browser does), and Devanagari (the smallest font that has it)
   fonts-noto-color-emoji fonts-lohit-deva
   qt6-translations-l10n  # Qt's own texts (context menus, dialogs) in Russian
 )

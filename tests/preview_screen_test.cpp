@@ -1,6 +1,7 @@
 // The preview on a real X server (Xvfb): after Make in the pink scheme, the pixels on the
 // screen show the light or dark background and glyphs in the line's own colours, and the
-// main window keeps the keyboard. The screenshots are saved beside the test for a look.
+// main window keeps the keyboard; each emoji sequence is one picture. The screenshots are
+// saved beside the test for a look.
 #include "Unit1.h"
 #include "application.h"
 #include "linecolours.h"
@@ -9,6 +10,7 @@
 #include "ui_preview.h"
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QSet>
 #include <QtTest>
@@ -121,6 +123,51 @@ class TPreviewScreenTest : public QObject {
                                 .arg(unexplained)
                                 .arg(ink)
                                 .arg(file)));
+    }
+
+    // Each emoji sequence is drawn as one picture, as wide as a browser's one glyph (1.25 em
+    // of Noto Color Emoji), in many colours: not a picture followed by its parts.
+    void emojiOnTheScreen_data() {
+        QTest::addColumn<QString>("sequence");
+        QTest::newRow("shrug, skin tone, female sign") << "🤷🏻‍♀️";
+        QTest::newRow("rainbow flag") << "🏳️‍🌈";
+        QTest::newRow("kiss, four people") << "👩‍❤️‍💋‍👨";
+    }
+    void emojiOnTheScreen() {
+        QFETCH(QString, sequence);
+        auto& c = Form->Controls();
+        c.Memo1->setPlainText("<font size=7>" + sequence + "</font>");
+        c.Memo1->setFocus();
+        QTest::keyClick(c.Memo1, Qt::Key_F3);
+        TPreview* preview = Form->Preview();
+        QVERIFY(preview);
+        QVERIFY(QTest::qWaitForWindowExposed(preview));
+        QTest::qWait(500);
+        QWidget* view = preview->Controls().View->viewport();
+        const QPoint at = view->mapTo(preview, QPoint(0, 0));
+        const QImage shot =
+            preview->screen()
+                ->grabWindow(preview->winId(), at.x(), at.y(), view->width(), view->height())
+                .toImage()
+                .convertToFormat(QImage::Format_RGB32);
+        QString name = QString("preview-emoji-%1.png").arg(QTest::currentDataTag());
+        name.replace(QRegularExpression("[^a-z.]+"), "-");
+        const QString file = QDir(QCoreApplication::applicationDirPath()).filePath(name);
+        QVERIFY(shot.save(file));
+        const QColor base = TPreview::kLightBase;
+        QRect ink;
+        QSet<QRgb> colours;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x)
+                if (shot.pixelColor(x, y) != base) {
+                    ink |= QRect(x, y, 1, 1);
+                    colours.insert(shot.pixel(x, y) & 0xF0F0F0);
+                }
+        constexpr int kEm = 48; // <font size=7>
+        QVERIFY2(ink.height() >= kEm / 2, qPrintable(file));
+        QVERIFY2(ink.width() <= kEm * 5 / 4,
+                 qPrintable(QString("%1 px wide, see %2").arg(ink.width()).arg(file)));
+        QVERIFY2(colours.size() >= 8, qPrintable(file));
     }
 };
 

@@ -1,23 +1,30 @@
 // The preview on Qt's offscreen platform: the colours the rendered document gives every
-// character against those read from the line's own text, the counts, following the memo,
+// character against those read from the line's own text; the text, sizes, underline colours
+// and glyph runs against tables of what a browser shows; the counts, following the memo,
 // the backgrounds, the cut of a huge line, and the focus staying in the main window.
 #include "Unit1.h"
 #include "application.h"
 #include "composer.h"
 #include "linecolours.h"
 #include "preview.h"
+#include "previewhtml.h"
 #include "previewtext.h"
 #include "ui_Unit1.h"
 #include "ui_preview.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QAccessible>
 #include <QContextMenuEvent>
 #include <QEventLoop>
+#include <QFontDatabase>
+#include <QGlyphRun>
 #include <QMenu>
+#include <QRawFont>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextBoundaryFinder>
+#include <QTextLayout>
 #include <QTimer>
 #include <QtTest>
 
@@ -55,6 +62,33 @@ qsizetype Number(const QLabel* label) {
     QString digits = label->text();
     digits.remove(QRegularExpression("[^0-9]"));
     return digits.toLongLong();
+}
+
+// The rendered text as a reader sees it, a line or block break as "\n"; an index in it is
+// a position in the document.
+QString ShownText(const QTextDocument* document) {
+    QString text;
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
+        text += (text.isEmpty() && block == document->begin() ? "" : "\n") + block.text();
+    return text.replace(QChar::LineSeparator, u'\n');
+}
+
+// The format of the character at `position` of the document.
+QTextCharFormat FormatAt(const QTextDocument* document, int position) {
+    QTextCursor cursor(const_cast<QTextDocument*>(document));
+    cursor.setPosition(position + 1);
+    return cursor.charFormat();
+}
+
+// The glyph runs drawn for `length` characters at `position`, once the block is laid out.
+QList<QGlyphRun> GlyphRunsAt(const QTextDocument* document, int position, int length) {
+    const QTextBlock block = document->findBlock(position);
+    document->documentLayout()->blockBoundingRect(block);
+    return block.layout()->glyphRuns(position - block.position(), length);
+}
+
+QString Hex(const QColor& colour) {
+    return colour.name().toUpper();
 }
 
 } // namespace
@@ -186,6 +220,9 @@ class TPreviewTest : public QObject {
         QTest::newRow("markup hidden")    << "<b>a&amp;b</b> <i>c</i>"  << 23 << 23 << 5;
         QTest::newRow("numeric entity joins") << "e&#769;!"             << 8  << 8  << 2;
         QTest::newRow("line breaks dropped")  << "ab\ncd\n"             << 4  << 4  << 4;
+        QTest::newRow("spaces: none leads or ends") << "  a  b  "       << 8  << 8  << 3;
+        QTest::newRow("spaces around a line break") << "a <BR/> b"      << 9  << 9  << 2;
+        QTest::newRow("spaces around a block") << "a <div> b </div> c"  << 18 << 18 << 3;
         QTest::newRow("empty")            << ""                         << 0  << 0  << 0;
         const QString gold = QString::fromStdString(
             ComposeLineSeeded({.Message = "Hi 👋🏽", .Scheme = lsGold}, 0));
@@ -208,6 +245,230 @@ class TPreviewTest : public QObject {
         QCOMPARE(PreviewText::CountPiece(line, {}).Visible, visible);
         QCOMPARE(PreviewText::CountPiece(line, {}).Utf8Bytes, bytes);
         QVERIFY(P().CutNote->isHidden());
+    }
+
+    // What a browser shows of a line, read by the HTML standard's tokenizer and CSS's
+    // "white-space: normal"; the count of visible characters follows what is shown.
+    // clang-format off
+    void readAsABrowserReadsIt_data() {
+        QTest::addColumn<QString>("memo");
+        QTest::addColumn<QString>("shown"); // a line or block break as "\n"
+        QTest::addColumn<int>("visible");
+        // A "<" starts a tag only before a letter, "/", "!" or "?"; otherwise it is text.
+        QTest::newRow("< before a digit")        << "<3"             << "<3"          << 2;
+        QTest::newRow("< at the end")            << ">_<"            << ">_<"         << 3;
+        QTest::newRow("< before a space")        << "1 < 2 <b>x</b>" << "1 < 2 x"     << 7;
+        QTest::newRow("< before a tag")          << "<<b>x</b>"      << "<x"          << 2;
+        QTest::newRow("< alone in a coloured element")
+            << "<font color=\"#505000\"><</font><font color=\"#646400\">3</font>" << "<3" << 2;
+        QTest::newRow("</> is nothing")          << "a</>b"          << "ab"          << 2;
+        QTest::newRow("</ before a digit: a comment") << "a</3>b"    << "ab"          << 2;
+        QTest::newRow("<? is a comment")         << "a<?x>b"         << "ab"          << 2;
+        QTest::newRow("a comment")               << "a<!-- <b> -->b" << "ab"          << 2;
+        QTest::newRow("entities")                << "&lt;3 &amp;"    << "<3 &"        << 4;
+        QTest::newRow("&amp without ;")          << "a &amp b"       << "a & b"       << 5;
+        QTest::newRow("not an entity")           << "&foo; &"        << "&foo; &"     << 7;
+        // White space: a run is one space, none at a line's start or end.
+        QTest::newRow("a run of spaces")         << "a   b"          << "a b"         << 3;
+        QTest::newRow("leading and trailing")    << "  a b  "        << "a b"         << 3;
+        QTest::newRow("tabs")                    << "a\t \tb"        << "a b"         << 3;
+        QTest::newRow("across elements")         << "a <b> b</b> <i> c</i>" << "a b c" << 5;
+        QTest::newRow("leading, in elements")    << "<b> </b><i> a</i>" << "a"        << 1;
+        QTest::newRow("around a line break")     << "a <br> b"       << "a\nb"        << 2;
+        QTest::newRow("no-break spaces stay")    << "a&nbsp;&nbsp;b" << "a\u00A0\u00A0b" << 4;
+        QTest::newRow("kept in pre")             << "<pre>a  b</pre>" << "a  b"       << 4;
+        QTest::newRow("blocks")                  << "a<div> b </div>c" << "a\nb\nc"   << 3;
+        QTest::newRow("hidden elements")         << "a<script>x</script><style>y</style>b"
+                                                 << "ab" << 2;
+        QTest::newRow("20,000 nested elements") << QString("<b>").repeated(20000) + "x" << "x" << 1;
+        QTest::newRow("<big> in <big> 10,000 times") << QString("<big>").repeated(10000) + "x" << "x" << 1;
+        const QString composed = QString::fromStdString(
+            ComposeLineSeeded({"3", "<b>", "</b>", ">_< <3", lsGold}, 0));
+        QTest::newRow("a composed line with < and >") << composed << ">_< <3" << 6;
+    }
+    // clang-format on
+    void readAsABrowserReadsIt() {
+        QFETCH(QString, memo);
+        QFETCH(QString, shown);
+        QFETCH(int, visible);
+        OpenPreview();
+        C->Memo1->setPlainText(memo);
+        Idle();
+        QCOMPARE(ShownText(Rendered()), shown);
+        QCOMPARE(Number(P().Visible), visible);
+    }
+
+    // <font size> by the legacy font size rules: 1-7 are x-small .. xxx-large, 10 to 48 px
+    // at a browser's default 16 px; beyond 7 is 7, below 1 is 1; "+N" and "-N" count from 3;
+    // a value without digits is no size, and the text keeps the size around it.
+    // clang-format off
+    void fontSizes_data() {
+        QTest::addColumn<QString>("memo");
+        QTest::addColumn<int>("pixels");
+        const int sizes[] = {10, 13, 16, 18, 24, 32, 48};
+        for (int n = 1; n <= 7; ++n)
+            QTest::addRow("size=%d", n) << QString("<font size=%1>M</font>").arg(n) << sizes[n - 1];
+        QTest::newRow("size=8")     << "<font size=8>M</font>"      << 48;
+        QTest::newRow("size=9")     << "<font size=9>M</font>"      << 48;
+        QTest::newRow("size=100")   << "<font size=100>M</font>"    << 48;
+        QTest::newRow("size=0")     << "<font size=0>M</font>"      << 10;
+        QTest::newRow("size=+1")    << "<font size=+1>M</font>"     << 18;
+        QTest::newRow("size=+4")    << "<font size=+4>M</font>"     << 48;
+        QTest::newRow("size=+0")    << "<font size=+0>M</font>"     << 16;
+        QTest::newRow("size=-1")    << "<font size=-1>M</font>"     << 13;
+        QTest::newRow("size=-5")    << "<font size=-5>M</font>"     << 10;
+        QTest::newRow("size=\" 5\"")  << "<font size=\" 5\">M</font>" << 24;
+        QTest::newRow("size=5x")    << "<font size=5x>M</font>"     << 24;
+        QTest::newRow("size=2.9")   << "<font size=2.9>M</font>"    << 13;
+        QTest::newRow("size=x5, inside size=7") << "<font size=7><font size=x5>M</font></font>" << 48;
+        QTest::newRow("size=\"\", inside size=1") << "<font size=1><font size=\"\">M</font></font>" << 10;
+        QTest::newRow("no size")    << "M"                          << 16;
+        QTest::newRow("inner size wins") << "<font size=7><b><font size=1>M</font></b></font>" << 10;
+        // Monospace text's own default, 13 px, and keyword sizes scaled from it (Chromium's).
+        QTest::newRow("code")       << "<code>M</code>"                          << 13;
+        QTest::newRow("code in size=5") << "<font size=5><code>M</code></font>"  << 20;
+        QTest::newRow("size=7 in tt") << "<tt><font size=7>M</font></tt>"        << 39;
+        QTest::newRow("code in 20 px") << "<span style=\"font-size: 20px\"><code>M</code></span>" << 20;
+        QTest::newRow("style 50% of size=7") << "<font size=7><span style=\"font-size:50%\">M</span></font>" << 24;
+        QTest::newRow("big")        << "<big>M</big>"                            << 19;
+        QTest::newRow("small")      << "<small>M</small>"                        << 13;
+    }
+    // clang-format on
+    void fontSizes() {
+        QFETCH(QString, memo);
+        QFETCH(int, pixels);
+        OpenPreview();
+        C->Memo1->setPlainText(memo);
+        Idle();
+        QCOMPARE(ShownText(Rendered()), QString("M"));
+        QCOMPARE(FormatAt(Rendered(), 0).intProperty(QTextFormat::FontPixelSize), pixels);
+        const QList<QGlyphRun> runs = GlyphRunsAt(Rendered(), 0, 1);
+        QCOMPARE(runs.size(), 1);
+        QCOMPARE(qRound(runs[0].rawFont().pixelSize()), pixels);
+    }
+
+    // Text colours as a browser reads a <font color> (the legacy colour rules), and the
+    // underline in the colour of the element that declares it, not of each letter.
+    // clang-format off
+    void colourAndUnderline_data() {
+        QTest::addColumn<QString>("memo");
+        QTest::addColumn<int>("at");
+        QTest::addColumn<QString>("colour");    // "" the page's text colour
+        QTest::addColumn<QString>("underline"); // "-" none, "" the page's text colour
+        QTest::addColumn<bool>("strike");
+        const QString underlined = "<font color=#FF0000><u>a<font color=#00FF00>b</font></u></font>";
+        QTest::newRow("underline, declared in red")   << underlined << 0 << "#FF0000" << "#FF0000" << false;
+        QTest::newRow("underline of a green letter in <u> in red") << underlined << 1 << "#00FF00" << "#FF0000" << false;
+        QTest::newRow("underline in the page's colour") << "<u><font color=#00FF00>b</font></u>" << 0 << "#00FF00" << "" << false;
+        QTest::newRow("underline across a space")   << "<font color=#FF0000><u>a <font color=#00FF00>b</font></u></font>" << 1 << "#FF0000" << "#FF0000" << false;
+        QTest::newRow("link: its own colour and underline") << "<a href=\"https://example.org\">l</a>" << 0 << "link" << "link" << false;
+        QTest::newRow("link around a coloured letter") << "<a href=\"https://example.org\"><font color=#FF0000>l</font></a>" << 0 << "#FF0000" << "link" << false;
+        QTest::newRow("link inside a coloured element") << "<font color=#FF0000><a href=\"https://example.org\">l</a></font>" << 0 << "link" << "link" << false;
+        QTest::newRow("underline from a style, in its colour") << "<span style=\"color:#00FF00; text-decoration: underline\">x</span>" << 0 << "#00FF00" << "#00FF00" << false;
+        QTest::newRow("underline from a style around green") << "<font color=#FF0000><span style=\"text-decoration:underline\"><font color=#00FF00>x</font></span></font>" << 0 << "#00FF00" << "#FF0000" << false;
+        QTest::newRow("strike")                       << "<s>x</s>"                  << 0 << ""        << "-" << true;
+        QTest::newRow("plain")                        << "x"                         << 0 << ""        << "-" << false;
+        QTest::newRow("color=#505000")                << "<font color=\"#505000\">x</font>" << 0 << "#505000" << "-" << false;
+        QTest::newRow("color=505000, no #")           << "<font color=505000>x</font>" << 0 << "#505000" << "-" << false;
+        QTest::newRow("color=#abc")                   << "<font color=#abc>x</font>" << 0 << "#AABBCC" << "-" << false;
+        QTest::newRow("color=red")                    << "<font color=red>x</font>"  << 0 << "#FF0000" << "-" << false;
+        QTest::newRow("color=chucknorris")            << "<font color=chucknorris>x</font>" << 0 << "#C00000" << "-" << false;
+        QTest::newRow("color=#1234567890 (long)")     << "<font color=#1234567890>x</font>" << 0 << "#125690" << "-" << false;
+        QTest::newRow("color=transparent is ignored") << "<font color=#FF0000><font color=transparent>x</font></font>" << 0 << "#FF0000" << "-" << false;
+        QTest::newRow("color=\"\" is ignored")        << "<font color=#FF0000><font color=\"\">x</font></font>" << 0 << "#FF0000" << "-" << false;
+    }
+    // clang-format on
+    void colourAndUnderline() {
+        QFETCH(QString, memo);
+        QFETCH(int, at);
+        QFETCH(QString, colour);
+        QFETCH(QString, underline);
+        QFETCH(bool, strike);
+        OpenPreview();
+        C->Memo1->setPlainText(memo);
+        for (const bool dark : {false, true}) {
+            P().DarkBackground->setChecked(dark);
+            Idle();
+            const QPalette palette = P().View->palette();
+            const auto expected = [&](const QString& name) {
+                return name == "link"   ? Hex(palette.color(QPalette::Link))
+                       : name.isEmpty() ? Hex(palette.color(QPalette::Text))
+                                        : name;
+            };
+            const QTextCharFormat format = FormatAt(Rendered(), at);
+            // Text without a colour of its own takes the background's, and has none set.
+            if (colour.isEmpty())
+                QVERIFY(!format.hasProperty(QTextFormat::ForegroundBrush));
+            else
+                QCOMPARE(Hex(format.foreground().color()), expected(colour));
+            QCOMPARE(format.fontUnderline(), underline != "-");
+            if (underline != "-")
+                QCOMPARE(Hex(format.underlineColor()), expected(underline));
+            QCOMPARE(format.fontStrikeOut(), strike);
+        }
+    }
+
+    // The underline as drawn: under a green word in <u> in red, the line is red.
+    void underlineDrawnInTheDeclaringColour() {
+        OpenPreview();
+        C->Memo1->setPlainText(
+            "<font size=7 color=#FF0000><u><font color=#00FF00>MMM</font></u></font>");
+        Idle();
+        const QImage image = P().View->viewport()->grab().toImage();
+        int red = 0, green = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                red += image.pixelColor(x, y) == QColor(0xFF, 0, 0);
+                green += image.pixelColor(x, y) == QColor(0, 0xFF, 0);
+            }
+        QVERIFY2(red > 20, qPrintable(QString::number(red)));     // the underline
+        QVERIFY2(green > 20, qPrintable(QString::number(green))); // the letters
+    }
+
+    // Each emoji sequence is one glyph of the colour emoji font, as a browser draws it; the
+    // letters around it keep the text font.
+    // clang-format off
+    void emojiSequencesAreOneGlyph_data() {
+        QTest::addColumn<QString>("memo");
+        QTest::addColumn<QString>("sequence");
+        QTest::addColumn<int>("visible");
+        QTest::newRow("shrug, skin tone, female sign") << "a🤷🏻‍♀️b"         << "🤷🏻‍♀️" << 3;
+        QTest::newRow("rainbow flag")         << "a🏳️‍🌈b"                  << "🏳️‍🌈" << 3;
+        QTest::newRow("kiss, four people")    << "a👩‍❤️‍💋‍👨b"                 << "👩‍❤️‍💋‍👨" << 3;
+        QTest::newRow("family")               << "a👨‍👩‍👧b"                  << "👨‍👩‍👧" << 3;
+        QTest::newRow("thumbs up, skin tone") << "a👍🏽b"                    << "👍🏽" << 3;
+        QTest::newRow("flag")                 << "a🇺🇦b"                    << "🇺🇦" << 3;
+        QTest::newRow("keycap")               << "a1️⃣b"                      << "1️⃣" << 3;
+        QTest::newRow("heart with VS16")      << "a❤️b"                      << "❤️" << 3;
+        QTest::newRow("two side by side")     << "a🤷🏻‍♀️🏳️‍🌈b"              << "🏳️‍🌈" << 4;
+        const QString composed = QString::fromStdString(
+            ComposeLineSeeded({"3", "<b>", "</b>", "a🤷🏻‍♀️🏳️‍🌈b", lsGold}, 0));
+        QTest::newRow("a composed line, in colours") << composed << "🏳️‍🌈" << 4;
+        QTest::newRow("a composed line, first") << composed << "🤷🏻‍♀️" << 4;
+    }
+    // clang-format on
+    void emojiSequencesAreOneGlyph() {
+        QFETCH(QString, memo);
+        QFETCH(QString, sequence);
+        QFETCH(int, visible);
+        QVERIFY2(QFontDatabase::families().contains(PreviewHtml::kEmojiFamily),
+                 "the colour emoji font is missing: run scripts/setup.sh");
+        OpenPreview();
+        C->Memo1->setPlainText(memo);
+        Idle();
+        const QString shown = ShownText(Rendered());
+        const int at = shown.indexOf(sequence);
+        QVERIFY(at > 0);
+        const QList<QGlyphRun> runs = GlyphRunsAt(Rendered(), at, sequence.size());
+        QCOMPARE(runs.size(), 1);
+        QCOMPARE(runs[0].glyphIndexes().size(), 1);
+        QCOMPARE(runs[0].rawFont().familyName(), PreviewHtml::kEmojiFamily);
+        for (const int letter : {0, int(shown.size()) - 1}) {
+            const QList<QGlyphRun> around = GlyphRunsAt(Rendered(), letter, 1);
+            QCOMPARE(around.size(), 1);
+            QVERIFY(around[0].rawFont().familyName() != PreviewHtml::kEmojiFamily);
+        }
+        QCOMPARE(Number(P().Visible), visible);
     }
 
     // Read piece by piece, a line counts as read whole, wherever it is cut into pieces.
@@ -273,14 +534,15 @@ class TPreviewTest : public QObject {
         // The counts are of the whole line.
         QCOMPARE(Number(P().Length), line.size());
         QCOMPARE(Number(P().Size), line.toUtf8().size());
-        QCOMPARE(Number(P().Visible), Graphemes(unit) * units);
+        // The message's last space ends the line, and a browser shows no space there.
+        QCOMPARE(Number(P().Visible), Graphemes(unit) * units - 1);
         // An edit far beyond the shown part still counts.
         QTest::keyClick(C->Memo1, Qt::Key_End, Qt::ControlModifier);
         QTest::sendKeyEvent(QTest::Click, C->Memo1, Qt::Key_unknown, QString("ё"), Qt::NoModifier);
         Idle();
         QCOMPARE(Number(P().Length), line.size() + 1);
         QCOMPARE(Number(P().Size), line.toUtf8().size() + 2);
-        QCOMPARE(Number(P().Visible), Graphemes(unit) * units + 1);
+        QCOMPARE(Number(P().Visible), Graphemes(unit) * units + 1); // the space, then ё
         // Back to a short line: whole again.
         Make(1, "short");
         QVERIFY(P().CutNote->isHidden());

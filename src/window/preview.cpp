@@ -1,6 +1,7 @@
 #include "preview.h"
 
 #include "memo.h"
+#include "previewhtml.h"
 #include "previewtext.h"
 #include "ui_preview.h"
 
@@ -64,6 +65,7 @@ TPreview::TPreview(TMemo* memo, QWidget* owner)
     setAttribute(Qt::WA_ShowWithoutActivating);
     ui->View->setOpenExternalLinks(false);
     ui->View->setDocument(new TOfflineDocument(ui->View));
+    ui->View->document()->setUndoRedoEnabled(false);
     // A caret shows where the keyboard is, and lets the keys select a part to copy.
     ui->View->setTextInteractionFlags(Qt::TextBrowserInteraction | Qt::TextSelectableByKeyboard);
     ApplyBackground();
@@ -148,14 +150,14 @@ void TPreview::Refresh() {
     head.truncate(shown);
     if (head != ShownHtml) {
         ShownHtml = head;
-        ui->View->setHtml(ShownHtml);
+        Render();
     }
     ui->CutNote->setText(cut ? QStringLiteral("Строка длинная: показано только её начало. "
                                               "Счёт ниже — по всей строке.")
                              : QString());
     ui->CutNote->setVisible(cut);
 
-    // What fits is counted as Qt renders it; a longer line by the same rules read directly.
+    // What fits is counted as it is rendered; a longer line by the same rules read directly.
     const qsizetype visible =
         cut ? ownVisible : PreviewText::Graphemes(RenderedText(ui->View->document()));
     const QLocale russian(QLocale::Russian, QLocale::Russia);
@@ -169,8 +171,14 @@ void TPreview::Refresh() {
     show(ui->Visible, ui->VisibleLabel, visible);
 }
 
-// The line's own colours are never adjusted; only text without a colour of its own
-// takes the background's natural one.
+void TPreview::Render() {
+    const QPalette& palette = ui->View->palette();
+    PreviewHtml::Render(ShownHtml, ui->View->document(),
+                        {palette.color(QPalette::Text), palette.color(QPalette::Link)});
+}
+
+// The line's own colours are never adjusted; only text without a colour of its own (and
+// the underline such text declares) takes the background's natural one.
 void TPreview::ApplyBackground() {
     const bool dark = ui->DarkBackground->isChecked();
     QPalette palette = ui->View->palette();
@@ -182,6 +190,7 @@ void TPreview::ApplyBackground() {
                          dark ? QColor(0x8A, 0xB4, 0xF8) : QColor(0x00, 0x00, 0xEE));
     }
     ui->View->setPalette(palette);
+    Render();
 }
 
 void TPreview::PlaceBesideOwner() {

@@ -11,10 +11,10 @@ namespace Ui {
 class TPreview;
 }
 
-// A small second window that shows the memo's text as a chat would: rendered by Qt's
-// rich-text engine on a light or dark background, with the length an input field counts,
-// the size in UTF-8 and the characters a reader sees. It follows every change of the memo,
-// once per burst of changes and only while it is shown. A huge line is rendered only in
+// A small second window that shows the memo's text as a chat would: read as a browser
+// reads it (PreviewHtml) and drawn on a light or dark background, with the length an input
+// field counts, the size in UTF-8 and the characters a reader sees. It follows every change
+// of the memo, once per burst of changes and only while it is shown. A huge line is rendered only in
 // its first part, so the main window never waits on it; the counts are of the whole line.
 // It opens without taking the focus, and closes with the window that owns it.
 class TPreview : public QWidget {
@@ -42,6 +42,7 @@ class TPreview : public QWidget {
   private:
     void TextChanged();
     void Refresh();
+    void Render();
     void ApplyBackground();
     void PlaceBesideOwner();
 

@@ -1,5 +1,7 @@
 #include "previewtext.h"
 
+#include "previewhtml.h"
+
 #include <unicode/brkiter.h>
 #include <unicode/utext.h>
 
@@ -82,6 +84,18 @@ bool StartsTag(QStringView html, qsizetype i) {
         return false;
     const char16_t next = html[i + 1].unicode();
     return IsAsciiLetter(next) || next == u'/' || next == u'!' || next == u'?';
+}
+
+// The name of the tag whose "<" is at `i` ("br" for "<br>", "</BR >" and "<br/>").
+QStringView TagName(QStringView html, qsizetype i) {
+    qsizetype from = i + 1;
+    if (from < html.size() && html[from] == u'/')
+        ++from;
+    qsizetype end = from;
+    while (end < html.size() && !IsHtmlSpace(html[end].unicode()) && html[end] != u'/' &&
+           html[end] != u'>')
+        ++end;
+    return html.mid(from, end - from);
 }
 
 // The length of the entity at `i` ("&amp;", "&#769;", "&#x301;"), or 0 if there is none;
@@ -221,19 +235,35 @@ qsizetype Graphemes(QStringView text) {
     return count;
 }
 
+QList<qsizetype> GraphemeEnds(QStringView text) {
+    QList<qsizetype> ends;
+    if (text.isEmpty())
+        return ends;
+    const TCharacterBreaks breaks(text);
+    for (qsizetype p = breaks.Following(0); p > 0; p = breaks.Following(p))
+        ends.append(p);
+    return ends;
+}
+
 TPieceCounts CountPiece(QStringView html, TReadState entry) {
     TPieceCounts counts;
     counts.Utf8Bytes = Utf8Size(html);
     TGraphemeCounter counter;
     bool inTag = entry.InTag, afterSpace = entry.AfterSpace, afterLessThan = false;
+    bool spacePending = entry.SpacePending;
+    // A character shows the space before it, if any.
+    const auto visible = [&](auto c) {
+        if (spacePending)
+            counter.Add(QChar(u' '));
+        spacePending = afterSpace = false;
+        counter.Add(c);
+    };
     const qsizetype n = html.size();
     if (entry.AfterLessThan && n > 0) {
         const char16_t next = html[0].unicode();
         inTag = IsAsciiLetter(next) || next == u'/' || next == u'!' || next == u'?';
-        if (!inTag) {
-            counter.Add(QChar(u'<'));
-            afterSpace = false;
-        }
+        if (!inTag)
+            visible(QChar(u'<'));
     }
     for (qsizetype i = 0; i < n;) {
         const QChar c = html[i];
@@ -242,28 +272,31 @@ TPieceCounts CountPiece(QStringView html, TReadState entry) {
             break;
         }
         if (inTag || (c == u'<' && StartsTag(html, i))) {
+            // A line break or a block's edge: no space shows before or after it.
+            if (!inTag && PreviewHtml::BreaksLine(TagName(html, i))) {
+                spacePending = false;
+                afterSpace = true;
+            }
             const qsizetype close = html.indexOf(u'>', i);
             inTag = close < 0;
             i = inTag ? n : close + 1;
             continue;
         }
         if (IsHtmlSpace(c.unicode())) {
-            if (!afterSpace)
-                counter.Add(QChar(u' '));
+            spacePending |= !afterSpace;
             afterSpace = true;
             ++i;
             continue;
         }
-        afterSpace = false;
         char32_t value;
         if (c == u'&') {
             if (const qsizetype length = EntityAt(html, i, value)) {
-                counter.Add(value);
+                visible(value);
                 i += length;
                 continue;
             }
         }
-        counter.Add(c);
+        visible(c);
         ++i;
     }
     counts.Visible = counter.Total();
@@ -271,6 +304,7 @@ TPieceCounts CountPiece(QStringView html, TReadState entry) {
         afterLessThan = true;
     counts.Exit.InTag = inTag;
     counts.Exit.AfterSpace = afterSpace;
+    counts.Exit.SpacePending = spacePending;
     counts.Exit.AfterLessThan = afterLessThan;
     return counts;
 }

@@ -1,9 +1,10 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringView>
 
-// What the preview needs to know of a line of HTML beyond what Qt renders: where a long
+// What the preview needs to know of a line of HTML beyond its rendering: where a long
 // line may be cut without breaking its markup, and the counts a chat user cares about.
 // Plain functions over text, so they are cheap to test and to run on many megabytes.
 namespace PreviewText {
@@ -18,11 +19,15 @@ qsizetype Utf8Size(QStringView text);
 // Characters as the reader sees them (extended grapheme clusters).
 qsizetype Graphemes(QStringView text);
 
+// Where each of those characters ends in `text`, in order; the last is text.size().
+QList<qsizetype> GraphemeEnds(QStringView text);
+
 // Where reading a line of HTML stands between two of its pieces.
 struct TReadState {
     bool InTag = false;
     bool AfterLessThan = false; // a "<" ended the piece: a tag or text, as the next one shows
     bool AfterSpace = true;     // a space here would be swallowed
+    bool SpacePending = false;  // a space counts only if a character follows it
     bool operator==(const TReadState&) const = default;
 };
 
@@ -33,7 +38,8 @@ struct TPieceCounts {
 };
 
 // Counts one piece of a line of HTML read from `entry` on, without rendering it: tags are
-// hidden, an entity is one character, a run of white space is one space. For a line too
+// hidden, an entity is one character, a run of white space is one space, and none ends the
+// line. For a line too
 // long to render, read piece by piece; a piece ends between two characters.
 TPieceCounts CountPiece(QStringView html, TReadState entry);
 
