@@ -1,12 +1,11 @@
 #include "clipboardkeeper.h"
 
+#include "x11clipboardmanager.h"
+
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLoggingCategory>
 #include <QMimeData>
-#include <QtGui/qguiapplication_platform.h>
-
-#include <xcb/xcb.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -36,7 +35,7 @@ namespace {
 // already gone, so only the process lingers this long at worst.
 constexpr int HandOverTimeoutMs = 3000;
 
-using Clock = std::chrono::steady_clock;
+using Clock = TClipboardKeeper::Clock;
 
 int MillisecondsLeft(Clock::time_point deadline) {
     const auto left =
@@ -135,33 +134,9 @@ QStringList TClipboardKeeper::ToolCommand(TPlatform platform) {
     return {};
 }
 
-bool TClipboardKeeper::X11ManagerRuns() {
-    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
-    if (!connection)
-        return false;
-    static const char name[] = "CLIPBOARD_MANAGER";
-    const std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> atom(
-        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 1, sizeof name - 1, name),
-                              nullptr),
-        &std::free);
-    // only_if_exists: no atom means no program ever claimed the selection.
-    if (!atom || atom->atom == XCB_ATOM_NONE)
-        return false;
-    const std::unique_ptr<xcb_get_selection_owner_reply_t, decltype(&std::free)> owner(
-        xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, atom->atom),
-                                      nullptr),
-        &std::free);
-    return owner && owner->owner != XCB_NONE;
-}
-
-TClipboardKeeper::TOutcome TClipboardKeeper::HandOver(const QStringList& command,
-                                                      const QByteArray& text, int timeoutMs,
-                                                      QString* error) {
-    if (command.isEmpty())
-        return TOutcome::Unsupported;
-    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
-
+// Starts the tool detached from our session with a pipe as its standard input; returns its
+// pid and the pipe's writing end, or 0 with the reason.
+pid_t TClipboardKeeper::Spawn(const QStringList& command, int& input, QString* error) {
     std::vector<std::string> arguments;
     for (const QString& argument : command)
         arguments.push_back(argument.toStdString());
@@ -170,15 +145,15 @@ TClipboardKeeper::TOutcome TClipboardKeeper::HandOver(const QStringList& command
         argv.push_back(argument.data());
     argv.push_back(nullptr);
 
-    int input[2];
-    if (pipe2(input, O_CLOEXEC) != 0) {
+    int pipeEnds[2];
+    if (pipe2(pipeEnds, O_CLOEXEC) != 0) {
         *error = QString::fromLocal8Bit(std::strerror(errno));
-        return TOutcome::Failed;
+        return 0;
     }
     TSpawnSetup setup;
     // Standard input is the pipe; output goes nowhere, so that a tool living on after us
     // holds no terminal or pipe of whoever started us; nothing else of ours is inherited.
-    posix_spawn_file_actions_adddup2(&setup.Actions, input[0], STDIN_FILENO);
+    posix_spawn_file_actions_adddup2(&setup.Actions, pipeEnds[0], STDIN_FILENO);
     posix_spawn_file_actions_addopen(&setup.Actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_adddup2(&setup.Actions, STDOUT_FILENO, STDERR_FILENO);
     posix_spawn_file_actions_addclosefrom_np(&setup.Actions, STDERR_FILENO + 1);
@@ -198,61 +173,63 @@ TClipboardKeeper::TOutcome TClipboardKeeper::HandOver(const QStringList& command
     pid_t pid = 0;
     const int spawned =
         posix_spawnp(&pid, argv[0], &setup.Actions, &setup.Attributes, argv.data(), environ);
-    close(input[0]);
+    close(pipeEnds[0]);
     if (spawned != 0) {
-        close(input[1]);
+        close(pipeEnds[1]);
         *error = QString::fromLocal8Bit(std::strerror(spawned));
-        return spawned == ENOENT ? TOutcome::ToolMissing : TOutcome::Failed;
+        errno = spawned;
+        return 0;
     }
+    input = pipeEnds[1];
+    return pid;
+}
 
+// Writes the text into the tool's input until the deadline; closes the input. Returns how
+// much it took, or -1 when the deadline came first.
+qsizetype TClipboardKeeper::Feed(int input, const QByteArray& text, TDeadline deadline) {
+    const TSigpipeIgnored sigpipeIgnored;
+    fcntl(input, F_SETFL, fcntl(input, F_GETFL) | O_NONBLOCK);
     qsizetype written = 0;
-    bool late = false;
-    {
-        const TSigpipeIgnored sigpipeIgnored;
-        fcntl(input[1], F_SETFL, fcntl(input[1], F_GETFL) | O_NONBLOCK);
-        while (written < text.size()) {
-            pollfd ready{input[1], POLLOUT, 0};
-            const int polled = poll(&ready, 1, MillisecondsLeft(deadline));
-            if (polled < 0 && errno == EINTR)
-                continue;
-            if (polled <= 0) {
-                late = true;
-                break;
-            }
-            const ssize_t count =
-                write(input[1], text.constData() + written,
-                      static_cast<size_t>(std::min<qsizetype>(text.size() - written, 1 << 20)));
-            if (count < 0 && (errno == EAGAIN || errno == EINTR))
-                continue;
-            if (count < 0) // EPIPE: it quit early; its exit status says why
-                break;
-            written += count;
+    while (written < text.size()) {
+        pollfd ready{input, POLLOUT, 0};
+        const int polled = poll(&ready, 1, MillisecondsLeft(deadline));
+        if (polled < 0 && errno == EINTR)
+            continue;
+        if (polled <= 0) {
+            close(input);
+            return -1;
         }
-        close(input[1]);
+        const ssize_t count =
+            write(input, text.constData() + written,
+                  static_cast<size_t>(std::min<qsizetype>(text.size() - written, 1 << 20)));
+        if (count < 0 && (errno == EAGAIN || errno == EINTR))
+            continue;
+        if (count < 0) // EPIPE: it quit early; its exit status says why
+            break;
+        written += count;
     }
-    if (late) {
-        // It has part of the text only: it must never serve that.
-        kill(-pid, SIGKILL);
-        waitpid(pid, nullptr, 0);
-        *error = QStringLiteral("it did not read the text in time");
-        return TOutcome::Failed;
-    }
+    close(input);
+    return written;
+}
 
+// Waits for the tool's first process to end: xclip and wl-copy fork once they hold the text,
+// and the parent's exit status says whether they took it.
+TClipboardKeeper::TOutcome TClipboardKeeper::Await(pid_t pid, bool whole, TDeadline deadline,
+                                                   QString* error) {
     for (;;) {
         int status = 0;
         const pid_t ended = waitpid(pid, &status, WNOHANG);
         if (ended == pid) {
-            if (written == text.size() && WIFEXITED(status) && WEXITSTATUS(status) == 0)
+            if (whole && WIFEXITED(status) && WEXITSTATUS(status) == 0)
                 return TOutcome::HandedOver;
-            *error = written == text.size()
-                         ? ExitText(status)
-                         : QStringLiteral("it stopped reading the text: ") + ExitText(status);
+            *error = whole ? ExitText(status)
+                           : QStringLiteral("it stopped reading the text: ") + ExitText(status);
             return TOutcome::Failed;
         }
         if (ended < 0) // reaped elsewhere: its status is lost
-            return written == text.size() ? TOutcome::HandedOver : TOutcome::Failed;
+            return whole ? TOutcome::HandedOver : TOutcome::Failed;
         if (MillisecondsLeft(deadline) == 0) {
-            if (written == text.size()) // busy, but with the whole text: it serves it in time
+            if (whole) // busy, but with the whole text: it serves it in time
                 return TOutcome::HandedOver;
             kill(-pid, SIGKILL);
             waitpid(pid, nullptr, 0);
@@ -261,6 +238,27 @@ TClipboardKeeper::TOutcome TClipboardKeeper::HandOver(const QStringList& command
         }
         Sleep(2);
     }
+}
+
+TClipboardKeeper::TOutcome TClipboardKeeper::HandOver(const QStringList& command,
+                                                      const QByteArray& text, int timeoutMs,
+                                                      QString* error) {
+    if (command.isEmpty())
+        return TOutcome::Unsupported;
+    const TDeadline deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    int input = -1;
+    const pid_t pid = Spawn(command, input, error);
+    if (pid == 0)
+        return errno == ENOENT ? TOutcome::ToolMissing : TOutcome::Failed;
+    const qsizetype written = Feed(input, text, deadline);
+    if (written < 0) {
+        // It has part of the text only: it must never serve that.
+        kill(-pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+        *error = QStringLiteral("it did not read the text in time");
+        return TOutcome::Failed;
+    }
+    return Await(pid, written == text.size(), deadline, error);
 }
 
 TClipboardKeeper::TOutcome TClipboardKeeper::KeepAtExit() {
@@ -274,7 +272,7 @@ TClipboardKeeper::TOutcome TClipboardKeeper::KeepAtExit() {
         const QMimeData* data = clipboard->mimeData(QClipboard::Clipboard);
         if (!clipboard->ownsClipboard() || !data || !data->hasText()) {
             outcome = TOutcome::NotOurs;
-        } else if (platform == TPlatform::X11 && X11ManagerRuns()) {
+        } else if (platform == TPlatform::X11 && X11ClipboardManagerRuns()) {
             outcome = TOutcome::LeftToManager;
         } else {
             const QStringList command = ToolCommand(platform);

@@ -4,6 +4,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <sys/types.h>
+
+#include <chrono>
+
 // Keeps the clipboard's text alive after the program ends. On Linux the program that copied
 // serves the clipboard itself, so a line made just before Exit would vanish with the program
 // on a desktop without a clipboard manager. At the end, if the clipboard still holds our text:
@@ -41,6 +45,11 @@ class TClipboardKeeper {
     static TOutcome HandOver(const QStringList& command, const QByteArray& text, int timeoutMs,
                              QString* error);
 
+    using Clock = std::chrono::steady_clock;
+    using TDeadline = Clock::time_point;
+
   private:
-    static bool X11ManagerRuns();
+    static pid_t Spawn(const QStringList& command, int& input, QString* error);
+    static qsizetype Feed(int input, const QByteArray& text, TDeadline deadline);
+    static TOutcome Await(pid_t pid, bool whole, TDeadline deadline, QString* error);
 };
