@@ -15,7 +15,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent), ui(new Ui::TForm1) {
                    Qt::WindowCloseButtonHint);
     setFixedSize(size());
     move(195, 117);
-    new THintTracker(ui->StatusBar1);
+    Hints = new THintTracker(ui->StatusBar1);
 
     connect(ui->Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
     connect(ui->Button2, &QPushButton::clicked, this, &TForm1::Button2Click);
@@ -31,6 +31,14 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent), ui(new Ui::TForm1) {
 TForm1::~TForm1() = default;
 
 void TForm1::Button1Click() {
+    // A second press on an emptied field (a double click, say) would replace the line just
+    // made, in the memo and on the clipboard, with an empty one.
+    if (ui->Edit3->text().isEmpty() && MadeALine && !ui->Memo1->IsEmpty()) {
+        Hints->ShowNotice(QStringLiteral("Нечего переделывать: сообщение пустое!"));
+        ui->Edit3->setFocus();
+        return;
+    }
+    const TMemo::TStep step(ui->Memo1);
     ui->Memo1->Clear();
     TLineScheme scheme = lsGold;
     const TRadioButton* radios[] = {ui->RadioButton1, ui->RadioButton2, ui->RadioButton3,
@@ -53,11 +61,15 @@ void TForm1::Button1Click() {
         ui->Memo1->Clear();
         throw;
     }
-    ui->Edit3->setText(QString());
+    MadeALine = true;
+    // Emptied as an edit, so Ctrl+Z in the field brings the message back.
+    ui->Edit3->selectAll();
+    ui->Edit3->del();
     ui->Edit3->setFocus();
 }
 
 void TForm1::Button2Click() {
+    const TMemo::TStep step(ui->Memo1);
     ui->Memo1->Clear();
     ui->Memo1->AppendLine(QStringLiteral("Прога написана да C++ и Qt " QT_VERSION_STR));
     ui->Memo1->AppendLine(

@@ -105,8 +105,24 @@ QString TMemo::TextBetween(int from, int to) const {
     return text;
 }
 
+TMemo::TStep::TStep(TMemo* memo) : Cursor(memo->document()) {
+    Cursor.beginEditBlock();
+}
+
+TMemo::TStep::~TStep() {
+    Cursor.endEditBlock();
+}
+
+bool TMemo::IsEmpty() const {
+    return document()->isEmpty();
+}
+
+// Qt's clear() would also forget the undo history. Removed text stays in the document's
+// buffer for undo, so emptying the memo copies nothing, however long its line.
 void TMemo::Clear() {
-    clear();
+    QTextCursor cursor(document());
+    cursor.select(QTextCursor::Document);
+    cursor.removeSelectedText();
 }
 
 void TMemo::AppendLine(const QString& line) {

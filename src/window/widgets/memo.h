@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPlainTextEdit>
+#include <QTextCursor>
 
 #include <functional>
 
@@ -19,12 +20,29 @@ class QMimeData;
 // only trace of it. Keys act across a join as across a wrap; keys and pastes that would
 // turn a soft break into a hard one, or lose a line break, are handled here; block formats
 // travel with undo and redo.
+//
+// Emptying and filling go through the undo history like typing does, so a command that
+// replaces the text can be taken back with Ctrl+Z; a TStep makes everything done while it
+// lives one step of that history.
 class TMemo : public QPlainTextEdit {
     Q_OBJECT
   public:
     explicit TMemo(QWidget* parent = nullptr);
 
+    // Opens one undo step on the memo for as long as it lives.
+    class TStep {
+      public:
+        explicit TStep(TMemo* memo);
+        ~TStep();
+        TStep(const TStep&) = delete;
+        TStep& operator=(const TStep&) = delete;
+
+      private:
+        QTextCursor Cursor;
+    };
+
     QString Text() const;
+    bool IsEmpty() const;
     void Clear();
     void AppendLine(const QString& line); // the line, then CR LF
     void SelectAll();
