@@ -2,9 +2,14 @@
 
 #include "composer.h"
 #include "preview.h"
+#include "screenplace.h"
 #include "ui_Unit1.h"
 
+#include <QGuiApplication>
+#include <QScreen>
 #include <QShortcut>
+#include <QShowEvent>
+#include <QWindow>
 
 TForm1::TForm1(QWidget* parent) : QWidget(parent), ui(new Ui::TForm1) {
     ui->setupUi(this);
@@ -14,7 +19,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent), ui(new Ui::TForm1) {
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
     setFixedSize(size());
-    move(195, 117);
+    PlaceOnScreen();
     Hints = new THintTracker(ui->StatusBar1);
 
     connect(ui->Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
@@ -29,6 +34,28 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent), ui(new Ui::TForm1) {
 }
 
 TForm1::~TForm1() = default;
+
+// The design place, scaled with the desktop's font like the form itself, where the window
+// fits; otherwise as near to it as the screen's free area allows. The window system's frame
+// counts once it is known.
+void TForm1::PlaceOnScreen() {
+    const QPoint design(195, 117);
+    QScreen* screen = QGuiApplication::screenAt(design);
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+    move(ScreenPlace::Fit(QRect(design, size().grownBy(frame)), screen->availableGeometry()));
+}
+
+void TForm1::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!event->spontaneous() && !Shown) {
+        Shown = true;
+        PlaceOnScreen();
+    }
+}
 
 void TForm1::Button1Click() {
     // A second press on an emptied field (a double click, say) would replace the line just

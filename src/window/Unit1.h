@@ -34,9 +34,15 @@ class TForm1 : public QWidget {
     void ShowPreview();
     TPreview* Preview() const { return PreviewWindow; }
 
+  protected:
+    void showEvent(QShowEvent* event) override;
+
   private:
+    void PlaceOnScreen();
+
     std::unique_ptr<Ui::TForm1> ui;
     TPreview* PreviewWindow = nullptr;
     THintTracker* Hints = nullptr;
+    bool Shown = false;
     bool MadeALine = false; // Make has put a line into the memo at least once
 };
