@@ -1,8 +1,9 @@
 // The program's entry: starts the application, creates the main window, runs the loop and
-// at the end keeps the clipboard's line alive.
+// at the end keeps the clipboard's line alive, also when the program is ended by a signal.
 #include "Unit1.h"
 #include "application.h"
 #include "clipboardkeeper.h"
+#include "endsignals.h"
 
 #include <QString>
 #include <QStringList>
@@ -77,9 +78,12 @@ int main(int argc, char** argv) {
                      QMessageLogContext(nullptr, 0, nullptr, message.Category.constData()),
                      message.Text);
     StartUpMessages.clear();
+    TEndSignals endSignals;
     TForm1 Form1;
+    endSignals.CloseOnSignal(&Form1);
     Form1.show();
     const int code = application.Exec();
     TClipboardKeeper::KeepAtExit();
+    endSignals.EndAsSignalled();
     return code;
 }
