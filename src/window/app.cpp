@@ -1,8 +1,10 @@
-// The program's entry: starts the application, creates the main window, runs the loop and
-// at the end keeps the clipboard's line alive, also when the program is ended by a signal.
+// The program's entry: answers --help and --version, starts the application, creates the
+// main window, runs the loop and at the end keeps the clipboard's line alive, also when the
+// program is ended by a signal.
 #include "Unit1.h"
 #include "application.h"
 #include "clipboardkeeper.h"
+#include "commandline.h"
 #include "endsignals.h"
 
 #include <QString>
@@ -63,6 +65,8 @@ void StartUpHandler(QtMsgType type, const QMessageLogContext& context, const QSt
 } // namespace
 
 int main(int argc, char** argv) {
+    if (const int answered = AnswerCommandLine(argc, argv); answered >= 0)
+        return answered;
     if (!DisplayReachable(argc, argv)) {
         std::fputs("pestroslov: no display to show the window on: DISPLAY and WAYLAND_DISPLAY "
                    "are unset (or pass -platform)\n",
