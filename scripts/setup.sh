@@ -12,6 +12,7 @@ packages=(
   libxcb1-dev  # asks the X server whether a clipboard manager runs
   # run time: keep the clipboard's line after the program ends (X11, Wayland)
   xclip wl-clipboard
+  qt6-translations-l10n  # Qt's own texts (context menus, dialogs) in Russian, as the form's
   # tests and benchmarks
   libgtest-dev libbenchmark-dev
   clang-14 libfuzzer-14-dev libclang-rt-14-dev

@@ -6,6 +6,7 @@
 #include "clipboardkeeper.h"
 #include "commandline.h"
 #include "endsignals.h"
+#include "quietfonts.h"
 
 #include <QString>
 #include <QStringList>
@@ -82,6 +83,7 @@ int main(int argc, char** argv) {
                      QMessageLogContext(nullptr, 0, nullptr, message.Category.constData()),
                      message.Text);
     StartUpMessages.clear();
+    QuietOpenTypeWarnings();
     TEndSignals endSignals;
     TForm1 Form1;
     endSignals.CloseOnSignal(&Form1);
