@@ -89,9 +89,8 @@ void TForm1::Button1Click() {
         throw;
     }
     MadeALine = true;
-    // Emptied as an edit, so Ctrl+Z in the field brings the message back.
-    ui->Edit3->selectAll();
-    ui->Edit3->del();
+    // Ctrl+Z in the field brings the message back, to try another scheme on it.
+    ui->Edit3->ClearUndoably();
     ui->Edit3->setFocus();
 }
 
