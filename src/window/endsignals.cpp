@@ -4,10 +4,9 @@
 #include <QSocketNotifier>
 #include <QWidget>
 
-#include <iterator>
-
 #include <cerrno>
 #include <fcntl.h>
+#include <iterator>
 #include <unistd.h>
 
 namespace {
