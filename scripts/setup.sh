@@ -13,6 +13,7 @@ packages=(
   libgumbo-dev  # the preview reads the line as a browser does, with an HTML5 parser
   # run time: keep the clipboard's line after the program ends (X11, Wayland)
   xclip wl-clipboard
+  qt6-translations-l10n  # Qt's own texts (context menus, dialogs) in Russian, as the form's
   # tests and benchmarks
   libgtest-dev libbenchmark-dev
   clang-14 libfuzzer-14-dev libclang-rt-14-dev

@@ -1,8 +1,9 @@
 #!/usr/bin/python3
 """Reads the running window over AT-SPI as a screen reader does and checks what it would say:
 the window's role and caption, every control's role, name and hint (as its description),
-the labels of the labelled fields, and the status bar's text once the pointer rests on a
-button. Run by e2e_accessibility.sh, with the program already started."""
+the labels of the labelled fields, the size spinner's value, the scheme group, and the
+status bar's text once the pointer rests on a button. Run by e2e_accessibility.sh, with the
+program already started."""
 import subprocess
 import sys
 import time
@@ -14,6 +15,7 @@ CAPTION = "Пестрослов v 2.01"
 TEXT, PANEL, BUTTON = pyatspi.ROLE_TEXT, pyatspi.ROLE_PANEL, pyatspi.ROLE_PUSH_BUTTON
 RADIO, STATUS_BAR = pyatspi.ROLE_RADIO_BUTTON, pyatspi.ROLE_STATUS_BAR
 MAKE_HINT = "Переделать строку в HTML и копировать в буфер"
+SCHEMES = "Цветовая схема"
 # Every control in the window, in its order: role, name, description (the hint).
 CONTROLS = [
     (TEXT, "Сообщение", "Да, да! Суда ввести текст!"),
@@ -21,8 +23,9 @@ CONTROLS = [
     (TEXT, 'Закрытые "тэги":', "Закрыть все, что открывали!"),
     (TEXT, "Размер:", "Размер шрифта (1-9)"),
     (PANEL, "Счетчик размера", ""),
-    (BUTTON, "Больше", ""),
-    (BUTTON, "Меньше", ""),
+    (BUTTON, "Больше", "Увеличить размер шрифта"),
+    (BUTTON, "Меньше", "Уменьшить размер шрифта"),
+    (PANEL, SCHEMES, ""),
     (RADIO, "Gold", "Золотой цвет!"),
     (RADIO, "Silver", "Серебрянный цвет!"),
     (RADIO, "Pink", "Розовый  цвет!"),
@@ -30,7 +33,7 @@ CONTROLS = [
     (RADIO, "Random", "Цвета в СЛУЧАЙНОМ порядке"),
     (RADIO, "S+тэги", "Строка + ваши тэги"),
     (BUTTON, "Есть!", MAKE_HINT),
-    (BUTTON, "О..", "О.."),
+    (BUTTON, "О программе", "О.."),
     (BUTTON, "Буфер", "Из окна редактирования ВЫРЕЗАТЬ в буфер"),
     (BUTTON, "Выход", "ВЫХОД"),
     (TEXT, "Готовая строка", "Окно для посчитанных строк и их редактирования"),
@@ -107,6 +110,25 @@ for node in controls:
             for target in (relation.getTarget(i) for i in range(relation.getNTargets()))
         ]
         check(labels == [node.name], f"{describe(node)} is labelled by {labels}")
+
+# The spinner's value is the size, 3 at start, from 1 to 9.
+spinner = next((n for n in controls if n.name == "Счетчик размера"), None)
+if check(spinner is not None, "no size spinner"):
+    try:
+        value = spinner.queryValue()
+        seen = (value.currentValue, value.minimumValue, value.maximumValue)
+    except NotImplementedError:
+        seen = None
+    check(seen == (3.0, 1.0, 9.0), f"the spinner's value, minimum and maximum are {seen}")
+
+# The six schemes are the children of one named group.
+group = next((n for n in controls if n.name == SCHEMES), None)
+if check(group is not None, f"no group {SCHEMES!r}"):
+    radios = [child.name for child in group if child.getRole() == RADIO]
+    check(
+        radios == ["Gold", "Silver", "Pink", "Green", "Random", "S+тэги"],
+        f"the group {SCHEMES!r} holds {radios}",
+    )
 
 # The status bar shows the hint of the control under the pointer; a screen reader reads
 # that text as the bar's description.

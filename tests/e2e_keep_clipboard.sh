@@ -3,13 +3,15 @@
 # Without a clipboard manager the program hands the line to xclip, which serves it until
 # another client copies; with one (xfce4-clipman), the program leaves it to the manager and
 # nothing of ours stays. Every case starts the program, acts through the window, presses
-# "Выход" (or closes the window as a window manager's close box does) and then reads the
-# clipboard from another client.
+# "Выход" (or closes the window as a window manager's close box does, or ends the program by
+# SIGTERM, SIGHUP or SIGINT) and then reads the clipboard from another client. A double click
+# on "Есть!" keeps the line the first click made.
 # Usage: e2e_keep_clipboard.sh PESTROSLOV PESTROSLOV-CLI XPROBE
 set -euo pipefail
 app=$1
 cli=$2
 xprobe=$3
+env=$(command -v env) # found before a case takes xclip off the program's PATH
 
 work=$(mktemp -d)
 pids=()
@@ -66,8 +68,10 @@ wait_program_owns() {
 start_app() {
     for attempt in 1 2 3; do
         wid=
-        track "$work/app.log" env PATH="$app_path" QT_LOGGING_RULES='pestroslov.clipboard.info=true' \
-            "$app"
+        # A shell without job control starts a background job with SIGINT ignored, as a
+        # terminal's Ctrl+C is not meant for it; the program keeps a signal ignored at start.
+        track "$work/app.log" "$env" --default-signal=INT PATH="$app_path" \
+            QT_LOGGING_RULES='pestroslov.clipboard.info=true' "$app"
         for _ in $(seq 300); do
             wid=$(xdotool search --onlyvisible --pid "$app_pid" --name 'Пестрослов' 2>/dev/null) && break
             kill -0 "$app_pid" 2>/dev/null || break
@@ -122,12 +126,19 @@ run_case() {
     [[ $name == no-xclip ]] && app_path=$work/empty-path
     start_app
     case $name in
-    make | million | no-xclip | close-box)
+    make | million | no-xclip | close-box | SIGTERM | SIGHUP | SIGINT)
         [[ $name == million ]] && input=$work/big || input=$work/message
         expect_line_for "$input"
         paste_message "$input"
         make_button
         wait_program_owns
+        ;;
+    double-click)
+        expect_line_for "$work/message"
+        paste_message "$work/message"
+        xdotool mousemove --window "$wid" 428 48 click --repeat 2 --delay 60 1
+        wait_program_owns
+        sleep 0.5 # the second click has come and gone
         ;;
     cut)
         about_button
@@ -152,13 +163,17 @@ run_case() {
         ;;
     esac
 
-    local start
+    local start status=0 expected_status=0
     start=$(now)
-    if [[ $name == close-box ]]; then
-        "$xprobe" close "$wid"
-    else
-        exit_button
-    fi
+    case $name in
+    close-box) "$xprobe" close "$wid" ;;
+    SIG*)
+        kill -s "$name" "$app_pid"
+        # It ends by the signal once the line is handed over, as its default action would.
+        expected_status=$((128 + $(kill -l "$name")))
+        ;;
+    *) exit_button ;;
+    esac
     local gone=
     for _ in $(seq 300); do
         xdotool search --onlyvisible --pid "$app_pid" --name 'Пестрослов' >/dev/null 2>&1 || { gone=$(ms_since "$start"); break; }
@@ -168,7 +183,7 @@ run_case() {
     for _ in $(seq 3000); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.01; done
     kill -0 "$app_pid" 2>/dev/null && fail "$name: the program did not end after Exit"
     status=$(app_status)
-    [[ $status -eq 0 ]] || fail "$name: the program ended with status $status"
+    [[ $status -eq $expected_status ]] || fail "$name: the program ended with status $status"
     local ended
     ended=$(ms_since "$start")
 
@@ -222,6 +237,10 @@ cases=(
     "million kept"
     "close-box kept"
     "no-xclip no"
+    "double-click kept"
+    "SIGTERM kept"
+    "SIGHUP  kept"
+    "SIGINT  kept"
 )
 for row in "${cases[@]}"; do
     run_case $row

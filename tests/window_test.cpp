@@ -4,17 +4,23 @@
 #include "application.h"
 #include "composer.h"
 #include "edit.h"
+#include "endsignals.h"
+#include "preview.h"
+#include "quietfonts.h"
+#include "screenplace.h"
 #include "ui_Unit1.h"
 
 #include <QAbstractEventDispatcher>
 #include <QAbstractTextDocumentLayout>
 #include <QAccessible>
 #include <QClipboard>
+#include <QColorDialog>
 #include <QEventLoop>
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QStyle>
@@ -25,6 +31,7 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <csignal>
 #include <memory>
 
 class TWindowTest : public QObject {
@@ -229,8 +236,10 @@ class TWindowTest : public QObject {
             auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
             QVERIFY(menu);
             const QList<QAction*> actions = menu->actions();
-            const auto paste = std::find_if(actions.begin(), actions.end(), [](QAction* a) {
-                return a->text().startsWith("&Paste");
+            // Qt's entry, in the language Qt's texts are shown in.
+            const QString pasteEntry = QCoreApplication::translate("QLineEdit", "&Paste");
+            const auto paste = std::find_if(actions.begin(), actions.end(), [&](QAction* a) {
+                return a->text().startsWith(pasteEntry);
             });
             QVERIFY(paste != actions.end());
             (*paste)->trigger();
@@ -345,6 +354,175 @@ class TWindowTest : public QObject {
         C->Button3->click();
         QCOMPARE(Clipboard()->text(),
                  Expected("3", "<b>", "</b>", "Привет Вам Всем! :)", lsGold) + "\r\nmore\r\n");
+    }
+
+    // Once a line was made, a press with the message field empty (the second press of a
+    // double click) would put an empty line in its place, in the memo and on the clipboard:
+    // both keep what they hold and the status bar says why, until the pointer moves on to
+    // another hint. The first line made from an empty field is made as ever.
+    // clang-format off
+    void makeWithAnEmptyMessage_data() {
+        QTest::addColumn<QStringList>("before"); // commands pressed first; "make:" with a message
+        QTest::addColumn<bool>("makes");
+        QTest::newRow("double click")            << QStringList{"make:Привет"}              << false;
+        QTest::newRow("after the user's edits")  << QStringList{"make:Привет", "type"}      << false;
+        QTest::newRow("after About")             << QStringList{"make:Привет", "about"}     << false;
+        QTest::newRow("first press")             << QStringList{}                           << true;
+        QTest::newRow("first press after About") << QStringList{"about"}                    << true;
+        QTest::newRow("memo emptied by Cut")     << QStringList{"make:Привет", "cut"}       << true;
+    }
+    // clang-format on
+    void makeWithAnEmptyMessage() {
+        QFETCH(QStringList, before);
+        QFETCH(bool, makes);
+        for (const QString& step : before) {
+            if (step.startsWith("make:")) {
+                C->Edit3->setText(step.mid(5));
+                C->Button1->click();
+            } else if (step == "type") {
+                QTest::keyClick(C->Memo1, Qt::Key_End, Qt::ControlModifier);
+                QTest::keyClicks(C->Memo1, "edited");
+            } else {
+                (step == "about" ? C->Button2 : C->Button3)->click();
+            }
+        }
+        C->Edit3->setText(QString());
+        C->Button4->setFocus();
+        QTest::mouseMove(C->Button1, C->Button1->rect().center());
+        Idle();
+        const QString memo = C->Memo1->Text();
+        Clipboard()->setText(before.isEmpty() ? QString("held before") : Clipboard()->text());
+        const QString clipboard = Clipboard()->text();
+
+        QTest::mouseClick(C->Button1, Qt::LeftButton);
+        Idle();
+
+        const QString notice = "Нечего переделывать: сообщение пустое!";
+        const QString empty = Expected("3", "<b>", "</b>", "", lsGold) + "\r\n";
+        QCOMPARE(C->Memo1->Text(), makes ? empty : memo);
+        QCOMPARE(Clipboard()->text(), makes ? empty : clipboard);
+        QCOMPARE(C->StatusBar1->PanelText(), makes ? C->Button1->statusTip() : notice);
+        QCOMPARE(QApplication::focusWidget(), C->Edit3);
+        // The notice stays while the pointer rests, and gives way to the next control's hint.
+        QTest::mouseMove(C->Button1, C->Button1->rect().center() + QPoint(1, 1));
+        Idle();
+        QCOMPARE(C->StatusBar1->PanelText(), makes ? C->Button1->statusTip() : notice);
+        QTest::mouseMove(C->Button4, C->Button4->rect().center());
+        Idle();
+        QCOMPARE(C->StatusBar1->PanelText(), C->Button4->statusTip());
+    }
+
+    // After Make the message comes back from the emptied field by Ctrl+Z, or by Undo in the
+    // field's menu, once the undo steps of anything typed since are used up.
+    // clang-format off
+    void fieldUndoBringsTheMessageBack_data() {
+        QTest::addColumn<QString>("typed"); // into the emptied field before undoing
+        QTest::addColumn<int>("undos");     // Ctrl+Z presses, or 0 for the menu's Undo
+        QTest::addColumn<QString>("field");
+        QTest::newRow("Ctrl+Z")                 << ""   << 1 << "message";
+        QTest::newRow("menu's Undo")            << ""   << 0 << "message";
+        QTest::newRow("typed, one Ctrl+Z")      << "xy" << 1 << "";
+        QTest::newRow("typed, two Ctrl+Z")      << "xy" << 2 << "message";
+        QTest::newRow("once only: three Ctrl+Z") << ""  << 3 << "message";
+    }
+    // clang-format on
+    void fieldUndoBringsTheMessageBack() {
+        QFETCH(QString, typed);
+        QFETCH(int, undos);
+        QFETCH(QString, field);
+        const QString message = "Привет 👋🏽 " + QString("e\u0301 ").repeated(100000);
+        C->Edit3->setText(message);
+        C->Button1->click();
+        QCOMPARE(C->Edit3->text(), QString());
+        QTest::keyClicks(C->Edit3, typed);
+        if (undos == 0) {
+            QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(2, 2),
+                                    C->Edit3->mapToGlobal(QPoint(2, 2)));
+            QApplication::sendEvent(C->Edit3, &event);
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            QVERIFY(menu);
+            const QString undoEntry = QCoreApplication::translate("QLineEdit", "&Undo");
+            QAction* undo = nullptr;
+            for (QAction* action : menu->actions())
+                if (action->text().startsWith(undoEntry))
+                    undo = action;
+            QVERIFY(undo && undo->isEnabled());
+            undo->trigger();
+            menu->close();
+        }
+        for (int i = 0; i < undos; ++i)
+            QTest::keyClick(C->Edit3, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(C->Edit3->text(), field == "message" ? message : field);
+    }
+
+    // Each command is one step of the memo's undo history, and the message Make took from
+    // its field comes back with Ctrl+Z there. A long line, held in pieces, comes back whole.
+    // Undo and redo change the memo alone.
+    // clang-format off
+    void undo_data() {
+        QTest::addColumn<QStringList>("commands"); // after a first Make of the message
+        QTest::addColumn<int>("undos");            // Ctrl+Z in the memo
+        QTest::addColumn<QString>("memo");         // what it then holds: "line", "about" or ""
+        QTest::newRow("About, undone")       << QStringList{"about"}        << 1 << "line";
+        QTest::newRow("Cut, undone")         << QStringList{"cut"}          << 1 << "line";
+        QTest::newRow("second Make, undone") << QStringList{"make"}         << 1 << "line";
+        QTest::newRow("Make, undone")        << QStringList{}               << 1 << "";
+        QTest::newRow("About and Cut, both") << QStringList{"about", "cut"} << 2 << "line";
+        QTest::newRow("About and Cut, one")  << QStringList{"about", "cut"} << 1 << "about";
+    }
+    // clang-format on
+    void undo() {
+        QFETCH(QStringList, commands);
+        QFETCH(int, undos);
+        QFETCH(QString, memo);
+        for (const QString& message :
+             {QString("Привет"), QString("Привет 👋🏽 e\u0301! ").repeated(2000)}) {
+            init();
+            const QString line = Expected("3", "<b>", "</b>", message, lsGreen) + "\r\n";
+            C->RadioButton4->setChecked(true);
+            C->Edit3->setText(message);
+            C->Button1->click();
+            QCOMPARE(C->Edit3->text(), QString());
+            QTest::keyClick(C->Edit3, Qt::Key_Z, Qt::ControlModifier);
+            QCOMPARE(C->Edit3->text(), message);
+            QString about;
+            for (const QString& command : commands) {
+                if (command == "make") {
+                    C->Edit3->setText("second");
+                    C->Button1->click();
+                } else {
+                    (command == "about" ? C->Button2 : C->Button3)->click();
+                    if (command == "about")
+                        about = C->Memo1->Text();
+                }
+            }
+            const QString clipboard = Clipboard()->text();
+            const QString last = C->Memo1->Text();
+            C->Memo1->setFocus();
+            for (int i = 0; i < undos; ++i)
+                QTest::keyClick(C->Memo1, Qt::Key_Z, Qt::ControlModifier);
+            QCOMPARE(C->Memo1->Text(), memo == "line" ? line : memo == "about" ? about : "");
+            QCOMPARE(Clipboard()->text(), clipboard); // undo is the memo's alone
+            for (int i = 0; i < undos; ++i)
+                QTest::keyClick(C->Memo1, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+            QCOMPARE(C->Memo1->Text(), last);
+        }
+    }
+
+    // The history frees what it would hold beyond its bound: a text longer than that,
+    // replaced by About, is gone for good, and so Ctrl+Z has nothing to bring back.
+    void memoHistoryHasABound() {
+        const QString huge = QString("<font color=\"#505000\">x</font> ")
+                                 .repeated(TMemo::kHistoryLength / 31 + 1);
+        QVERIFY(huge.size() > TMemo::kHistoryLength);
+        C->Memo1->AppendLine(huge);
+        C->Button2->click();
+        const QString about = C->Memo1->Text();
+        QVERIFY(about.startsWith("Прога написана да "));
+        C->Memo1->setFocus();
+        QTest::keyClick(C->Memo1, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(C->Memo1->Text(), QString()); // About's own step, from the emptied memo
+        QVERIFY(!C->Memo1->document()->isUndoAvailable());
     }
 
     // A long line is held in pieces; the memo's text, the clipboard and edits at the
@@ -523,7 +701,7 @@ class TWindowTest : public QObject {
             }
         });
         QTest::mouseClick(C->Button1, Qt::LeftButton);
-        QCOMPARE(shown, QString("Out of memory."));
+        QCOMPARE(shown, QString("Недостаточно памяти."));
         QCOMPARE(pieces, failingPiece);
         QCOMPARE(C->Memo1->Text(), QString());
         QCOMPARE(C->Memo1->document()->characterCount(), 1);
@@ -573,6 +751,144 @@ class TWindowTest : public QObject {
     void exitClosesTheWindow() {
         C->Button4->click();
         QVERIFY(!Form->isVisible());
+    }
+
+    // SIGTERM, SIGHUP and SIGINT end the program as Exit does: the window closes (and with
+    // it the loop, after which the clipboard is handed over); the signal is remembered so
+    // the process can end by it afterwards.
+    void endSignals_data() {
+        QTest::addColumn<int>("signal");
+        QTest::newRow("SIGTERM") << SIGTERM;
+        QTest::newRow("SIGHUP") << SIGHUP;
+        QTest::newRow("SIGINT") << SIGINT;
+    }
+    void endSignals() {
+        QFETCH(int, signal);
+        C->Edit3->setText("Привет");
+        C->Button1->click();
+        struct sigaction before = {};
+        sigaction(signal, nullptr, &before);
+        {
+            TEndSignals watcher;
+            watcher.CloseOnSignal(Form.get());
+            QSignalSpy received(&watcher, &TEndSignals::Received);
+            QCOMPARE(watcher.Signal(), 0);
+            QCOMPARE(raise(signal), 0);
+            QTRY_VERIFY_WITH_TIMEOUT(!Form->isVisible(), 10000);
+            QCOMPARE(received.size(), 1);
+            QCOMPARE(received.first().first().toInt(), signal);
+            QCOMPARE(watcher.Signal(), signal);
+            QCOMPARE(Clipboard()->text(), C->Memo1->Text());
+        }
+        // Gone with the watcher: the signal's former handling is back.
+        struct sigaction now = {};
+        sigaction(signal, nullptr, &now);
+        QVERIFY(now.sa_handler == before.sa_handler);
+    }
+
+    // A large desktop font scales the form and its design place; on a small screen the
+    // window moves as little as needed to be wholly on the free area, and the preview opens
+    // where the main window does not hide it. The geometry cases are logical pixels.
+    // clang-format off
+    void screenPlace_data() {
+        QTest::addColumn<QRect>("frame");
+        QTest::addColumn<QRect>("area");
+        QTest::addColumn<QPoint>("fitted");
+        QTest::newRow("fits: design place kept")     << QRect(195, 117, 523, 204) << QRect(0, 0, 1366, 768) << QPoint(195, 117);
+        QTest::newRow("192 dpi on 1366x768")         << QRect(195, 117, 523, 204) << QRect(0, 0, 683, 384)  << QPoint(160, 117);
+        QTest::newRow("192 dpi, a panel at the top") << QRect(195, 117, 523, 230) << QRect(0, 20, 683, 344) << QPoint(160, 117);
+        QTest::newRow("288 dpi: wider than screen")  << QRect(195, 117, 523, 204) << QRect(0, 0, 455, 256)  << QPoint(0, 52);
+        QTest::newRow("off the left and top")        << QRect(-50, -10, 100, 100) << QRect(0, 0, 683, 384)  << QPoint(0, 0);
+        QTest::newRow("second screen to the right")  << QRect(1300, 117, 523, 204) << QRect(1366, 0, 1920, 1080) << QPoint(1366, 117);
+    }
+    // clang-format on
+    void screenPlace() {
+        QFETCH(QRect, frame);
+        QFETCH(QRect, area);
+        QFETCH(QPoint, fitted);
+        QCOMPARE(ScreenPlace::Fit(frame, area), fitted);
+    }
+
+    // clang-format off
+    void previewPlace_data() {
+        QTest::addColumn<QRect>("owner");
+        QTest::addColumn<QRect>("area");
+        QTest::addColumn<QPoint>("place");
+        const QSize preview(460, 240);
+        QTest::newRow("below")                   << QRect(195, 117, 523, 204) << QRect(0, 0, 1366, 768) << QPoint(195, 329);
+        QTest::newRow("above")                   << QRect(195, 500, 523, 204) << QRect(0, 0, 1366, 768) << QPoint(195, 220);
+        QTest::newRow("beside, to the right")    << QRect(100, 200, 523, 204) << QRect(0, 0, 1200, 500) << QPoint(631, 200);
+        QTest::newRow("beside, to the left")     << QRect(600, 200, 523, 204) << QRect(0, 0, 1123, 500) << QPoint(132, 200);
+        // 192 dpi on 1366x768: no room anywhere; above covers the least of the owner.
+        QTest::newRow("no room: least covered")  << QRect(160, 117, 523, 204) << QRect(0, 0, 683, 384) << QPoint(160, 0);
+    }
+    // clang-format on
+    void previewPlace() {
+        QFETCH(QRect, owner);
+        QFETCH(QRect, area);
+        QFETCH(QPoint, place);
+        const QSize size(460, 240);
+        const QPoint got = ScreenPlace::Beside(size, owner, area, 8, 40);
+        QCOMPARE(got, place);
+        QVERIFY(area.contains(QRect(got, size)));
+    }
+
+    // The whole way, on this run's screen (a large desktop font in the second run).
+    void windowAndPreviewOnTheScreen() {
+        const QRect area = Form->screen()->availableGeometry();
+        const QRect design(QPoint(195, 117), Form->frameGeometry().size());
+        QCOMPARE(Form->pos(), ScreenPlace::Fit(design, area));
+        if (area.contains(design))
+            QCOMPARE(Form->pos(), QPoint(195, 117));
+        QVERIFY(area.contains(Form->frameGeometry()) || Form->width() > area.width() ||
+                Form->height() > area.height());
+        Form->ShowPreview();
+        QVERIFY(QTest::qWaitForWindowExposed(Form->Preview()));
+        const QRect preview = Form->Preview()->frameGeometry();
+        qInfo() << "free area" << area << "window" << Form->frameGeometry() << "preview" << preview
+                << "scale" << Form->devicePixelRatioF();
+        QVERIFY(area.contains(preview) || preview.width() > area.width());
+        QVERIFY(!Form->frameGeometry().contains(preview));
+        if (area.height() >= Form->frameGeometry().height() + preview.height() + 8)
+            QVERIFY(!Form->frameGeometry().intersects(preview));
+    }
+
+    // Qt's own texts are Russian whatever the locale: the fields' context menus, the
+    // colour dialog, and the text of an error box.
+    void qtSpeaksRussian() {
+        QStringList entries;
+        std::unique_ptr<QMenu> menu(C->Edit3->createStandardContextMenu());
+        for (const QAction* action : menu->actions())
+            if (!action->isSeparator())
+                entries << action->text();
+        std::unique_ptr<QMenu> memoMenu(C->Memo1->createStandardContextMenu());
+        for (const QAction* action : memoMenu->actions())
+            if (!action->isSeparator())
+                entries << action->text();
+        QVERIFY(!entries.isEmpty());
+        const QRegularExpression cyrillic("[А-Яа-яЁё]");
+        for (const QString& entry : entries)
+            QVERIFY2(entry.contains(cyrillic), qPrintable(entry));
+        QColorDialog dialog;
+        QVERIFY2(dialog.windowTitle().contains(cyrillic), qPrintable(dialog.windowTitle()));
+        QVERIFY(QCoreApplication::translate("QColorDialog", "&Basic colors").contains(cyrillic));
+    }
+
+    // Qt's "OpenType support missing" warnings stay off the terminal; every other message
+    // goes on as before.
+    void openTypeWarningsKeptQuiet() {
+        static QStringList passed;
+        passed.clear();
+        const QtMessageHandler previous = qInstallMessageHandler(
+            [](QtMsgType, const QMessageLogContext&, const QString& text) { passed << text; });
+        QuietOpenTypeWarnings();
+        qWarning("OpenType support missing for \"%s\", script %d", "Noto Sans Devanagari", 11);
+        qWarning("OpenType support missing for \"%s\", script %d", "DejaVu Sans", 12);
+        qWarning("Something else");
+        qInfo("OpenType support missing, said as information");
+        qInstallMessageHandler(previous);
+        QCOMPARE(passed,
+                 QStringList({"Something else", "OpenType support missing, said as information"}));
     }
 
     void tabOrder_data() {
@@ -833,8 +1149,9 @@ class TWindowTest : public QObject {
         QTest::newRow("closing tags") << "Edit2"        << edit   << "Закрытые \"тэги\":"      << "Закрыть все, что открывали!"                    << "Label2";
         QTest::newRow("size")         << "Edit4"        << edit   << "Размер:"                 << "Размер шрифта (1-9)"                            << "Label5";
         QTest::newRow("spinner")      << "UpDown1"      << int(QAccessible::Grouping) << "Счетчик размера" << ""                                   << "";
-        QTest::newRow("spinner up")   << "UpDown1/up"   << button << "Больше"                  << ""                                               << "";
-        QTest::newRow("spinner down") << "UpDown1/down" << button << "Меньше"                  << ""                                               << "";
+        QTest::newRow("spinner up")   << "UpDown1/up"   << button << "Больше"                  << "Увеличить размер шрифта"                        << "";
+        QTest::newRow("spinner down") << "UpDown1/down" << button << "Меньше"                  << "Уменьшить размер шрифта"                        << "";
+        QTest::newRow("schemes")      << "SchemeGroup"  << int(QAccessible::Grouping) << "Цветовая схема" << ""                                    << "";
         QTest::newRow("Gold")         << "RadioButton1" << radio  << "Gold"                    << "Золотой цвет!"                                  << "";
         QTest::newRow("Silver")       << "RadioButton2" << radio  << "Silver"                  << "Серебрянный цвет!"                              << "";
         QTest::newRow("Pink")         << "RadioButton3" << radio  << "Pink"                    << "Розовый  цвет!"                                 << "";
@@ -842,7 +1159,7 @@ class TWindowTest : public QObject {
         QTest::newRow("Random")       << "RadioButton5" << radio  << "Random"                  << "Цвета в СЛУЧАЙНОМ порядке"                      << "";
         QTest::newRow("S+tags")       << "RadioButton6" << radio  << "S+тэги"                  << "Строка + ваши тэги"                             << "";
         QTest::newRow("Make")         << "Button1"      << button << "Есть!"                   << "Переделать строку в HTML и копировать в буфер"  << "";
-        QTest::newRow("About")        << "Button2"      << button << "О.."                     << "О.."                                            << "";
+        QTest::newRow("About")        << "Button2"      << button << "О программе"             << "О.."                                            << "";
         QTest::newRow("Cut")          << "Button3"      << button << "Буфер"                   << "Из окна редактирования ВЫРЕЗАТЬ в буфер"        << "";
         QTest::newRow("Exit")         << "Button4"      << button << "Выход"                   << "ВЫХОД"                                          << "";
         QTest::newRow("memo")         << "Memo1"        << edit   << "Готовая строка"          << "Окно для посчитанных строк и их редактирования" << "";
@@ -868,13 +1185,71 @@ class TWindowTest : public QObject {
         QCOMPARE(labels.join(","), label);
     }
 
+    // The spinner's value is the size the line gets: what the size field holds when it is a
+    // number, else the spinner's own position; a screen reader may set it too.
+    // clang-format off
+    void spinnerValue_data() {
+        QTest::addColumn<QString>("typed"); // into the size field first, if not empty
+        QTest::addColumn<int>("steps");     // then presses of the up (+) or down (-) arrow
+        QTest::addColumn<int>("value");
+        QTest::newRow("at start")          << ""    << 0  << 3;
+        QTest::newRow("up twice")          << ""    << 2  << 5;
+        QTest::newRow("down past 1")       << ""    << -5 << 1;
+        QTest::newRow("typed in range")    << "7"   << 0  << 7;
+        QTest::newRow("typed out of range")<< "12"  << 0  << 12;
+        QTest::newRow("typed, not a size") << "big" << 0  << 3;
+    }
+    // clang-format on
+    void spinnerValue() {
+        QFETCH(QString, typed);
+        QFETCH(int, steps);
+        QFETCH(int, value);
+        if (!typed.isEmpty())
+            C->Edit4->setText(typed);
+        QToolButton* arrow =
+            qobject_cast<QToolButton*>(Reach(steps > 0 ? "UpDown1/up" : "UpDown1/down"));
+        for (int i = 0; i < std::abs(steps); ++i)
+            QTest::mouseClick(arrow, Qt::LeftButton);
+        QAccessibleValueInterface* spinner = Accessible(C->UpDown1)->valueInterface();
+        QVERIFY(spinner);
+        QCOMPARE(spinner->currentValue().toInt(), value);
+        QCOMPARE(Accessible(C->UpDown1)->text(QAccessible::Value), QString::number(value));
+        QCOMPARE(spinner->minimumValue().toInt(), 1);
+        QCOMPARE(spinner->maximumValue().toInt(), 9);
+        QCOMPARE(spinner->minimumStepSize().toInt(), 1);
+        spinner->setCurrentValue(8);
+        QCOMPARE(C->Edit4->text(), QString("8"));
+        QCOMPARE(spinner->currentValue().toInt(), 8);
+    }
+
+    // The six schemes are one named group to a screen reader, and stay one exclusive group
+    // in the window.
+    void schemesFormANamedGroup() {
+        QAccessibleInterface* group = Accessible(C->SchemeGroup);
+        QCOMPARE(group->childCount(), 6);
+        for (int i = 0; i < 6; ++i) {
+            auto* radio = qobject_cast<QRadioButton*>(Control(QString("RadioButton%1").arg(i + 1)));
+            QCOMPARE(group->child(i)->object(), radio);
+            QCOMPARE(Accessible(radio)->parent()->object(), C->SchemeGroup);
+        }
+        QCOMPARE(group->parent()->object(), Form.get());
+        QTest::mouseClick(C->RadioButton4, Qt::LeftButton);
+        QVERIFY(C->RadioButton4->isChecked());
+        QVERIFY(!C->RadioButton1->isChecked());
+        // The group is nothing to see: it paints no background over the bevel behind it.
+        QVERIFY(!C->SchemeGroup->autoFillBackground());
+        QCOMPARE(C->SchemeGroup->statusTip(), QString());
+    }
+
     // Every control that the keyboard reaches, now or in a later form, has a name, and a
     // hint that the status bar would show is spoken as its description too.
     void everyFocusableControlIsNamed() {
-        QAccessibleInterface* window = Accessible(Form.get());
+        QList<QAccessibleInterface*> all{Accessible(Form.get())};
+        for (int at = 0; at < all.size(); ++at)
+            for (int i = 0; i < all[at]->childCount(); ++i)
+                all << all[at]->child(i);
         int checked = 0;
-        for (int i = 0; i < window->childCount(); ++i) {
-            QAccessibleInterface* child = window->child(i);
+        for (QAccessibleInterface* child : all) {
             auto* w = qobject_cast<QWidget*>(child->object());
             if (!child->state().focusable)
                 continue;
@@ -975,7 +1350,7 @@ class TWindowTest : public QObject {
         const std::runtime_error error(message.toStdString());
         QCOMPARE(TApplication::ErrorText(&error), shown);
         const std::bad_alloc outOfMemory;
-        QCOMPARE(TApplication::ErrorText(&outOfMemory), QString("Out of memory."));
+        QCOMPARE(TApplication::ErrorText(&outOfMemory), QString("Недостаточно памяти."));
     }
 
     // clang-format off
@@ -1014,7 +1389,7 @@ class TWindowTest : public QObject {
             box->button(QMessageBox::Ok)->click();
         });
         QTest::mouseClick(C->Button2, Qt::LeftButton);
-        QCOMPARE(text, QString("Out of memory."));
+        QCOMPARE(text, QString("Недостаточно памяти."));
         QCOMPARE(title, static_cast<TApplication*>(QApplication::instance())->Title());
         QCOMPARE(icon, QMessageBox::Critical);
         QVERIFY(!restRan);

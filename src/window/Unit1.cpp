@@ -2,9 +2,14 @@
 
 #include "composer.h"
 #include "preview.h"
+#include "screenplace.h"
 #include "ui_Unit1.h"
 
+#include <QGuiApplication>
+#include <QScreen>
 #include <QShortcut>
+#include <QShowEvent>
+#include <QWindow>
 
 TForm1::TForm1(QWidget* parent) : QWidget(parent), ui(new Ui::TForm1) {
     ui->setupUi(this);
@@ -14,8 +19,8 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent), ui(new Ui::TForm1) {
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
     setFixedSize(size());
-    move(195, 117);
-    new THintTracker(ui->StatusBar1);
+    PlaceOnScreen();
+    Hints = new THintTracker(ui->StatusBar1);
 
     connect(ui->Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
     connect(ui->Button2, &QPushButton::clicked, this, &TForm1::Button2Click);
@@ -30,7 +35,37 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent), ui(new Ui::TForm1) {
 
 TForm1::~TForm1() = default;
 
+// The design place, scaled with the desktop's font like the form itself, where the window
+// fits; otherwise as near to it as the screen's free area allows. The window system's frame
+// counts once it is known.
+void TForm1::PlaceOnScreen() {
+    const QPoint design(195, 117);
+    QScreen* screen = QGuiApplication::screenAt(design);
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+    move(ScreenPlace::Fit(QRect(design, size().grownBy(frame)), screen->availableGeometry()));
+}
+
+void TForm1::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!event->spontaneous() && !Shown) {
+        Shown = true;
+        PlaceOnScreen();
+    }
+}
+
 void TForm1::Button1Click() {
+    // A second press on an emptied field (a double click, say) would replace the line just
+    // made, in the memo and on the clipboard, with an empty one.
+    if (ui->Edit3->text().isEmpty() && MadeALine && !ui->Memo1->IsEmpty()) {
+        Hints->ShowNotice(QStringLiteral("Нечего переделывать: сообщение пустое!"));
+        ui->Edit3->setFocus();
+        return;
+    }
+    const TMemo::TStep step(ui->Memo1);
     ui->Memo1->Clear();
     TLineScheme scheme = lsGold;
     const TRadioButton* radios[] = {ui->RadioButton1, ui->RadioButton2, ui->RadioButton3,
@@ -53,11 +88,14 @@ void TForm1::Button1Click() {
         ui->Memo1->Clear();
         throw;
     }
-    ui->Edit3->setText(QString());
+    MadeALine = true;
+    // Ctrl+Z in the field brings the message back, to try another scheme on it.
+    ui->Edit3->ClearUndoably();
     ui->Edit3->setFocus();
 }
 
 void TForm1::Button2Click() {
+    const TMemo::TStep step(ui->Memo1);
     ui->Memo1->Clear();
     ui->Memo1->AppendLine(QStringLiteral("Прога написана да C++ и Qt " QT_VERSION_STR));
     ui->Memo1->AppendLine(

@@ -7,6 +7,7 @@
 
 #include <memory>
 
+class THintTracker;
 class TPreview;
 namespace Ui {
 class TForm1;
@@ -20,7 +21,10 @@ class TForm1 : public QWidget {
 
     Ui::TForm1& Controls() { return *ui; }
 
-    void Button1Click(); // Make: compose the line into the memo and onto the clipboard
+    // Make: compose the line into the memo and onto the clipboard; with an empty message
+    // once a line was made, only a word in the status bar. Make, About and Cut are each
+    // one step of the memo's undo history.
+    void Button1Click();
     void Button2Click(); // About
     void Button3Click(); // Cut the memo's whole text to the clipboard
     void Button4Click(); // Exit
@@ -30,7 +34,15 @@ class TForm1 : public QWidget {
     void ShowPreview();
     TPreview* Preview() const { return PreviewWindow; }
 
+  protected:
+    void showEvent(QShowEvent* event) override;
+
   private:
+    void PlaceOnScreen();
+
     std::unique_ptr<Ui::TForm1> ui;
     TPreview* PreviewWindow = nullptr;
+    THintTracker* Hints = nullptr;
+    bool Shown = false;
+    bool MadeALine = false; // Make has put a line into the memo at least once
 };

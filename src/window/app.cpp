@@ -1,8 +1,12 @@
-// The program's entry: starts the application, creates the main window, runs the loop and
-// at the end keeps the clipboard's line alive.
+// The program's entry: answers --help and --version, starts the application, creates the
+// main window, runs the loop and at the end keeps the clipboard's line alive, also when the
+// program is ended by a signal.
 #include "Unit1.h"
 #include "application.h"
 #include "clipboardkeeper.h"
+#include "commandline.h"
+#include "endsignals.h"
+#include "quietfonts.h"
 
 #include <QString>
 #include <QStringList>
@@ -62,6 +66,8 @@ void StartUpHandler(QtMsgType type, const QMessageLogContext& context, const QSt
 } // namespace
 
 int main(int argc, char** argv) {
+    if (const int answered = AnswerCommandLine(argc, argv); answered >= 0)
+        return answered;
     if (!DisplayReachable(argc, argv)) {
         std::fputs("pestroslov: no display to show the window on: DISPLAY and WAYLAND_DISPLAY "
                    "are unset (or pass -platform)\n",
@@ -77,9 +83,13 @@ int main(int argc, char** argv) {
                      QMessageLogContext(nullptr, 0, nullptr, message.Category.constData()),
                      message.Text);
     StartUpMessages.clear();
+    QuietOpenTypeWarnings();
+    TEndSignals endSignals;
     TForm1 Form1;
+    endSignals.CloseOnSignal(&Form1);
     Form1.show();
     const int code = application.Exec();
     TClipboardKeeper::KeepAtExit();
+    endSignals.EndAsSignalled();
     return code;
 }

@@ -3,6 +3,7 @@
 #include "memo.h"
 #include "previewhtml.h"
 #include "previewtext.h"
+#include "screenplace.h"
 #include "ui_preview.h"
 
 #include <QApplication>
@@ -193,16 +194,14 @@ void TPreview::ApplyBackground() {
     Render();
 }
 
+// Below the main window, or above or beside it where the screen has no room below; never
+// where the main window would hide it, as far as the screen allows.
 void TPreview::PlaceBesideOwner() {
     Placed = true;
-    const QRect owner = Owner->frameGeometry();
-    QPoint place(owner.left(), owner.bottom() + 8);
-    if (const QScreen* screen = Owner->screen()) {
-        const QRect room = screen->availableGeometry();
-        if (place.y() + height() > room.bottom())
-            place.setY(std::max(room.top(), owner.top() - height() - 40));
-    }
-    move(place);
+    const QScreen* screen = Owner->screen();
+    const QRect room =
+        screen ? screen->availableGeometry() : QRect(QPoint(), QSize(1 << 20, 1 << 20));
+    move(ScreenPlace::Beside(size(), Owner->frameGeometry(), room, 8, 40));
 }
 
 bool TPreview::eventFilter(QObject* watched, QEvent* event) {

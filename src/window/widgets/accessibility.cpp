@@ -1,5 +1,6 @@
 #include "accessibility.h"
 
+#include "buttons.h"
 #include "statusbar.h"
 #include "updown.h"
 
@@ -38,6 +39,33 @@ class TStatusBarAccessible : public TArrowStopAccessible {
     }
 };
 
+// The spinner's value is the size, which a screen reader reads out and may set.
+class TUpDownAccessible : public TArrowStopAccessible, public QAccessibleValueInterface {
+  public:
+    explicit TUpDownAccessible(TUpDown* upDown)
+        : TArrowStopAccessible(upDown, QAccessible::Grouping) {}
+
+    void* interface_cast(QAccessible::InterfaceType type) override {
+        if (type == QAccessible::ValueInterface)
+            return static_cast<QAccessibleValueInterface*>(this);
+        return TArrowStopAccessible::interface_cast(type);
+    }
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Value)
+            return QString::number(UpDown()->Value());
+        return TArrowStopAccessible::text(t);
+    }
+
+    QVariant currentValue() const override { return UpDown()->Value(); }
+    void setCurrentValue(const QVariant& value) override { UpDown()->setPosition(value.toInt()); }
+    QVariant maximumValue() const override { return UpDown()->Maximum(); }
+    QVariant minimumValue() const override { return UpDown()->Minimum(); }
+    QVariant minimumStepSize() const override { return 1; }
+
+  private:
+    TUpDown* UpDown() const { return static_cast<TUpDown*>(widget()); }
+};
+
 } // namespace
 
 TAccessibility::TAccessibility(QApplication* application) : QObject(application) {
@@ -54,7 +82,9 @@ QAccessibleInterface* TAccessibility::Factory(const QString& className, QObject*
         return new TStatusBarAccessible(bar);
     // Its arrows are its parts; Up and Down on it move the focus on, so it is no spin box.
     if (auto* upDown = qobject_cast<TUpDown*>(widget))
-        return new TArrowStopAccessible(upDown, QAccessible::Grouping);
+        return new TUpDownAccessible(upDown);
+    if (auto* group = qobject_cast<TRadioGroup*>(widget))
+        return new QAccessibleWidget(group, QAccessible::Grouping);
     if (widget->isWindow() && object->metaObject()->superClass() == &QWidget::staticMetaObject)
         return new QAccessibleWidget(widget, QAccessible::Window);
     return nullptr;

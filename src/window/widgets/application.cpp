@@ -2,6 +2,7 @@
 
 #include "accessibility.h"
 #include "formstyle.h"
+#include "qtrussian.h"
 
 #include <QFileInfo>
 #include <QFont>
@@ -19,6 +20,7 @@ TApplication::TApplication(int& argc, char** argv)
     setWindowIcon(QIcon(QStringLiteral(":/MAINICON.xpm")));
     setStyle(new TFormStyle);
     new TAccessibility(this);
+    installTranslator(new TQtRussian(this));
     // The form is laid out for an 8-point Windows face that Linux desktops lack; Liberation
     // Sans keeps its metrics closely enough that no caption is clipped.
     QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
@@ -34,11 +36,11 @@ QString TApplication::TitleFromExecutable(const QString& path) {
 QString TApplication::ErrorText(const std::exception* error) {
     QString text;
     if (dynamic_cast<const std::bad_alloc*>(error))
-        text = QStringLiteral("Out of memory");
+        text = QStringLiteral("Недостаточно памяти");
     else if (error)
         text = QString::fromLocal8Bit(error->what());
     else
-        text = QStringLiteral("Unknown error");
+        text = QStringLiteral("Неизвестная ошибка");
     if (!text.isEmpty() && text.back() > QLatin1Char('.'))
         text += QLatin1Char('.');
     return text;

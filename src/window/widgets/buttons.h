@@ -26,3 +26,12 @@ class TRadioButton : public QRadioButton {
     void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
 };
+
+// Holds the six scheme radios: on the screen nothing at all (no frame, no background), to a
+// screen reader the named group they form. They are still one exclusive group, and the
+// arrow keys and Tab treat them as controls of the window itself.
+class TRadioGroup : public QWidget {
+    Q_OBJECT
+  public:
+    explicit TRadioGroup(QWidget* parent = nullptr) : QWidget(parent) {}
+};

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -71,6 +72,20 @@ QString TEdit::SingleLine(const QString& text) {
     return flat;
 }
 
+void TEdit::ClearUndoably() {
+    Taken = text();
+    HasTaken = true;
+    setText(QString()); // and so Qt's own undo history goes, rather than kept a character a step
+}
+
+bool TEdit::UndoClear() {
+    if (!HasTaken || isUndoAvailable() || isReadOnly())
+        return false;
+    HasTaken = false;
+    setText(std::exchange(Taken, QString()));
+    return true;
+}
+
 void TEdit::PasteSingleLine(QClipboard::Mode mode) {
     if (isReadOnly())
         return;
@@ -98,6 +113,10 @@ void TEdit::focusOutEvent(QFocusEvent* event) {
 // Qt's own paste is left alone unless the clipboard holds a break, so that its undo steps
 // stay as they are for every other paste.
 void TEdit::keyPressEvent(QKeyEvent* event) {
+    if (event->matches(QKeySequence::Undo) && UndoClear()) {
+        event->accept();
+        return;
+    }
     if (event->matches(QKeySequence::Paste)) {
         // As in Qt: where Ctrl+Shift+Insert is a paste key (KDE's scheme), it pastes the
         // X11 selection.
@@ -139,15 +158,25 @@ void TEdit::contextMenuEvent(QContextMenuEvent* event) {
     QMenu* menu = createStandardContextMenu();
     if (!menu)
         return;
-    // Qt 6.4 names no action; its Paste entry shows the paste shortcut after a tab.
-    const QString pasteKey = QKeySequence(QKeySequence::Paste).toString(QKeySequence::NativeText);
-    for (QAction* action : menu->actions())
-        if (action->objectName() == QLatin1String("edit-paste") ||
-            (!pasteKey.isEmpty() && action->text().section(QLatin1Char('\t'), 1) == pasteKey)) {
+    // Qt 6.4 names no action; its Paste and Undo entries show their shortcuts after a tab.
+    const auto isEntry = [](const QAction* action, const char* name,
+                            QKeySequence::StandardKey key) {
+        const QString shortcut = QKeySequence(key).toString(QKeySequence::NativeText);
+        return action->objectName() == QLatin1String(name) ||
+               (!shortcut.isEmpty() && action->text().section(QLatin1Char('\t'), 1) == shortcut);
+    };
+    for (QAction* action : menu->actions()) {
+        if (isEntry(action, "edit-paste", QKeySequence::Paste)) {
             disconnect(action, &QAction::triggered, nullptr, nullptr);
             connect(action, &QAction::triggered, this,
                     [this] { PasteSingleLine(QClipboard::Clipboard); });
+        } else if (isEntry(action, "edit-undo", QKeySequence::Undo) && !isUndoAvailable() &&
+                   HasTaken && !isReadOnly()) {
+            action->setEnabled(true);
+            disconnect(action, &QAction::triggered, nullptr, nullptr);
+            connect(action, &QAction::triggered, this, &TEdit::UndoClear);
         }
+    }
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->popup(event->globalPos());
 }

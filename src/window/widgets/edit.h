@@ -26,6 +26,11 @@ class TEdit : public QLineEdit {
     // The text with each line break replaced by one space; everything else unchanged.
     static QString SingleLine(const QString& text);
 
+    // Empties the field so that Ctrl+Z, or Undo in its menu, brings the text back once Qt's
+    // own undo steps (typing after it) are used up. Qt would record the removal one character
+    // a step: for a message of a million characters, tens of megabytes and up to seconds.
+    void ClearUndoably();
+
   protected:
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
@@ -39,6 +44,10 @@ class TEdit : public QLineEdit {
     // Pastes from the clipboard (or the X11 selection) with its breaks made spaces.
     void PasteSingleLine(QClipboard::Mode mode);
     void UpdateCursorBlink();
+    // Brings back what ClearUndoably took, if Qt has no undo step of its own left.
+    bool UndoClear();
 
     bool SteadyCursor = false;
+    QString Taken;
+    bool HasTaken = false;
 };

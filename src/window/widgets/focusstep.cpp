@@ -1,6 +1,7 @@
 #include "focusstep.h"
 
 #include "bevel.h"
+#include "buttons.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -8,9 +9,14 @@
 
 namespace {
 
+// The form's own controls and the radios in its scheme group; not the group itself, nor the
+// parts of a control (the spinner's arrows).
 bool TakesPart(const QWidget* w, const QWidget* form) {
-    return w->parentWidget() == form && !qobject_cast<const QLabel*>(w) &&
-           !qobject_cast<const TBevel*>(w) && w->isVisible() && w->isEnabled();
+    const QWidget* parent = w->parentWidget();
+    const bool onForm = parent == form || (qobject_cast<const TRadioGroup*>(parent) &&
+                                           parent->parentWidget() == form);
+    return onForm && !qobject_cast<const QLabel*>(w) && !qobject_cast<const TBevel*>(w) &&
+           !qobject_cast<const TRadioGroup*>(w) && w->isVisible() && w->isEnabled();
 }
 
 } // namespace
@@ -31,7 +37,7 @@ bool StepFocusByArrow(QWidget* from, QKeyEvent* event) {
     }
     if (event->modifiers() & ~Qt::KeypadModifier)
         return false;
-    const QWidget* form = from->parentWidget();
+    const QWidget* form = from->window();
     // The focus chain is the form's stored tab order, with every other widget in it too.
     for (QWidget* w = from;;) {
         w = forward ? w->nextInFocusChain() : w->previousInFocusChain();

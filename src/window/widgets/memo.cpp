@@ -105,8 +105,34 @@ QString TMemo::TextBetween(int from, int to) const {
     return text;
 }
 
-void TMemo::Clear() {
+TMemo::TStep::TStep(TMemo* memo) {
+    memo->MakeRoomInHistory(memo->Length());
+    Cursor = QTextCursor(memo->document());
+    Cursor.beginEditBlock();
+}
+
+void TMemo::MakeRoomInHistory(qsizetype length) {
+    if (HistoryHolds + length <= kHistoryLength)
+        return;
     clear();
+    HistoryHolds = 0;
+}
+
+TMemo::TStep::~TStep() {
+    Cursor.endEditBlock();
+}
+
+bool TMemo::IsEmpty() const {
+    return document()->isEmpty();
+}
+
+// Qt's clear() would also forget the undo history. Removed text stays in the document's
+// buffer for undo, so emptying the memo copies nothing, however long its line.
+void TMemo::Clear() {
+    HistoryHolds += Length();
+    QTextCursor cursor(document());
+    cursor.select(QTextCursor::Document);
+    cursor.removeSelectedText();
 }
 
 void TMemo::AppendLine(const QString& line) {
@@ -171,6 +197,15 @@ void TMemo::CopyToClipboard() {
 }
 
 void TMemo::CutToClipboard() {
+    const QTextCursor cursor = textCursor();
+    const qsizetype length = cursor.selectionEnd() - cursor.selectionStart();
+    if (length > 0 && length == Length() && HistoryHolds + length > kHistoryLength) {
+        // The whole text, too long for the history: copied, then gone for good.
+        copy();
+        MakeRoomInHistory(length);
+        return;
+    }
+    HistoryHolds += length;
     cut();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPlainTextEdit>
+#include <QTextCursor>
 
 #include <functional>
 
@@ -19,12 +20,32 @@ class QMimeData;
 // only trace of it. Keys act across a join as across a wrap; keys and pastes that would
 // turn a soft break into a hard one, or lose a line break, are handled here; block formats
 // travel with undo and redo.
+//
+// Emptying and filling go through the undo history like typing does, so a command that
+// replaces the text can be taken back with Ctrl+Z; a TStep makes everything done while it
+// lives one step of that history. The history holds every text it may bring back (Qt
+// frees none of it until the memo is cleared outright), so it is given at most
+// kHistoryLength characters of them: past that it starts afresh.
 class TMemo : public QPlainTextEdit {
     Q_OBJECT
   public:
     explicit TMemo(QWidget* parent = nullptr);
 
+    // Opens one undo step on the memo for as long as it lives.
+    class TStep {
+      public:
+        // Starts the history afresh first when the memo's whole text would not fit in it.
+        explicit TStep(TMemo* memo);
+        ~TStep();
+        TStep(const TStep&) = delete;
+        TStep& operator=(const TStep&) = delete;
+
+      private:
+        QTextCursor Cursor;
+    };
+
     QString Text() const;
+    bool IsEmpty() const;
     void Clear();
     void AppendLine(const QString& line); // the line, then CR LF
     void SelectAll();
@@ -39,6 +60,9 @@ class TMemo : public QPlainTextEdit {
     // Up to this length a line's pieces are cut where the memo would wrap it anyway, so its
     // joins do not show at all: laying out each piece once more costs about 80 ms a piece.
     static constexpr int kExactJoinsUpTo = 4 * kPieceLength;
+    // Characters the undo history may hold: two lines of a 100,000-character message
+    // (16 MB), or one of 200,000.
+    static constexpr qsizetype kHistoryLength = 8 * 1024 * 1024;
 
     // Called after each piece of a line has gone into the memo; tests throw from it to see
     // a fill fail halfway.
@@ -58,6 +82,12 @@ class TMemo : public QPlainTextEdit {
 
   private:
     QString TextBetween(int from, int to) const;
+    qsizetype Length() const { return document()->characterCount() - 1; }
+    // When the history cannot take `length` more characters, empties it together with the
+    // memo, which frees both.
+    void MakeRoomInHistory(qsizetype length);
+
+    qsizetype HistoryHolds = 0;
     // Where the last visual line of the piece starts at the memo's width (its size if the
     // piece takes one line).
     qsizetype LastVisualLineStart(QStringView piece) const;

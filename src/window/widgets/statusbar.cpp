@@ -65,7 +65,21 @@ THintTracker::THintTracker(TStatusBar* bar) : QObject(bar), Bar(bar) {
             &THintTracker::Update);
 }
 
+void THintTracker::ShowNotice(const QString& text) {
+    Notice = text;
+    NoticeOver = HintUnderPointer();
+    Bar->SetPanelText(Notice);
+}
+
 void THintTracker::Update() {
+    const QString hint = HintUnderPointer();
+    if (!Notice.isEmpty() && hint == NoticeOver)
+        return;
+    Notice.clear();
+    Bar->SetPanelText(hint);
+}
+
+QString THintTracker::HintUnderPointer() const {
     QString hint;
     const QWidget* form = Bar->window();
     for (const QWidget* w = QApplication::widgetAt(QCursor::pos()); w && w->window() == form;
@@ -77,5 +91,5 @@ void THintTracker::Update() {
         if (w == form)
             break;
     }
-    Bar->SetPanelText(hint);
+    return hint;
 }

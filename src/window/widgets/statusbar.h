@@ -28,13 +28,20 @@ class TStatusBar : public TArrowStopWidget {
 // pointer into the bar: the nearest hint up its parents, within the bar's window; empty
 // over widgets without one and outside the window. Qt itself would only show status tips
 // in a QMainWindow's bar, and only on enter and leave.
+// A notice, such as a command's word that it had nothing to do, takes the bar's place until
+// the pointer moves on to a control with another hint.
 class THintTracker : public QObject {
     Q_OBJECT
   public:
     explicit THintTracker(TStatusBar* bar);
 
     void Update();
+    void ShowNotice(const QString& text);
 
   private:
+    QString HintUnderPointer() const;
+
     TStatusBar* Bar;
+    QString Notice;
+    QString NoticeOver; // the hint under the pointer when the notice came
 };

@@ -1,5 +1,6 @@
 #include "updown.h"
 
+#include <QAccessible>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
@@ -61,17 +62,51 @@ void TUpDown::setDownName(const QString& name) {
     Down->setAccessibleName(name);
 }
 
+QString TUpDown::UpDescription() const {
+    return Up->accessibleDescription();
+}
+
+QString TUpDown::DownDescription() const {
+    return Down->accessibleDescription();
+}
+
+void TUpDown::setUpDescription(const QString& text) {
+    Up->setAccessibleDescription(text);
+}
+
+void TUpDown::setDownDescription(const QString& text) {
+    Down->setAccessibleDescription(text);
+}
+
+int TUpDown::Value() const {
+    bool isNumber = false;
+    const int typed = Edit ? Edit->text().toInt(&isNumber) : 0;
+    return isNumber ? typed : Pos;
+}
+
+// A screen reader hears the new size whether a step or a key in the edit changed it.
+void TUpDown::TellValue() {
+    if (!QAccessible::isActive())
+        return;
+    QAccessibleValueChangeEvent changed(this, Value());
+    QAccessible::updateAccessibility(&changed);
+}
+
 void TUpDown::setPosition(int value) {
     Pos = std::clamp(value, Min, Max);
     WritePosition();
 }
 
 void TUpDown::setAssociate(const QString& siblingName) {
-    if (Edit)
+    if (Edit) {
         Edit->removeEventFilter(this);
+        disconnect(Edit, nullptr, this, nullptr);
+    }
     Edit = parentWidget() ? parentWidget()->findChild<QLineEdit*>(siblingName) : nullptr;
-    if (Edit)
+    if (Edit) {
         Edit->installEventFilter(this);
+        connect(Edit, &QLineEdit::textChanged, this, &TUpDown::TellValue);
+    }
     WritePosition();
 }
 

@@ -10,7 +10,9 @@ class QToolButton;
 // from the spinner's own last position, stops at the range's ends (no wrap) and writes the
 // new position into the edit. Up and Down pressed in the edit step it too.
 // The arrows are made here, so the form names them for screen readers through upName and
-// downName. While the spinner has the focus, a focus mark frames both arrows.
+// downName, and describes them through upDescription and downDescription. While the spinner
+// has the focus, a focus mark frames both arrows. To a screen reader its value is the size
+// (see Value).
 class TUpDown : public TArrowStopWidget {
     Q_OBJECT
     Q_PROPERTY(int minimum READ Minimum WRITE setMinimum)
@@ -19,6 +21,8 @@ class TUpDown : public TArrowStopWidget {
     Q_PROPERTY(QString associate READ Associate WRITE setAssociate)
     Q_PROPERTY(QString upName READ UpName WRITE setUpName)
     Q_PROPERTY(QString downName READ DownName WRITE setDownName)
+    Q_PROPERTY(QString upDescription READ UpDescription WRITE setUpDescription)
+    Q_PROPERTY(QString downDescription READ DownDescription WRITE setDownDescription)
   public:
     explicit TUpDown(QWidget* parent = nullptr);
 
@@ -28,6 +32,11 @@ class TUpDown : public TArrowStopWidget {
     QString Associate() const;
     QString UpName() const;
     QString DownName() const;
+    QString UpDescription() const;
+    QString DownDescription() const;
+    // The size as the line will get it: the edit's number when it holds one, otherwise the
+    // spinner's own position.
+    int Value() const;
 
     void setMinimum(int value) { Min = value; }
     void setMaximum(int value) { Max = value; }
@@ -36,6 +45,8 @@ class TUpDown : public TArrowStopWidget {
     void setAssociate(const QString& siblingName);
     void setUpName(const QString& name);
     void setDownName(const QString& name);
+    void setUpDescription(const QString& text);
+    void setDownDescription(const QString& text);
 
     void Step(int delta);
 
@@ -47,6 +58,7 @@ class TUpDown : public TArrowStopWidget {
 
   private:
     void WritePosition();
+    void TellValue();
 
     int Min = 0;
     int Max = 100;
