@@ -904,8 +904,9 @@ class TWindowTest : public QObject {
         Control("RadioButton2")->setFocus();
         Control(radio)->setProperty("checked", true);
         C->Edit3->setFocus();
-        const QStringList order = {"Edit3", "Edit1", "Edit2",   radio,     "Button1", "Button2",
-                                   "Memo1", "Edit4", "Button3", "Button4", "Edit3"};
+        // The own colours' button comes last: the order before it is the form's of old.
+        const QStringList order = {"Edit3", "Edit1",   "Edit2",   radio,       "Button1", "Button2",
+                                   "Memo1", "Edit4",   "Button3", "Button4", "ButtonOwn", "Edit3"};
         for (int i = 1; i < order.size(); ++i) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             QCOMPARE(QApplication::focusWidget()->objectName(), order[i]);
@@ -926,14 +927,17 @@ class TWindowTest : public QObject {
         QTest::newRow("Right on Button2 to the memo")
             << "Button2" << int(Qt::Key_Right) << "Memo1" << 1;
         QTest::newRow("Left on Button1 to the last radio")
-            << "Button1" << int(Qt::Key_Left) << "RadioButton6" << 6;
+            << "Button1" << int(Qt::Key_Left) << "RadioButton7" << 7;
         QTest::newRow("Down on RadioButton1 checks 2")
             << "RadioButton1" << int(Qt::Key_Down) << "RadioButton2" << 2;
         QTest::newRow("Up on RadioButton1 to Edit2")
             << "RadioButton1" << int(Qt::Key_Up) << "Edit2" << 1;
         QTest::newRow("Up on Button3 to the status bar")
             << "Button3" << int(Qt::Key_Up) << "StatusBar1" << 1;
-        QTest::newRow("Right on Button4 wraps") << "Button4" << int(Qt::Key_Right) << "Edit3" << 1;
+        QTest::newRow("Right on Button4 to the own colours' button")
+            << "Button4" << int(Qt::Key_Right) << "ButtonOwn" << 1;
+        QTest::newRow("Right on the own colours' button wraps")
+            << "ButtonOwn" << int(Qt::Key_Right) << "Edit3" << 1;
         QTest::newRow("edit keeps Down") << "Edit3" << int(Qt::Key_Down) << "Edit3" << 1;
         QTest::newRow("edit keeps Left") << "Edit1" << int(Qt::Key_Left) << "Edit1" << 1;
         QTest::newRow("memo keeps Up") << "Memo1" << int(Qt::Key_Up) << "Memo1" << 1;
@@ -1222,12 +1226,12 @@ class TWindowTest : public QObject {
         QCOMPARE(spinner->currentValue().toInt(), 8);
     }
 
-    // The six schemes are one named group to a screen reader, and stay one exclusive group
+    // The seven schemes are one named group to a screen reader, and stay one exclusive group
     // in the window.
     void schemesFormANamedGroup() {
         QAccessibleInterface* group = Accessible(C->SchemeGroup);
-        QCOMPARE(group->childCount(), 6);
-        for (int i = 0; i < 6; ++i) {
+        QCOMPARE(group->childCount(), 7);
+        for (int i = 0; i < 7; ++i) {
             auto* radio = qobject_cast<QRadioButton*>(Control(QString("RadioButton%1").arg(i + 1)));
             QCOMPARE(group->child(i)->object(), radio);
             QCOMPARE(Accessible(radio)->parent()->object(), C->SchemeGroup);
@@ -1258,7 +1262,8 @@ class TWindowTest : public QObject {
             QCOMPARE(child->text(QAccessible::Description),
                      w == C->StatusBar1 ? C->StatusBar1->PanelText() : w->statusTip());
         }
-        QCOMPARE(checked, 17); // four edits, the memo, six radios, four buttons, spinner, bar
+        // four edits, the memo, seven radios, five buttons, spinner, bar
+        QCOMPARE(checked, 19);
     }
 
     // The spinner and the status bar, reached by the arrow keys, show a focus mark while

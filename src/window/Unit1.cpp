@@ -1,6 +1,7 @@
 #include "Unit1.h"
 
 #include "composer.h"
+#include "owncoloursdialog.h"
 #include "preview.h"
 #include "screenplace.h"
 #include "ui_Unit1.h"
@@ -10,6 +11,9 @@
 #include <QShortcut>
 #include <QShowEvent>
 #include <QWindow>
+
+#include <cstdio>
+#include <stdexcept>
 
 TForm1::TForm1(QWidget* parent) : QWidget(parent), ui(new Ui::TForm1) {
     ui->setupUi(this);
@@ -26,6 +30,20 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent), ui(new Ui::TForm1) {
     connect(ui->Button2, &QPushButton::clicked, this, &TForm1::Button2Click);
     connect(ui->Button3, &QPushButton::clicked, this, &TForm1::Button3Click);
     connect(ui->Button4, &QPushButton::clicked, this, &TForm1::Button4Click);
+    connect(ui->ButtonOwn, &QPushButton::clicked, this, &TForm1::EditOwnColours);
+    // Opened once the click or key that chose "Свои" is done with, never inside it.
+    connect(ui->RadioButton7, &QRadioButton::toggled, this, [this](bool checked) {
+        if (checked)
+            QMetaObject::invokeMethod(this, &TForm1::OwnChosen, Qt::QueuedConnection);
+    });
+    for (TRadioButton* radio : {ui->RadioButton1, ui->RadioButton2, ui->RadioButton3,
+                                ui->RadioButton4, ui->RadioButton5, ui->RadioButton6})
+        connect(radio, &QRadioButton::toggled, this, [this, radio](bool checked) {
+            if (checked)
+                LastScheme = radio;
+        });
+    LastScheme = ui->RadioButton1;
+    Settings = TChatSettings::Load();
     // No control of the form uses F3; it works wherever the focus is in the window.
     auto* previewKey = new QShortcut(QKeySequence(Qt::Key_F3), this);
     previewKey->setContext(Qt::WindowShortcut);
@@ -65,28 +83,51 @@ void TForm1::Button1Click() {
         ui->Edit3->setFocus();
         return;
     }
+    const TLineRequest request{.SizeText = ui->Edit4->text().toStdString(),
+                               .OpenTags = ui->Edit1->text().toStdString(),
+                               .CloseTags = ui->Edit2->text().toStdString(),
+                               .Message = ui->Edit3->text().toStdString(),
+                               .Scheme = CheckedScheme(),
+                               .Stops = Settings.Stops,
+                               .Limit = Settings.Limit};
+    if (request.Scheme == lsOwn && request.Stops.empty() && !EditOwnColours())
+        return;
+    // A line that cannot fit the chat's limit is not made: the memo, the clipboard and the
+    // message stay as they are, and the error box says what the line would need.
+    TLineFit fit;
+    std::string line;
+    try {
+        line = ComposeLine(request, UtcMillisecondsOfDay, &fit);
+    } catch (const TLineTooLong& e) {
+        const bool bytes = e.Limit.Unit == TCountUnit::Bytes;
+        throw std::runtime_error(
+            QStringLiteral("Строка не влезет в чат: ей нужно не меньше %1 %2, а предел — %3")
+                .arg(e.Needed)
+                .arg(bytes ? QStringLiteral("байтов UTF-8") : QStringLiteral("знаков UTF-16"))
+                .arg(e.Limit.Max)
+                .toLocal8Bit()
+                .toStdString());
+    }
     const TMemo::TStep step(ui->Memo1);
     ui->Memo1->Clear();
-    TLineScheme scheme = lsGold;
-    const TRadioButton* radios[] = {ui->RadioButton1, ui->RadioButton2, ui->RadioButton3,
-                                    ui->RadioButton4, ui->RadioButton5, ui->RadioButton6};
-    for (int i = 0; i < 6; ++i)
-        if (radios[i]->isChecked())
-            scheme = static_cast<TLineScheme>(i);
-    const TLineRequest request{ui->Edit4->text().toStdString(), ui->Edit1->text().toStdString(),
-                               ui->Edit2->text().toStdString(), ui->Edit3->text().toStdString(),
-                               scheme};
-    // All or nothing: should composing, filling the memo or taking the clipboard fail (in
-    // practice for want of memory), the memo is left empty rather than holding a cut-off
-    // line, and the message stays in its field. The error goes on to the error box.
+    // All or nothing: should filling the memo or taking the clipboard fail (in practice for
+    // want of memory), the memo is left empty rather than holding a cut-off line, and the
+    // message stays in its field. The error goes on to the error box.
     try {
-        const std::string line = ComposeLine(request);
         ui->Memo1->AppendLine(QString::fromStdString(line));
         ui->Memo1->SelectAll();
         ui->Memo1->CopyToClipboard();
     } catch (...) {
         ui->Memo1->Clear();
         throw;
+    }
+    if (fit.Elements < fit.Characters) {
+        const std::size_t fewest = fit.Characters / fit.Elements;
+        const std::size_t most = fewest + (fit.Characters % fit.Elements ? 1 : 0);
+        Hints->ShowNotice(
+            QStringLiteral("Цвета поделены, чтобы строка влезла в предел: по %1 знака на цвет")
+                .arg(fewest == most ? QString::number(fewest)
+                                    : QStringLiteral("%1–%2").arg(fewest).arg(most)));
     }
     MadeALine = true;
     // Ctrl+Z in the field brings the message back, to try another scheme on it.
@@ -116,5 +157,39 @@ void TForm1::Button4Click() {
 void TForm1::ShowPreview() {
     if (!PreviewWindow)
         PreviewWindow = new TPreview(ui->Memo1, this);
+    PreviewWindow->SetLimit(Settings.Limit);
     PreviewWindow->Open();
+}
+
+// Each radio button stands for the scheme of its place in the one table of schemes.
+TLineScheme TForm1::CheckedScheme() const {
+    const std::pair<const TRadioButton*, TLineScheme> radios[] = {
+        {ui->RadioButton1, lsGold},   {ui->RadioButton2, lsSilver}, {ui->RadioButton3, lsPink},
+        {ui->RadioButton4, lsGreen},  {ui->RadioButton5, lsRandom}, {ui->RadioButton6, lsTags},
+        {ui->RadioButton7, lsOwn},
+    };
+    for (const auto& [radio, scheme] : radios)
+        if (radio->isChecked())
+            return scheme;
+    return lsGold;
+}
+
+bool TForm1::EditOwnColours() {
+    TOwnColoursDialog dialog(Settings, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    Settings = dialog.Settings();
+    if (!Settings.Save())
+        std::fprintf(stderr, "pestroslov: %s: cannot be written; the colours last this run only\n",
+                     qPrintable(TChatSettings::Path()));
+    if (PreviewWindow)
+        PreviewWindow->SetLimit(Settings.Limit);
+    return true;
+}
+
+void TForm1::OwnChosen() {
+    if (!ui->RadioButton7->isChecked() || !Settings.Stops.empty())
+        return;
+    if (!EditOwnColours() || Settings.Stops.empty())
+        LastScheme->setChecked(true);
 }

@@ -1,13 +1,24 @@
-// The program's one window: the form (Unit1.ui) with its 21 controls, and the four
-// commands behind its buttons. The form owns look, texts, initial values and tab order;
-// the code here only reacts to the clicks.
+// The program's one window: the form (Unit1.ui) with its controls, and the commands behind
+// its buttons. The form owns look, texts, initial values and tab order; the code here only
+// reacts to the clicks. The controls keep their numbered names:
+//   Edit3          the message                      Button1  Make ("Есть!")
+//   Edit1, Edit2   the opening and closing tags     Button2  About ("О..")
+//   Edit4, UpDown1 the font size and its spinner    Button3  Cut the line ("Буфер")
+//   RadioButton1-7 the schemes, in kSchemes' order  Button4  Exit ("Выход")
+//                  (Gold ... S+тэги, then Свои)     ButtonOwn the own colours' dialog ("…")
+//   Label1, Label2, Label5  the captions of the tags and the size
+//   Memo1          the made line, editable          StatusBar1  hints and notices
+//   Bevel1         the lowered frame                SchemeGroup the radios, named for screen readers
 #pragma once
+
+#include "chatsettings.h"
 
 #include <QWidget>
 
 #include <memory>
 
 class THintTracker;
+class TRadioButton;
 class TPreview;
 namespace Ui {
 class TForm1;
@@ -28,6 +39,8 @@ class TForm1 : public QWidget {
     void Button2Click(); // About
     void Button3Click(); // Cut the memo's whole text to the clipboard
     void Button4Click(); // Exit
+    // The own colours' dialog; true when the user kept what it holds.
+    bool EditOwnColours();
 
     // Opens the preview of the memo's line (F3, or the memo's context menu), leaving the
     // focus where it is; the preview is made the first time it is asked for.
@@ -39,10 +52,16 @@ class TForm1 : public QWidget {
 
   private:
     void PlaceOnScreen();
+    TLineScheme CheckedScheme() const;
+    // "Свои" chosen while no colours are saved: the dialog first; without colours after it
+    // the earlier scheme stays checked.
+    void OwnChosen();
 
     std::unique_ptr<Ui::TForm1> ui;
     TPreview* PreviewWindow = nullptr;
     THintTracker* Hints = nullptr;
     bool Shown = false;
     bool MadeALine = false; // Make has put a line into the memo at least once
+    TChatSettings Settings;  // the own colours and the chat's limit, kept between runs
+    TRadioButton* LastScheme = nullptr; // the scheme checked before "Свои"
 };

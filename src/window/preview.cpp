@@ -170,6 +170,26 @@ void TPreview::Refresh() {
     show(ui->Length, ui->LengthLabel, length);
     show(ui->Size, ui->SizeLabel, utf8Bytes);
     show(ui->Visible, ui->VisibleLabel, visible);
+    if (ChatLimit.Max == 0) {
+        ui->Limit->setText(QStringLiteral("нет"));
+    } else {
+        const bool bytes = ChatLimit.Unit == TCountUnit::Bytes;
+        const qsizetype counted = bytes ? utf8Bytes : length;
+        ui->Limit->setText(QStringLiteral("%1 %2 — %3")
+                               .arg(russian.toString(static_cast<qulonglong>(ChatLimit.Max)),
+                                    bytes ? QStringLiteral("байтов UTF-8")
+                                          : QStringLiteral("знаков UTF-16"),
+                                    counted <= static_cast<qsizetype>(ChatLimit.Max)
+                                        ? QStringLiteral("строка влезает")
+                                        : QStringLiteral("строка НЕ влезает")));
+    }
+    ui->Limit->setAccessibleName(ui->LimitLabel->text() + QLatin1Char(' ') + ui->Limit->text());
+}
+
+void TPreview::SetLimit(TChatLimit limit) {
+    ChatLimit = limit;
+    if (isVisible())
+        Refresh();
 }
 
 void TPreview::Render() {

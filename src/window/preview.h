@@ -1,5 +1,7 @@
 #pragma once
 
+#include "composer.h"
+
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
@@ -27,6 +29,8 @@ class TPreview : public QWidget {
 
     // Shows the window, up to date, leaving the focus where it is.
     void Open();
+    // The chat's limit, shown beside the counts with whether the line fits it.
+    void SetLimit(TChatLimit limit);
 
     // At most this many code units of the line are rendered.
     static constexpr qsizetype kShownLength = 65536;
@@ -51,6 +55,7 @@ class TPreview : public QWidget {
     QWidget* Owner;
     QTimer Pending;
     QString ShownHtml;
+    TChatLimit ChatLimit;
     bool Placed = false;
     // Where the activation goes back to if showing the window activates it.
     QPointer<QWidget> ReturnActivation;

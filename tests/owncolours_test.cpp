@@ -1,0 +1,306 @@
+// Own colours and the chat's limit in the window, on Qt's offscreen platform: "Свои" and its
+// dialog, Make with a limit, the settings file across restarts, and files that are wrong.
+#include "Unit1.h"
+#include "application.h"
+#include "chatsettings.h"
+#include "composer.h"
+#include "memo.h"
+#include "owncoloursdialog.h"
+#include "preview.h"
+#include "ui_Unit1.h"
+#include "ui_preview.h"
+
+#include <QClipboard>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+#include <functional>
+#include <memory>
+
+class TOwnColoursTest : public QObject {
+    Q_OBJECT
+
+  private:
+    std::unique_ptr<TForm1> Form;
+    Ui::TForm1* C = nullptr;
+
+    static QClipboard* Clipboard() { return QGuiApplication::clipboard(); }
+
+    static void WriteSettings(const QByteArray& text) {
+        QDir().mkpath(QFileInfo(TChatSettings::Path()).path());
+        QFile file(TChatSettings::Path());
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(text);
+    }
+    static QByteArray ReadSettings() {
+        QFile file(TChatSettings::Path());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    // A new window, as at the program's start: it reads the settings again.
+    void Start() {
+        Form = std::make_unique<TForm1>();
+        C = &Form->Controls();
+        Form->show();
+        QVERIFY(QTest::qWaitForWindowActive(Form.get()));
+    }
+    // Answers the next modal dialog of the kind, once it is up, with `act`.
+    template <class Dialog> static void Answer(std::function<void(Dialog*)> act) {
+        auto* poll = new QTimer;
+        QObject::connect(poll, &QTimer::timeout, [poll, act] {
+            if (auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget())) {
+                poll->stop();
+                poll->deleteLater();
+                act(dialog);
+            }
+        });
+        poll->start(20);
+    }
+    static std::string Line(const std::vector<TRgb>& stops, const std::string& message,
+                            TChatLimit limit = {}) {
+        return ComposeLine({.Message = message, .Scheme = lsOwn, .Stops = stops, .Limit = limit});
+    }
+    static TRgb Rgb(const char* text) { return *ParseRgb(text); }
+
+  private slots:
+    void init() { QFile::remove(TChatSettings::Path()); }
+    void cleanup() {
+        Form.reset();
+        QFile::remove(TChatSettings::Path());
+    }
+
+    // With colours saved, "Свои" is simply chosen, and Make colours the message with them.
+    void ownChosenWithSavedColoursOpensNoDialog() {
+        WriteSettings("[Colours]\nStops=#FF0000, #0000FF\n");
+        Start();
+        QTest::mouseClick(C->RadioButton7, Qt::LeftButton, {}, QPoint(5, 8));
+        QTest::qWait(100); // time enough for a dialog that should not come
+        QVERIFY(!QApplication::activeModalWidget());
+        QVERIFY(C->RadioButton7->isChecked());
+        C->Edit3->setText("abc");
+        QTest::mouseClick(C->Button1, Qt::LeftButton);
+        const std::string expected = Line({Rgb("#F00"), Rgb("#00F")}, "abc");
+        QCOMPARE(C->Memo1->Text(), QString::fromStdString(expected) + "\r\n");
+        QVERIFY(C->Memo1->Text().contains("#8C53A2"));
+        QCOMPARE(Clipboard()->text(), C->Memo1->Text());
+    }
+
+    // Without colours saved, choosing "Свои" opens the dialog; what it keeps is saved and
+    // used, and cancelling it goes back to the scheme chosen before.
+    void ownChosenFirstOpensTheDialog() {
+        Start();
+        C->RadioButton3->setChecked(true);
+        Answer<TOwnColoursDialog>([](TOwnColoursDialog* d) { d->reject(); });
+        QTest::mouseClick(C->RadioButton7, Qt::LeftButton, {}, QPoint(5, 8));
+        QTRY_VERIFY(C->RadioButton3->isChecked());
+        QVERIFY(!C->RadioButton7->isChecked());
+        QVERIFY(!QFile::exists(TChatSettings::Path()));
+
+        Answer<TOwnColoursDialog>([](TOwnColoursDialog* d) {
+            auto* presets = d->findChild<QComboBox*>("Presets");
+            presets->setCurrentIndex(6); // red to blue
+            emit presets->activated(6);
+            d->accept();
+        });
+        QTest::mouseClick(C->RadioButton7, Qt::LeftButton, {}, QPoint(5, 8));
+        QTRY_VERIFY(QFile::exists(TChatSettings::Path()));
+        QVERIFY(C->RadioButton7->isChecked());
+        QVERIFY(ReadSettings().contains("Stops=#FF0000, #0000FF"));
+        C->Edit3->setText("xyz");
+        C->Button1->click();
+        QCOMPARE(C->Memo1->Text(),
+                 QString::fromStdString(Line({Rgb("#F00"), Rgb("#00F")}, "xyz")) + "\r\n");
+    }
+
+    // The dialog: add, remove, reorder, type a stop; its limits of 2 and 16; the strip in the
+    // line's own colours; Cancel keeps nothing.
+    void dialogEditsTheStops() {
+        TChatSettings settings{{Rgb("#FF0000"), Rgb("#00FF00")}, {}};
+        TOwnColoursDialog dialog(settings);
+        dialog.show();
+        auto* list = dialog.findChild<QListWidget*>("StopList");
+        auto* text = dialog.findChild<QLineEdit*>("StopText");
+        auto* add = dialog.findChild<QPushButton*>("Add");
+        auto* remove = dialog.findChild<QPushButton*>("Remove");
+        auto* up = dialog.findChild<QPushButton*>("Up");
+        auto* down = dialog.findChild<QPushButton*>("Down");
+        QCOMPARE(list->count(), 2);
+        QVERIFY(!remove->isEnabled()); // two is the fewest
+        QVERIFY(!up->isEnabled());
+        list->setCurrentRow(1);
+        add->click(); // a copy of the green after it
+        QCOMPARE(list->count(), 3);
+        QCOMPARE(list->currentRow(), 2);
+        text->setFocus();
+        text->selectAll();
+        QTest::keyClicks(text, "#00f");
+        QCOMPARE(dialog.Stops(), (std::vector<TRgb>{Rgb("#F00"), Rgb("#0F0"), Rgb("#00F")}));
+        QTest::keyClicks(text, "z"); // not a colour: refused, nothing changes
+        QCOMPARE(dialog.Stops().back(), Rgb("#00F"));
+        up->click();
+        QCOMPARE(dialog.Stops(), (std::vector<TRgb>{Rgb("#F00"), Rgb("#00F"), Rgb("#0F0")}));
+        list->setCurrentRow(0);
+        down->click();
+        QCOMPARE(dialog.Stops(), (std::vector<TRgb>{Rgb("#00F"), Rgb("#F00"), Rgb("#0F0")}));
+        QCOMPARE(list->currentRow(), 1); // the moved stop stays the current one
+        list->setCurrentRow(0);
+        QVERIFY(remove->isEnabled());
+        remove->click();
+        QCOMPARE(dialog.Stops(), (std::vector<TRgb>{Rgb("#F00"), Rgb("#0F0")}));
+        while (add->isEnabled())
+            add->click();
+        QCOMPARE(list->count(), 16); // sixteen is the most
+
+        // The strip's ends are the end stops, and its middle the line's own mixing.
+        dialog.findChild<QComboBox*>("Presets")->setCurrentIndex(6);
+        emit dialog.findChild<QComboBox*>("Presets")->activated(6);
+        auto* strip = dialog.findChild<TGradientStrip*>("Strip");
+        const QImage image = strip->grab().toImage();
+        const int last = image.width() - 1, y = image.height() / 2;
+        QCOMPARE(image.pixelColor(0, y), QColor("#FF0000"));
+        QCOMPARE(image.pixelColor(last, y), QColor("#0000FF"));
+        const TRgb middle =
+            TOwnColours({Rgb("#F00"), Rgb("#00F")}, static_cast<std::size_t>(last + 1))
+                .At(static_cast<std::size_t>(last / 2));
+        QCOMPARE(image.pixelColor(last / 2, y), QColor(middle.Red, middle.Green, middle.Blue));
+    }
+
+    // Make with a limit shares the characters out and says so; a limit nothing fits makes
+    // nothing and says so in the error box, and the message, the memo and the clipboard stay.
+    void makeWithALimit() {
+        const std::string message = "Привет, как дела? 👋🏽";
+        const TChatLimit limit{300, TCountUnit::Utf16};
+        WriteSettings("[Chat]\nLimit=300\nCount=utf16\n");
+        Start();
+        C->Edit3->setText(QString::fromStdString(message));
+        C->Button1->click();
+        const std::string line =
+            ComposeLine({.Message = message, .Scheme = lsGold, .Limit = limit});
+        QCOMPARE(C->Memo1->Text(), QString::fromStdString(line) + "\r\n");
+        QVERIFY(C->Memo1->Text().size() - 2 <= 300);
+        QCOMPARE(C->StatusBar1->PanelText(),
+                 QString("Цвета поделены, чтобы строка влезла в предел: по 2–3 знака на цвет"));
+
+        Form.reset();
+        WriteSettings("[Chat]\nLimit=40\nCount=bytes\n");
+        Start();
+        C->Edit3->setText("Привет");
+        C->Memo1->setPlainText("made before");
+        Clipboard()->setText("held before");
+        QString text;
+        QTimer::singleShot(50, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            QVERIFY(box);
+            text = box->text();
+            box->button(QMessageBox::Ok)->click();
+        });
+        QTest::mouseClick(C->Button1, Qt::LeftButton);
+        QCOMPARE(text, QString("Строка не влезет в чат: ей нужно не меньше 68 байтов UTF-8, а "
+                               "предел — 40."));
+        QCOMPARE(C->Edit3->text(), QString("Привет"));
+        QCOMPARE(C->Memo1->Text(), QString("made before"));
+        QCOMPARE(Clipboard()->text(), QString("held before"));
+    }
+
+    // The preview shows the limit and whether the line fits.
+    void previewShowsTheLimit() {
+        WriteSettings("[Chat]\nLimit=100\nCount=bytes\n");
+        Start();
+        C->Memo1->setPlainText(QString(101, 'x'));
+        Form->ShowPreview();
+        TPreview* preview = Form->Preview();
+        QTRY_COMPARE(preview->Controls().Limit->text(),
+                     QString("100 байтов UTF-8 — строка НЕ влезает"));
+        C->Memo1->setPlainText(QString(100, 'x'));
+        QTRY_COMPARE(preview->Controls().Limit->text(),
+                     QString("100 байтов UTF-8 — строка влезает"));
+    }
+
+    // Kept across runs: what the dialog keeps is read back by the next start.
+    void settingsSurviveARestart() {
+        Start();
+        Answer<TOwnColoursDialog>([](TOwnColoursDialog* d) {
+            d->findChild<QSpinBox*>("Limit")->setValue(512);
+            d->findChild<QComboBox*>("Unit")->setCurrentIndex(1);
+            auto* list = d->findChild<QListWidget*>("StopList");
+            list->setCurrentRow(0);
+            auto* text = d->findChild<QLineEdit*>("StopText");
+            text->setText("#123456");
+            emit text->textEdited("#123456");
+            d->accept();
+        });
+        C->ButtonOwn->click();
+        const QByteArray saved = ReadSettings();
+        QVERIFY2(saved.contains("Limit=512") && saved.contains("Count=bytes"), saved.constData());
+        Form.reset();
+        const TChatSettings read = TChatSettings::Load();
+        QCOMPARE(read.Limit.Max, std::size_t(512));
+        QCOMPARE(read.Limit.Unit, TCountUnit::Bytes);
+        QCOMPARE(read.Stops.front(), Rgb("#123456"));
+        Start();
+        C->RadioButton7->setChecked(true);
+        QTest::qWait(50);
+        QVERIFY(!QApplication::activeModalWidget());
+    }
+
+    // A file that is wrong in part or whole gives the defaults for what is wrong, and never
+    // stops the program.
+    void wrongFilesGiveTheDefaults_data() {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<int>("stops");
+        QTest::addColumn<int>("limit");
+        QTest::addColumn<bool>("bytes");
+        QTest::newRow("none") << QByteArray() << 0 << 0 << false;
+        QTest::newRow("garbage") << QByteArray("\x01\xff[[[=\n==\n[Chat\nLimit") << 0 << 0 << false;
+        QTest::newRow("one stop") << QByteArray("[Colours]\nStops=#FF0000\n") << 0 << 0 << false;
+        QTest::newRow("seventeen stops")
+            << QByteArray("[Colours]\nStops=#000, #111, #222, #333, #444, #555, #666, #777, #888, "
+                          "#999, #aaa, #bbb, #ccc, #ddd, #eee, #fff, #000\n")
+            << 0 << 0 << false;
+        QTest::newRow("a bad stop") << QByteArray("[Colours]\nStops=#FF0000, blue\n") << 0 << 0
+                                    << false;
+        QTest::newRow("short stops") << QByteArray("[Colours]\nStops=#f00, #00F\n") << 2 << 0
+                                     << false;
+        QTest::newRow("bad limit, good count")
+            << QByteArray("[Chat]\nLimit=-5\nCount=bytes\n") << 0 << 0 << true;
+        QTest::newRow("good limit, bad count")
+            << QByteArray("[Chat]\nLimit=500\nCount=chars\n") << 0 << 500 << false;
+        QTest::newRow("a directory") << QByteArray("directory") << 0 << 0 << false;
+    }
+    void wrongFilesGiveTheDefaults() {
+        QFETCH(QByteArray, file);
+        QFETCH(int, stops);
+        QFETCH(int, limit);
+        QFETCH(bool, bytes);
+        if (file == "directory")
+            QDir().mkpath(TChatSettings::Path());
+        else if (!file.isEmpty())
+            WriteSettings(file);
+        const TChatSettings read = TChatSettings::Load();
+        QCOMPARE(int(read.Stops.size()), stops);
+        QCOMPARE(int(read.Limit.Max), limit);
+        QCOMPARE(read.Limit.Unit == TCountUnit::Bytes, bytes);
+        Start(); // and the window starts as ever
+        QVERIFY(C->RadioButton1->isChecked());
+        QDir(TChatSettings::Path()).removeRecursively();
+    }
+};
+
+int main(int argc, char** argv) {
+    // A settings folder of the test's own, whatever the user's.
+    QTemporaryDir home;
+    qputenv("XDG_CONFIG_HOME", home.path().toLocal8Bit());
+    TApplication application(argc, argv);
+    TOwnColoursTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "owncolours_test.moc"
