@@ -32,10 +32,12 @@ CONTROLS = [
     (RADIO, "Green", "Зеленый цвет!"),
     (RADIO, "Random", "Цвета в СЛУЧАЙНОМ порядке"),
     (RADIO, "S+тэги", "Строка + ваши тэги"),
+    (RADIO, "Свои", "Свои цвета, плавный переход!"),
     (BUTTON, "Есть!", MAKE_HINT),
     (BUTTON, "О программе", "О.."),
     (BUTTON, "Буфер", "Из окна редактирования ВЫРЕЗАТЬ в буфер"),
     (BUTTON, "Выход", "ВЫХОД"),
+    (BUTTON, "Свои цвета и предел строки", "Свои цвета и предел строки чата"),
     (TEXT, "Готовая строка", "Окно для посчитанных строк и их редактирования"),
     (STATUS_BAR, "Строка состояния", ""),
 ]
@@ -121,12 +123,12 @@ if check(spinner is not None, "no size spinner"):
         seen = None
     check(seen == (3.0, 1.0, 9.0), f"the spinner's value, minimum and maximum are {seen}")
 
-# The six schemes are the children of one named group.
+# The seven schemes are the children of one named group.
 group = next((n for n in controls if n.name == SCHEMES), None)
 if check(group is not None, f"no group {SCHEMES!r}"):
     radios = [child.name for child in group if child.getRole() == RADIO]
     check(
-        radios == ["Gold", "Silver", "Pink", "Green", "Random", "S+тэги"],
+        radios == ["Gold", "Silver", "Pink", "Green", "Random", "S+тэги", "Свои"],
         f"the group {SCHEMES!r} holds {radios}",
     )
 

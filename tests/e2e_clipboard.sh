@@ -57,3 +57,46 @@ if ! cmp -s "$work/expected" "$work/actual"; then
     fail "the clipboard does not hold the composed line and CR LF"
 fi
 echo "PASS: the clipboard holds the line for '$message' and CR LF ($(wc -c <"$work/actual") bytes)"
+
+# Own colours within the chat's limit, as a user who saved them before starts the program:
+# "Свои" chosen, Make, and the clipboard holds the gradient line, no longer than the limit.
+kill "${pids[-1]}" 2>/dev/null || true
+mkdir -p "$work/config/pestroslov"
+printf '[Colours]\nStops=#FF8000, #FF3399, #6633FF\n[Chat]\nLimit=400\nCount=utf16\n' \
+    >"$work/config/pestroslov/pestroslov.conf"
+own_message='Hello, chat! Colours of our own, within the limit'
+XDG_CONFIG_HOME=$work/config "$app" >"$work/app2.log" 2>&1 &
+pids+=($!)
+wid=
+for _ in $(seq 200); do
+    wid=$(xdotool search --onlyvisible --pid "${pids[-1]}" --name 'Пестрослов' 2>/dev/null) && break
+    sleep 0.1
+done
+[[ -n $wid ]] || fail "no window with own colours: $(cat "$work/app2.log")"
+wid=${wid%%$'\n'*}
+xdotool windowfocus --sync "$wid"
+sleep 0.5
+# "Свои" is at 152,38 in the window; the colours are saved, so no dialog comes.
+xdotool mousemove --window "$wid" 160 46 click 1
+sleep 0.3
+xdotool mousemove --window "$wid" 260 20 click 1 key ctrl+a
+xdotool type --delay 20 "$own_message"
+sleep 0.3
+xdotool mousemove --window "$wid" 428 48 click 1
+printf '%s\r\n' "$("$cli" --colors '#FF8000,#FF3399,#6633FF' --limit 400 -- "$own_message")" \
+    >"$work/expected-own"
+for _ in $(seq 50); do
+    timeout 5 xclip -o -selection clipboard >"$work/actual-own" 2>/dev/null || true
+    cmp -s "$work/expected-own" "$work/actual-own" && break
+    sleep 0.1
+done
+if ! cmp -s "$work/expected-own" "$work/actual-own"; then
+    echo "expected: $(cat "$work/expected-own")" >&2
+    echo "actual:   $(cat "$work/actual-own")" >&2
+    fail "the clipboard does not hold the own colours' line within the limit"
+fi
+length=$(($(wc -m <"$work/actual-own") - 2))
+((length <= 400)) || fail "the own colours' line is $length long, over the limit of 400"
+grep -q '#FF8000' "$work/actual-own" && grep -q '#6633FF' "$work/actual-own" ||
+    fail "the line does not start and end on the saved colours"
+echo "PASS: own colours within the limit: $length of 400 characters on the clipboard"

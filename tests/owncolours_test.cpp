@@ -77,6 +77,25 @@ class TOwnColoursTest : public QObject {
         QFile::remove(TChatSettings::Path());
     }
 
+    // "Свои" and its button stand where nothing stood, and the controls the scheme group now
+    // reaches over still take the pointer.
+    void newControlsMoveNothing() {
+        Start();
+        const std::pair<QWidget*, QRect> places[] = {
+            {C->RadioButton7, {152, 38, 46, 17}}, {C->ButtonOwn, {199, 37, 22, 19}},
+            {C->Label5, {152, 64, 42, 13}},       {C->Edit4, {200, 60, 25, 21}},
+            {C->UpDown1, {225, 60, 15, 21}},      {C->RadioButton1, {261, 38, 57, 17}},
+            {C->RadioButton6, {325, 66, 60, 17}},
+        };
+        for (const auto& [control, place] : places) {
+            QCOMPARE(QRect(control->mapTo(Form.get(), QPoint(0, 0)), control->size()), place);
+            QWidget* under = Form->childAt(place.center());
+            while (under && under != control && under->parentWidget() != Form.get())
+                under = under->parentWidget();
+            QCOMPARE(under, control);
+        }
+    }
+
     // With colours saved, "Свои" is simply chosen, and Make colours the message with them.
     void ownChosenWithSavedColoursOpensNoDialog() {
         WriteSettings("[Colours]\nStops=#FF0000, #0000FF\n");

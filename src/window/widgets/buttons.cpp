@@ -3,6 +3,7 @@
 #include "focusstep.h"
 
 #include <QKeyEvent>
+#include <QRegion>
 
 TButton::TButton(QWidget* parent) : QPushButton(parent) {
     setAutoDefault(false);
@@ -36,4 +37,12 @@ void TRadioButton::focusInEvent(QFocusEvent* event) {
     if (event->reason() != Qt::MouseFocusReason && event->reason() != Qt::ActiveWindowFocusReason &&
         event->reason() != Qt::PopupFocusReason)
         setChecked(true);
+}
+
+void TRadioGroup::showEvent(QShowEvent* event) {
+    QRegion radios;
+    for (const QWidget* radio : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        radios += radio->geometry();
+    setMask(radios);
+    QWidget::showEvent(event);
 }

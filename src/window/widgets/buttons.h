@@ -27,11 +27,16 @@ class TRadioButton : public QRadioButton {
     void focusInEvent(QFocusEvent* event) override;
 };
 
-// Holds the six scheme radios: on the screen nothing at all (no frame, no background), to a
+// Holds the scheme radios: on the screen nothing at all (no frame, no background), to a
 // screen reader the named group they form. They are still one exclusive group, and the
-// arrow keys and Tab treat them as controls of the window itself.
+// arrow keys and Tab treat them as controls of the window itself. The group reaches over
+// the size field to "Свои"; only its radios take the pointer, so the controls it overlaps
+// keep theirs.
 class TRadioGroup : public QWidget {
     Q_OBJECT
   public:
     explicit TRadioGroup(QWidget* parent = nullptr) : QWidget(parent) {}
+
+  protected:
+    void showEvent(QShowEvent* event) override;
 };
