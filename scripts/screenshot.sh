@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
-# Renews the screenshot that the README and the AppStream metainfo show: the window on a private
-# Xvfb, a greeting pasted into the message field, "Есть!" pressed, then the window captured.
-# Usage: screenshot.sh [BUILD-DIR [OUT.png]]  (defaults: build, desktop/screenshot.png)
+# Renews the screenshots that the README and the AppStream metainfo show: the window on a private
+# Xvfb, a greeting pasted into the message field, "Есть!" pressed, then the window captured;
+# then the own colours' dialog, opened by its button, captured beside it.
+# Usage: screenshot.sh [BUILD-DIR [OUT.png [DIALOG.png]]]
+#   (defaults: build, desktop/screenshot.png, desktop/owncolours.png)
 set -euo pipefail
 src=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$src/build}
 out=${2:-$src/desktop/screenshot.png}
+dialog_out=${3:-$src/desktop/owncolours.png}
 app=$build/src/window/pestroslov
 [[ -x $app ]] || { echo "screenshot: no $app; run make build first" >&2; exit 1; }
 
@@ -45,3 +48,13 @@ import -window "$wid" "$work/shot.png"
 # No metadata that changes with each run: the file changes only when the window does.
 convert "$work/shot.png" -strip -define png:exclude-chunks=date,time "$out"
 identify "$out"
+
+# The "…" beside "Свои" (the form's place); the dialog opens with its first ready set.
+xdotool mousemove --window "$wid" 210 46 click 1
+dialog=$(timeout 30 xdotool search --sync --onlyvisible --name 'Свои цвета') || fail "no dialog"
+dialog=${dialog%%$'\n'*}
+xdotool mousemove 790 590
+sleep 1
+import -window "$dialog" "$work/dialog.png"
+convert "$work/dialog.png" -strip -define png:exclude-chunks=date,time "$dialog_out"
+identify "$dialog_out"
