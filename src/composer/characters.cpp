@@ -1,5 +1,7 @@
 #include "characters.h"
 
+#include "characterrules.h"
+
 #include <unicode/brkiter.h>
 #include <unicode/locid.h>
 #include <unicode/uchar.h>
@@ -15,13 +17,7 @@ constexpr std::size_t kWindow = TCharacters::kLongestCharacter + 4;
 } // namespace
 
 struct TCharacters::TRules {
-    TRules() {
-        UErrorCode status = U_ZERO_ERROR;
-        Iterator.reset(icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
-        if (U_FAILURE(status) || !Iterator)
-            throw std::runtime_error(std::string("ICU's character rules are missing: ") +
-                                     u_errorName(status));
-    }
+    TRules() : Iterator(NewCharacterRules()) {}
     ~TRules() { utext_close(&Text); }
     std::unique_ptr<icu::BreakIterator> Iterator;
     UText Text = UTEXT_INITIALIZER;
@@ -171,6 +167,16 @@ std::size_t TCharacters::FastCluster(const Byte* s, std::size_t at, std::size_t 
             return 0;
         return p; // anything else begins a character of its own
     }
+}
+
+std::unique_ptr<icu::BreakIterator> NewCharacterRules() {
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::BreakIterator> rules(
+        icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
+    if (U_FAILURE(status) || !rules)
+        throw std::runtime_error(std::string("ICU's character rules are missing: ") +
+                                 u_errorName(status));
+    return rules;
 }
 
 TCharacters::TCharacters() {

@@ -1,11 +1,14 @@
 #include "previewtext.h"
 
+#include "characterrules.h"
 #include "previewhtml.h"
 
 #include <unicode/brkiter.h>
 #include <unicode/utext.h>
 
 #include <memory>
+#include <stdexcept>
+#include <string>
 
 namespace PreviewText {
 
@@ -18,12 +21,12 @@ class TCharacterBreaks {
     explicit TCharacterBreaks(QStringView text) {
         UErrorCode status = U_ZERO_ERROR;
         utext_openUChars(&Text, reinterpret_cast<const UChar*>(text.utf16()), text.size(), &status);
-        if (const auto& rules = Shared())
-            Iterator.reset(rules->clone());
-        if (Iterator && U_SUCCESS(status))
+        Iterator.reset(Shared()->clone());
+        if (U_SUCCESS(status))
             Iterator->setText(&Text, status);
         if (U_FAILURE(status))
-            Iterator.reset();
+            throw std::runtime_error(std::string("ICU cannot read the text: ") +
+                                     u_errorName(status));
         View = text;
     }
     ~TCharacterBreaks() {
@@ -33,11 +36,8 @@ class TCharacterBreaks {
     TCharacterBreaks(const TCharacterBreaks&) = delete;
     TCharacterBreaks& operator=(const TCharacterBreaks&) = delete;
 
-    // The boundary after `position`, or -1 at the end. Without ICU's data every code
-    // unit stands alone, so the counts stay sane.
+    // The boundary after `position`, or -1 at the end.
     qsizetype Following(qsizetype position) const {
-        if (!Iterator)
-            return position < View.size() ? position + 1 : -1;
         const int32_t next = Iterator->following(static_cast<int32_t>(position));
         return next == icu::BreakIterator::DONE ? -1 : next;
     }
@@ -47,7 +47,7 @@ class TCharacterBreaks {
         if (position > 0 && position < View.size() && View[position].isLowSurrogate() &&
             View[position - 1].isHighSurrogate())
             --position;
-        if (!Iterator || Iterator->isBoundary(static_cast<int32_t>(position)))
+        if (Iterator->isBoundary(static_cast<int32_t>(position)))
             return position;
         const int32_t before = Iterator->preceding(static_cast<int32_t>(position));
         return before == icu::BreakIterator::DONE ? 0 : before;
@@ -56,12 +56,7 @@ class TCharacterBreaks {
   private:
     // Made once, cloned for each text: building the rules is the expensive part.
     static const std::unique_ptr<icu::BreakIterator>& Shared() {
-        static std::unique_ptr<icu::BreakIterator> iterator = [] {
-            UErrorCode status = U_ZERO_ERROR;
-            std::unique_ptr<icu::BreakIterator> made(
-                icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
-            return U_SUCCESS(status) ? std::move(made) : nullptr;
-        }();
+        static const std::unique_ptr<icu::BreakIterator> iterator = NewCharacterRules();
         return iterator;
     }
 

@@ -1,4 +1,5 @@
 #include "edit.h"
+#include "linebreaks.h"
 
 #include "selectionpalette.h"
 
@@ -14,11 +15,6 @@
 #include <utility>
 
 namespace {
-
-bool IsLineBreak(QChar c) {
-    return c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QChar::LineSeparator ||
-           c == QChar::ParagraphSeparator;
-}
 
 bool HasLineBreak(const QString& text) {
     return std::any_of(text.begin(), text.end(), IsLineBreak);

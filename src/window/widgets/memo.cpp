@@ -1,4 +1,5 @@
 #include "memo.h"
+#include "linebreaks.h"
 
 #include "selectionpalette.h"
 
@@ -48,11 +49,6 @@ qsizetype PieceEnd(QStringView line, qsizetype from) {
     if (!finder.isAtBoundary())
         finder.toPreviousBoundary();
     return finder.position() > 0 ? from + finder.position() : limit;
-}
-
-bool IsLineBreak(QChar c) {
-    return c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QChar::ParagraphSeparator ||
-           c == QChar::LineSeparator;
 }
 
 // +1 for a key that moves over, selects or deletes what lies after the cursor, -1 for one
