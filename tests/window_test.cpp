@@ -100,6 +100,18 @@ class TWindowTest : public QObject {
         QCOMPARE(C->StatusBar1->PanelText(), QString());
         QCOMPARE(C->Label1->text(), QString("Открытые \"тэги\":"));
         QCOMPARE(C->RadioButton3->statusTip(), QString("Розовый  цвет!"));
+        // The form's defaults are the command line's: both are the composer's request's.
+        const TLineRequest defaults;
+        QCOMPARE(C->Edit4->text().toStdString(), defaults.SizeText);
+        QCOMPARE(C->Edit1->text().toStdString(), defaults.OpenTags);
+        QCOMPARE(C->Edit2->text().toStdString(), defaults.CloseTags);
+        QCOMPARE(defaults.Scheme, lsGold);
+        // Each radio button's caption is its scheme's in the one table, in its order.
+        for (const TSchemeInfo& info : kSchemes)
+            QCOMPARE(Control(QString("RadioButton%1").arg(int(info.Scheme) + 1))
+                         ->property("text")
+                         .toString(),
+                     QString::fromUtf8(info.Caption.data(), qsizetype(info.Caption.size())));
     }
 
     // No caption may be cut off in the font that stands in for the form's.
