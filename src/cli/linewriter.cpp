@@ -1,6 +1,5 @@
 #include "linewriter.h"
 
-#include <chrono>
 #include <cstdio>
 #include <limits>
 
@@ -11,14 +10,6 @@ namespace {
 // stays in the processor's cache.
 constexpr std::size_t kPieceSize = 4 << 10;
 constexpr std::size_t kWriteSize = 512 << 10;
-
-// A seed for the run's random colours when none is given: the clock's nanoseconds, so runs
-// started one after another differ.
-std::uint32_t ClockSeed() {
-    const auto ns = std::chrono::system_clock::now().time_since_epoch().count();
-    const auto bits = static_cast<std::uint64_t>(ns);
-    return static_cast<std::uint32_t>(bits ^ (bits >> 32));
-}
 
 // The most bytes a message can have and still fit: the line holds the message whole, and
 // a UTF-8 byte is at least a third of a UTF-16 unit.

@@ -190,6 +190,12 @@ TLineTooLong::TLineTooLong(TChatLimit limit, std::size_t needed)
                         ", the chat takes " + std::to_string(limit.Max)),
       Limit(limit), Needed(needed) {}
 
+std::uint32_t ClockSeed() {
+    const auto ns = std::chrono::system_clock::now().time_since_epoch().count();
+    const auto bits = static_cast<std::uint64_t>(ns);
+    return static_cast<std::uint32_t>(bits ^ (bits >> 32));
+}
+
 std::uint32_t UtcMillisecondsOfDay() {
     using namespace std::chrono;
     const auto now = time_point_cast<milliseconds>(system_clock::now());

@@ -68,8 +68,11 @@ class TLineTooLong : public std::length_error {
 // Where lsRandom takes its seed from; replaceable so tests can watch the reseeding.
 using TSeedClock = std::uint32_t (*)();
 
-// Milliseconds since midnight, UTC, of the system clock.
+// The clock's seeds for the random colours, both here: the window reseeds every Make from
+// the milliseconds since midnight, UTC; a run of the command line seeds once from the
+// clock's nanoseconds, so runs started one after another differ.
 std::uint32_t UtcMillisecondsOfDay();
+std::uint32_t ClockSeed();
 
 // Composes the line. lsRandom is reseeded from `clock` at the start of every composition.
 // Every request, the empty message included, gives a line, unless the chat's limit is too
