@@ -59,6 +59,10 @@ const TRun kRuns[] = {
     {"DashDash", {"--", "-s", "x"}, {}, {"-s", "x"}, {}, '\n'},
 };
 
+void PrintTo(const TRun& run, std::ostream* os) {
+    *os << run.Name;
+}
+
 class ParseRun : public ::testing::TestWithParam<TRun> {};
 
 TEST_P(ParseRun, GivesTheRequest) {

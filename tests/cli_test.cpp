@@ -456,9 +456,10 @@ TEST(Cli, ReadErrorAnswersTheWholeMessagesFirst) {
         ASSERT_GE(fd, 0);
         close(fd);
         std::ofstream(path, std::ios::binary) << input;
-        const auto r = RunProcess({"/usr/bin/env", "LD_PRELOAD=" FAILING_READ_PATH,
-                                   "FAIL_READ_AFTER=" + std::to_string(failAt), "/bin/sh", "-c",
-                                   "exec \"$0\" <\"$1\"", CLI_PATH, path});
+        // Preloaded into the program alone, not the shell that starts it.
+        const auto r = RunProcess({"/bin/sh", "-c",
+                                   "LD_PRELOAD=\"$2\" FAIL_READ_AFTER=\"$3\" exec \"$0\" <\"$1\"",
+                                   CLI_PATH, path, FAILING_READ_PATH, std::to_string(failAt)});
         std::remove(path);
         EXPECT_EQ(r.ExitCode, 1) << failAt;
         EXPECT_EQ(r.Err, "pestroslov-cli: cannot read standard input: Input/output error\n");
