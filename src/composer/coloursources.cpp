@@ -21,18 +21,37 @@ double Decode(double encoded) { // sRGB's transfer function, to linear light
 
 // The linear value at which rounding the encoded value moves from byte b to b + 1: comparing
 // against these gives exactly round(255 * encode(v)), clamped, without a pow per channel.
+// A table over 4096 even steps of the linear value gives where to start comparing; the
+// curve is never steep enough to pass more than a step or two in one of them.
 struct TEncodeSteps {
-    double Above[255];
+    static constexpr int kBuckets = 4096;
+    double Above[256];
+    std::uint8_t Start[kBuckets + 1];
     TEncodeSteps() {
         for (int b = 0; b < 255; ++b)
             Above[b] = Decode((b + 0.5) / 255.0);
+        Above[255] = 2.0; // above any linear value
+        int b = 0;
+        for (int i = 0; i <= kBuckets; ++i) {
+            while (b < 255 && Above[b] <= static_cast<double>(i) / kBuckets)
+                ++b;
+            Start[i] = static_cast<std::uint8_t>(b);
+        }
     }
 };
 
 std::uint8_t Encode(double linear) {
     static const TEncodeSteps steps;
-    return static_cast<std::uint8_t>(std::upper_bound(steps.Above, steps.Above + 255, linear) -
-                                     steps.Above);
+    if (!(linear > 0))
+        return 0;
+    if (linear >= 1)
+        return 255;
+    int b = steps.Start[static_cast<int>(linear * TEncodeSteps::kBuckets)];
+    while (linear >= steps.Above[b])
+        ++b;
+    while (b > 0 && linear < steps.Above[b - 1])
+        --b;
+    return static_cast<std::uint8_t>(b);
 }
 
 } // namespace
