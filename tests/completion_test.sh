@@ -35,6 +35,21 @@ complete_words() {
     printf '%s\n' "${COMPREPLY[@]}" | sed '/^$/d' | sort | xargs
 }
 
+# The cases both bash and fish answer alike: the words typed, then what is offered.
+shared_cases="pestroslov-cli -s |$schemes
+pestroslov-cli --scheme |$schemes
+pestroslov-cli --scheme p|pink
+pestroslov-cli -s gold hello --sc|--scheme
+pestroslov-cli -|$options
+pestroslov-cli --|$long_options
+pestroslov-cli --seed |
+pestroslov-cli --count |bytes utf16
+pestroslov-cli --colors |
+pestroslov-cli --limit |
+pestroslov-cli --open |
+pestroslov-cli -- -|
+pestroslov-cli -- hello -s |"
+
 status=0
 while IFS='|' read -r words expected; do
     read -ra argv <<<"$words"
@@ -45,20 +60,8 @@ while IFS='|' read -r words expected; do
         status=1
     fi
 done <<EOF_CASES
-pestroslov-cli -s |$schemes
-pestroslov-cli --scheme |$schemes
-pestroslov-cli --scheme p|pink
+$shared_cases
 pestroslov-cli --scheme = g|gold green
-pestroslov-cli -s gold hello --sc|--scheme
-pestroslov-cli -|$options
-pestroslov-cli --|$long_options
-pestroslov-cli --seed |
-pestroslov-cli --count |bytes utf16
-pestroslov-cli --colors |
-pestroslov-cli --limit |
-pestroslov-cli --open |
-pestroslov-cli -- -|
-pestroslov-cli -- hello -s |
 EOF_CASES
 
 # Fish: the same cases, asked through `complete -C`, in a home of its own so that no user's
@@ -82,21 +85,9 @@ while IFS='|' read -r words expected; do
         status=1
     fi
 done <<EOF_CASES
-pestroslov-cli -s |$schemes
-pestroslov-cli --scheme |$schemes
-pestroslov-cli --scheme p|pink
+$shared_cases
 pestroslov-cli --scheme=g|$(fish_prefixed --scheme= "$schemes" g)
 pestroslov-cli -z -s|$(fish_prefixed -s "$schemes" .)
-pestroslov-cli -s gold hello --sc|--scheme
-pestroslov-cli -|$options
-pestroslov-cli --|$long_options
-pestroslov-cli --seed |
-pestroslov-cli --count |bytes utf16
-pestroslov-cli --colors |
-pestroslov-cli --limit |
-pestroslov-cli --open |
-pestroslov-cli -- -|
-pestroslov-cli -- hello -s |
 pestroslov-cli hello |
 EOF_CASES
 
