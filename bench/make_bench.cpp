@@ -266,6 +266,8 @@ void AllDay(TForm1& form) {
 
 // With names of parts as arguments (make, preview, chat, day), runs only those: for a profile.
 int main(int argc, char** argv) {
+    // Each figure shows as soon as it is measured, also through a pipe: the whole run takes minutes.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     TApplication application(argc, argv);
     QStringList parts = application.arguments().mid(1);
     if (parts.isEmpty())
