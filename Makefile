@@ -9,8 +9,11 @@ FUZZ_SECONDS ?= 600
 DEB_OUT ?= build-deb
 # fuzzer-no-link: coverage for the fuzzer in the code under test, not just the fuzz target.
 SANITIZER_FLAGS = -fsanitize=address,undefined,fuzzer-no-link -fno-sanitize-recover=all -fno-omit-frame-pointer
+# The window's own tests once more, built with AddressSanitizer and run with its leak checker;
+# tests/lsan.supp lists the leaks that are Qt's.
+ASAN ?= build-asan
 
-.PHONY: all setup configure build sanitize-build run test bench fuzz deb screenshot clean
+.PHONY: all setup configure build sanitize-build asan-build run test bench fuzz deb screenshot clean
 
 all: build
 
@@ -33,14 +36,24 @@ $(SANITIZE)/CMakeCache.txt: | setup
 sanitize-build: setup $(SANITIZE)/CMakeCache.txt
 	cmake --build $(SANITIZE) -j$(JOBS)
 
+$(ASAN)/CMakeCache.txt: | setup
+	cmake -S . -B $(ASAN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPESTROSLOV_BENCH=OFF \
+	  -DCMAKE_CXX_FLAGS="-fsanitize=address -fno-omit-frame-pointer"
+
+asan-build: setup $(ASAN)/CMakeCache.txt
+	cmake --build $(ASAN) -j$(JOBS) --target window_test preview_test
+
 # Only the window and what it links: the tests and benchmarks wait for `make test` and `make bench`.
 run: configure
 	cmake --build $(BUILD) -j$(JOBS) --target pestroslov
 	$(BUILD)/src/window/pestroslov
 
-test: build sanitize-build
+test: build sanitize-build asan-build
 	ctest --test-dir $(BUILD) --output-on-failure -j$(JOBS)
 	ctest --test-dir $(SANITIZE) --output-on-failure -j$(JOBS)
+	ASAN_OPTIONS=detect_leaks=1:fast_unwind_on_malloc=0 \
+	  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
+	  ctest --test-dir $(ASAN) --output-on-failure -j$(JOBS) -R '^(window_test|preview_test)$$'
 
 fuzz: sanitize-build
 	CORPUS=$(CURDIR)/fuzz-corpus fuzz/run.sh $(SANITIZE)/fuzz/composer_fuzz $(FUZZ_SECONDS)
@@ -59,4 +72,4 @@ screenshot: build
 	./scripts/screenshot.sh $(BUILD)
 
 clean:
-	rm -rf $(BUILD) $(SANITIZE) $(DEB_OUT)
+	rm -rf $(BUILD) $(SANITIZE) $(ASAN) $(DEB_OUT)

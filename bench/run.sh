@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs every benchmark of the build folder given (default: build) and prints their figures:
-# the composer against memcpy, Make with huge messages and idle CPU in the window, and start-up.
+# the composer against memcpy, Make with messages of every size, a 5 MB message of chat text,
+# idle CPU and resident memory over many Makes in the window, and start-up.
 set -euo pipefail
 build=${1:-build}
 here=$(cd "$(dirname "$0")" && pwd)
@@ -55,7 +56,7 @@ trap - EXIT
 "$build/bench/cli_peak_memory" "$cli" 1024
 
 echo
-echo "== Make with huge messages, and the idle window with a 5 MB message, under Xvfb"
+echo "== Make, a 5 MB message of chat text, the idle window and memory over a day, under Xvfb"
 source "$here/../tests/xvfb.sh"
 start_xvfb
 trap 'kill "$XVFB_PID" 2>/dev/null; wait 2>/dev/null' EXIT

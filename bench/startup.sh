@@ -26,10 +26,10 @@ floor_kb=$(cut -d' ' -f2 "$work/startup_floor" | median)
 ours_ms=$(cut -d' ' -f1 "$work/startup_pestroslov" | median)
 ours_kb=$(cut -d' ' -f2 "$work/startup_pestroslov" | median)
 awk -v runs="$runs" -v fm="$floor_ms" -v fk="$floor_kb" -v om="$ours_ms" -v ok="$ours_kb" 'BEGIN {
-    printf "\nStart-up under Xvfb, median of %d runs (target: within 1.2 x of the floor)\n", runs
+    printf "\nStart-up under Xvfb, median of %d runs (target: within 1.05 x of the floor)\n", runs
     printf "%-28s %12s %14s\n", "", "first paint", "peak RSS"
     printf "%-28s %9.1f ms %11.1f MB\n", "minimal Qt window (floor)", fm, fk / 1024
     printf "%-28s %9.1f ms %11.1f MB\n", "pestroslov", om, ok / 1024
     printf "%-28s %11.2f x %12.2f x  %s\n", "ratio", om / fm, ok / fk,
-           (om / fm <= 1.2 && ok / fk <= 1.2) ? "within target" : "OVER TARGET"
+           (om / fm <= 1.05 && ok / fk <= 1.05) ? "within target" : "OVER TARGET"
 }'

@@ -3,11 +3,13 @@
 #include "accessibility.h"
 #include "formstyle.h"
 #include "qtrussian.h"
+#include "resources/MAINICON.xpm"
 
 #include <QFileInfo>
 #include <QFont>
 #include <QIcon>
 #include <QMessageBox>
+#include <QPixmap>
 
 #include <new>
 
@@ -17,7 +19,9 @@ TApplication::TApplication(int& argc, char** argv)
     // The application name, not the display name: Qt appends a display name to captions.
     setApplicationName(AppTitle);
     setDesktopFileName(QStringLiteral(PESTROSLOV_APP_ID));
-    setWindowIcon(QIcon(QStringLiteral(":/MAINICON.xpm")));
+    // Read from the XPM compiled in rather than from a resource file: a file goes through
+    // QImageReader, which loads every image-format plugin (and libjpeg) at start-up.
+    setWindowIcon(QIcon(QPixmap(MAINICON)));
     setStyle(new TFormStyle);
     new TAccessibility(this);
     installTranslator(new TQtRussian(this));

@@ -4,7 +4,8 @@
 #include <QLocale>
 
 TQtRussian::TQtRussian(QObject* parent) : QTranslator(parent) {
-    // qt_ru is the catalogue that takes in qtbase_ru and Qt's other modules' texts.
-    (void)load(QLocale(QLocale::Russian, QLocale::Russia), QStringLiteral("qt"),
+    // qtbase_ru holds every text of Qt's widgets the window shows; qt_ru would also read the
+    // catalogues of modules the program never loads.
+    (void)load(QLocale(QLocale::Russian, QLocale::Russia), QStringLiteral("qtbase"),
                QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath));
 }
