@@ -187,6 +187,22 @@ class TWindowTest : public QObject {
         QVERIFY(Control(QString("RadioButton%1").arg(radio))->property("checked").toBool());
     }
 
+    // A click on Make leaves the focus in the message field through the press, so a long
+    // message is not repainted (and measured again by Qt) before Make; the keyboard still
+    // reaches the button by Tab.
+    void makeClickKeepsTheFocusInTheField() {
+        C->Edit3->setText("hello");
+        C->Edit3->setFocus();
+        QTest::mousePress(C->Button1, Qt::LeftButton);
+        QCOMPARE(QApplication::focusWidget(), C->Edit3);
+        QTest::mouseRelease(C->Button1, Qt::LeftButton);
+        QCOMPARE(C->Edit3->text(), QString());
+        QVERIFY(!C->Memo1->Text().isEmpty());
+        QCOMPARE(QApplication::focusWidget(), C->Edit3);
+        C->Button1->setFocus(Qt::TabFocusReason);
+        QCOMPARE(QApplication::focusWidget(), C->Button1);
+    }
+
     // Each line break pasted or dropped into a field becomes one space, nothing else changes,
     // and so the composed line holds no break but its closing CR LF.
     void fieldsTakeNoLineBreaks_data() {

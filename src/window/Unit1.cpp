@@ -27,6 +27,10 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent), ui(new Ui::TForm1) {
     Hints = new THintTracker(ui->StatusBar1);
 
     connect(ui->Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
+    // A click on Make leaves the focus in the message field, where Make puts it back anyway:
+    // taking it away first would repaint the whole message, and Qt measures a long message
+    // anew at every repaint (seconds for one rich in colour emoji).
+    ui->Button1->setFocusPolicy(Qt::TabFocus);
     connect(ui->Button2, &QPushButton::clicked, this, &TForm1::Button2Click);
     connect(ui->Button3, &QPushButton::clicked, this, &TForm1::Button3Click);
     connect(ui->Button4, &QPushButton::clicked, this, &TForm1::Button4Click);
