@@ -28,14 +28,14 @@ const char* UnitName(TCountUnit unit) {
 TLineWriter::TLineWriter(const TOptions& options)
     : Request(options.Request), Delimiter(options.Delimiter),
       Gathers(!TLineStream::Streams(options.Request)), Most(MostBytes(options.Request.Limit)),
-      Out(kWriteSize) {
+      Out(kWriteSize), Gathered(options.Request) {
     Stream.Seed(options.Seed ? *options.Seed : ClockSeed());
 }
 
 void TLineWriter::Begin() {
     ++Record;
     if (Gathers) {
-        Message.clear();
+        Gathered.Message.clear();
         Overflowed = false;
         return;
     }
@@ -55,12 +55,12 @@ void TLineWriter::Piece(std::string_view piece) {
         return Compose(piece);
     if (Overflowed)
         return;
-    if (piece.size() > Most - Message.size()) {
+    if (piece.size() > Most - Gathered.Message.size()) {
         Overflowed = true;
-        Message = std::string();
+        Gathered.Message = std::string();
         return;
     }
-    Message.append(piece);
+    Gathered.Message.append(piece);
 }
 
 void TLineWriter::End(std::string_view rest) {
@@ -77,26 +77,26 @@ void TLineWriter::End(std::string_view rest) {
     }
     Piece(rest);
     const TChatLimit& limit = Request.Limit;
-    try {
-        if (Overflowed)
-            throw TLineTooLong(limit, limit.Max + 1);
-        TLineRequest request = Request;
-        request.Message = std::move(Message);
-        const TLineStream::TPlan plan = Stream.Plan(request);
-        char* p = Stream.Whole(request, plan, Out.Room(TLineStream::Room(plan) + 1));
-        *p++ = Delimiter;
-        Out.Commit(p);
-        Out.EndLine();
-        Message = std::move(request.Message);
-    } catch (const TLineTooLong& e) {
-        ++Refused;
-        std::fprintf(stderr, "%s: message %zu does not fit the limit of %zu %s: ", kProgram,
-                     Record, limit.Max, UnitName(limit.Unit));
-        if (Overflowed)
-            std::fprintf(stderr, "the message alone is longer\n");
-        else
-            std::fprintf(stderr, "its line needs at least %zu\n", e.Needed);
+    std::size_t needed = 0; // stays 0 when the message alone is longer than could fit
+    if (!Overflowed) {
+        try {
+            const TLineStream::TPlan plan = Stream.Plan(Gathered);
+            char* p = Stream.Whole(Gathered, plan, Out.Room(TLineStream::Room(plan) + 1));
+            *p++ = Delimiter;
+            Out.Commit(p);
+            Out.EndLine();
+            return;
+        } catch (const TLineTooLong& e) {
+            needed = e.Needed;
+        }
     }
+    ++Refused;
+    std::fprintf(stderr, "%s: message %zu does not fit the limit of %zu %s: ", kProgram, Record,
+                 limit.Max, UnitName(limit.Unit));
+    if (needed)
+        std::fprintf(stderr, "its line needs at least %zu\n", needed);
+    else
+        std::fprintf(stderr, "the message alone is longer\n");
 }
 
 void TLineWriter::Abandon() {

@@ -33,7 +33,7 @@ class TLineWriter final : public TRecordSink {
     const std::size_t Most; // of a gathered message's bytes; beyond, it cannot fit
     TLineStream Stream;
     TOutput Out;
-    std::string Message;    // the message being gathered
+    TLineRequest Gathered;  // the request with the message being gathered
     bool Overflowed = false; // it went past Most
     std::size_t Record = 0;  // the number of the message being composed, from 1
     std::size_t Refused = 0;
