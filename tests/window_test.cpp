@@ -32,6 +32,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <limits>
 #include <memory>
 
 class TWindowTest : public QObject {
@@ -327,6 +328,59 @@ class TWindowTest : public QObject {
             Form.reset();
         QCOMPARE(hints->cursorFlashTime(), flashAfter);
         hints->setCursorFlashTime(1000);
+    }
+
+    // A long text is painted by the field itself, measuring only what is in view; it must
+    // look as Qt's paint of the same state, wherever the cursor and selection are, and leave
+    // Qt's scroll where Qt would (a click maps through it).
+    void longTextPaintsAsQtDoes_data() {
+        QTest::addColumn<QString>("unit"); // repeated to a long text
+        QTest::addColumn<QString>("key");  // pressed in the field before the paints
+        QTest::addColumn<bool>("focused");
+        const QString chat = "Привет, чат! 😀 👍🏽 hello 🇷🇺 ";
+        QTest::newRow("chat text, whole selected") << chat << "" << true;
+        QTest::newRow("chat text, cursor at the end") << chat << "End" << true;
+        QTest::newRow("chat text, cursor at the start") << chat << "Home" << true;
+        QTest::newRow("chat text, selecting backwards") << chat << "Shift+Left" << true;
+        QTest::newRow("chat text, not focused") << chat << "End" << false;
+        QTest::newRow("plain text, cursor at the end") << QString("plain words ") << "End" << true;
+    }
+    void longTextPaintsAsQtDoes() {
+        QFETCH(QString, unit);
+        QFETCH(QString, key);
+        QFETCH(bool, focused);
+        TEdit* edit = C->Edit3;
+        QString text;
+        while (text.size() < 2 * TEdit::kOwnPaintLength)
+            text += unit;
+        const auto paint = [edit](qsizetype ownFrom) {
+            edit->SetOwnPaintLength(ownFrom);
+            return edit->grab().toImage();
+        };
+        const qsizetype never = std::numeric_limits<qsizetype>::max();
+        // Every paint ours from here, so the scroll is ours to keep until Qt's paint comes.
+        edit->SetOwnPaintLength(0);
+        edit->setText(text);
+        edit->setFocus();
+        paint(0);
+        if (key == "End" || key == "Home" || key == "Shift+Left") {
+            QTest::keyClick(edit, Qt::Key_End);
+            paint(0);
+            if (key == "Home")
+                QTest::keyClick(edit, Qt::Key_Home);
+            for (int i = 0; i < 40 && key == "Shift+Left"; ++i)
+                QTest::keyClick(edit, Qt::Key_Left, Qt::ShiftModifier);
+        }
+        if (!focused)
+            C->Edit1->setFocus();
+        const QImage own = paint(0);
+        const QPoint middle(edit->width() / 2, edit->height() / 2);
+        const int clickedOwn = edit->cursorPositionAt(middle);
+        const QImage qt = paint(never);
+        const int clickedQt = edit->cursorPositionAt(middle);
+        QCOMPARE(own, qt);
+        QCOMPARE(clickedOwn, clickedQt);
+        edit->SetOwnPaintLength(TEdit::kOwnPaintLength);
     }
 
     void makeTwiceKeepsOnlyTheSecondLine() {

@@ -8,7 +8,12 @@
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMimeData>
+#include <QPainter>
+#include <QStyle>
 #include <QStyleHints>
+#include <QStyleOptionFrame>
+#include <QtWidgets/private/qlineedit_p.h>
+#include <QtWidgets/private/qwidgetlinecontrol_p.h>
 
 #include <algorithm>
 #include <limits>
@@ -30,6 +35,12 @@ TEdit::TEdit(QWidget* parent) : QLineEdit(parent) {
     setMaxLength(std::numeric_limits<int>::max()); // no length limit: Qt's default is 32767
     ShowSelection(this, false);
     connect(this, &QLineEdit::textChanged, this, &TEdit::UpdateCursorBlink);
+    connect(this, &QLineEdit::textChanged, this, [this] { LineHeight = 0; });
+}
+
+void TEdit::SetOwnPaintLength(qsizetype length) {
+    OwnPaintLength = length;
+    update();
 }
 
 TEdit::~TEdit() {
@@ -203,4 +214,93 @@ void TEdit::inputMethodEvent(QInputMethodEvent* event) {
                          event->replacementLength());
     QLineEdit::inputMethodEvent(&flat);
     event->setAccepted(flat.isAccepted());
+}
+
+void TEdit::paintEvent(QPaintEvent* event) {
+    if (text().size() < OwnPaintLength) {
+        QLineEdit::paintEvent(event);
+        return;
+    }
+    PaintLongText();
+}
+
+// Qt's paint step by step, but for the line's height. The margins are Qt's, which it keeps
+// to itself: the test that compares both paints shows if a Qt changes them.
+void TEdit::PaintLongText() {
+    constexpr int kVerticalMargin = 1;
+    constexpr int kHorizontalMargin = 2;
+    QLineEditPrivate* d = QLineEditPrivate::get(this);
+    QWidgetLineControl* control = d->control;
+
+    QPainter painter(this);
+    const QPalette palette = this->palette();
+    QStyleOptionFrame panel;
+    initStyleOption(&panel);
+    style()->drawPrimitive(QStyle::PE_PanelLineEdit, &panel, &painter, this);
+    const QRect contents =
+        style()->subElementRect(QStyle::SE_LineEditContents, &panel, this).marginsRemoved(textMargins());
+    painter.setClipRect(contents);
+
+    // The horizontal scroll as Qt keeps it: from the last one, the cursor and the text's width.
+    const Qt::Alignment alignment =
+        QStyle::visualAlignment(control->layoutDirection(), QFlag(d->alignment));
+    const int lineWidth = contents.width() - 2 * kHorizontalMargin;
+    const int cursorX = qRound(control->cursorToX());
+    const int widthUsed = qRound(control->naturalTextWidth()) + 1;
+    int& scroll = d->hscroll;
+    if (widthUsed <= lineWidth) {
+        switch (alignment & ~(Qt::AlignAbsolute | Qt::AlignVertical_Mask)) {
+        case Qt::AlignRight:
+            scroll = widthUsed - lineWidth + 1;
+            break;
+        case Qt::AlignHCenter:
+            scroll = (widthUsed - lineWidth) / 2;
+            break;
+        default:
+            scroll = 0;
+            break;
+        }
+    } else if (cursorX - scroll >= lineWidth) {
+        scroll = cursorX - lineWidth + 1;
+    } else if (cursorX - scroll < 0 && scroll < widthUsed) {
+        scroll = cursorX;
+    } else if (widthUsed - scroll < lineWidth) {
+        scroll = widthUsed - lineWidth + 1;
+    } else {
+        scroll = std::max(0, scroll);
+    }
+
+    const QFontMetrics metrics = fontMetrics();
+    const int first = control->xToPos(scroll);
+    const int last = control->xToPos(scroll + lineWidth);
+    const QString inView = control->text().mid(first, last - first + 1) + control->preeditAreaText();
+    LineHeight = std::max({LineHeight, metrics.boundingRect(inView).height(), metrics.height()});
+
+    switch (alignment & Qt::AlignVertical_Mask) {
+    case Qt::AlignBottom:
+        d->vscroll = contents.y() + contents.height() - LineHeight - kVerticalMargin;
+        break;
+    case Qt::AlignTop:
+        d->vscroll = contents.y() + kVerticalMargin;
+        break;
+    default:
+        d->vscroll = contents.y() + (contents.height() - LineHeight + 1) / 2;
+        break;
+    }
+    const QPoint topLeft(contents.x() + kHorizontalMargin - scroll,
+                         d->vscroll - (control->ascent() - metrics.ascent()));
+
+    painter.setPen(palette.text().color());
+    int flags = QWidgetLineControl::DrawText;
+    const bool masked = !control->inputMask().isEmpty();
+    if (control->hasSelectedText() || (d->cursorVisible && masked && !control->isReadOnly())) {
+        flags |= QWidgetLineControl::DrawSelections;
+        if (control->palette() != palette ||
+            control->palette().currentColorGroup() != palette.currentColorGroup())
+            control->setPalette(palette);
+    }
+    if (d->cursorVisible && !control->isReadOnly() && !masked)
+        flags |= QWidgetLineControl::DrawCursor;
+    control->setCursorWidth(style()->pixelMetric(QStyle::PM_TextCursorWidth, &panel, this));
+    control->draw(&painter, topLeft, contents, flags);
 }

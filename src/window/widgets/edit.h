@@ -15,6 +15,12 @@
 // does not blink: Qt re-shapes the whole text at each blink, which keeps a core busy for
 // megabytes. Qt offers the blink only for the whole application, so the field sets the
 // application's flash time to 0 for that while and gives the desktop's back afterwards.
+//
+// From kOwnPaintLength characters on it paints itself: Qt's own paint measures the whole
+// text at every paint (for the line's height alone), which for a 5 MB chat message with
+// emoji takes ten seconds, each emoji's bitmap decoded anew. Ours is the same paint, on the
+// same state (Qt's scroll offsets, so clicks land where they did), and measures only what
+// is in view; a text whose tallest glyph is out of view keeps the height it had in view.
 class TEdit : public QLineEdit {
     Q_OBJECT
   public:
@@ -22,6 +28,11 @@ class TEdit : public QLineEdit {
     ~TEdit() override;
 
     static constexpr int kSteadyCursorLength = 4096;
+    static constexpr qsizetype kOwnPaintLength = 4096;
+
+    // The length from which the field paints itself (kOwnPaintLength); a test compares
+    // both paints on the same text.
+    void SetOwnPaintLength(qsizetype length);
 
     // The text with each line break replaced by one space; everything else unchanged.
     static QString SingleLine(const QString& text);
@@ -39,6 +50,7 @@ class TEdit : public QLineEdit {
     void contextMenuEvent(QContextMenuEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
   private:
     // Pastes from the clipboard (or the X11 selection) with its breaks made spaces.
@@ -46,8 +58,12 @@ class TEdit : public QLineEdit {
     void UpdateCursorBlink();
     // Brings back what ClearUndoably took, if Qt has no undo step of its own left.
     bool UndoClear();
+    void PaintLongText();
 
     bool SteadyCursor = false;
     QString Taken;
     bool HasTaken = false;
+    qsizetype OwnPaintLength = kOwnPaintLength;
+    // The tallest line height met in view since the text last changed.
+    int LineHeight = 0;
 };
