@@ -757,6 +757,32 @@ class TWindowTest : public QObject {
         QCOMPARE(C->Memo1->Text(), QString("\r\n"));
     }
 
+    // Make's fill: the memo holds the line alone, selected, and the clipboard the memo's
+    // text, also for a long line in pieces and for a line holding breaks (made CR LF).
+    void memoReplacedWithALine_data() {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("text"); // the memo's and the clipboard's
+        QTest::newRow("short") << QString("<b>hi</b>") << QString("<b>hi</b>\r\n");
+        QTest::newRow("empty") << QString() << QString("\r\n");
+        const QString longLine = QString("<font color=\"#FFD700\">ж</font>").repeated(20000);
+        QTest::newRow("in pieces") << longLine << longLine + "\r\n";
+        QTest::newRow("breaks") << QString("a\u2028b\nc") << QString("a\r\nb\r\nc\r\n");
+    }
+    void memoReplacedWithALine() {
+        QFETCH(QString, line);
+        QFETCH(QString, text);
+        C->Memo1->setPlainText("an earlier line");
+        {
+            const TMemo::TStep step(C->Memo1);
+            C->Memo1->ReplaceWithLine(line);
+        }
+        QVERIFY(C->Memo1->Text() == text);
+        QVERIFY(Clipboard()->text() == text);
+        QVERIFY(C->Memo1->textCursor().selectedText().size() == C->Memo1->document()->characterCount() - 1);
+        C->Memo1->undo();
+        QCOMPARE(C->Memo1->Text(), QString("an earlier line"));
+    }
+
     // Make is all or nothing: a fill that fails halfway shows the error and leaves the memo
     // empty, never holding a cut-off line, and the message in its field.
     void makeFailingHalfwayLeavesTheMemoEmpty_data() {

@@ -113,14 +113,11 @@ void TForm1::Button1Click() {
                 .toStdString());
     }
     const TMemo::TStep step(ui->Memo1);
-    ui->Memo1->Clear();
     // All or nothing: should filling the memo or taking the clipboard fail (in practice for
     // want of memory), the memo is left empty rather than holding a cut-off line, and the
     // message stays in its field. The error goes on to the error box.
     try {
-        ui->Memo1->AppendLine(QString::fromStdString(line));
-        ui->Memo1->SelectAll();
-        ui->Memo1->CopyToClipboard();
+        ui->Memo1->ReplaceWithLine(QString::fromStdString(line));
     } catch (...) {
         ui->Memo1->Clear();
         throw;

@@ -3,7 +3,9 @@
 
 #include "selectionpalette.h"
 
+#include <QClipboard>
 #include <QContextMenuEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
@@ -131,7 +133,7 @@ void TMemo::Clear() {
     cursor.removeSelectedText();
 }
 
-void TMemo::AppendLine(const QString& line) {
+void TMemo::AppendLine(QStringView line) {
     QTextCursor cursor(document());
     cursor.movePosition(QTextCursor::End);
     cursor.beginEditBlock();
@@ -144,7 +146,7 @@ void TMemo::AppendLine(const QString& line) {
     // A last line that the user left without a break gets one, so the new line stands alone.
     if (!cursor.atBlockStart())
         cursor.insertBlock(LineFormat(false));
-    const QStringView text(line);
+    const QStringView text = line;
     const bool exactJoins =
         text.size() > kPieceLength && text.size() <= kExactJoinsUpTo && viewport()->width() > 0;
     for (qsizetype from = 0; from < text.size();) {
@@ -182,6 +184,23 @@ qsizetype TMemo::LastVisualLineStart(QStringView piece) const {
     const qsizetype start =
         layout.lineCount() > 1 ? layout.lineAt(layout.lineCount() - 1).textStart() : 0;
     return start > 0 ? start : piece.size();
+}
+
+void TMemo::ReplaceWithLine(QString line) {
+    Clear();
+    if (std::any_of(line.cbegin(), line.cend(), IsLineBreak)) {
+        AppendLine(line);
+        SelectAll();
+        CopyToClipboard();
+        return;
+    }
+    const qsizetype length = line.size();
+    line += QLatin1String("\r\n"); // grows in place: the conversion left no other owner
+    AppendLine(QStringView(line).first(length));
+    SelectAll();
+    auto* data = new QMimeData;
+    data->setText(line);
+    QGuiApplication::clipboard()->setMimeData(data);
 }
 
 void TMemo::SelectAll() {

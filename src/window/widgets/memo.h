@@ -47,7 +47,13 @@ class TMemo : public QPlainTextEdit {
     QString Text() const;
     bool IsEmpty() const;
     void Clear();
-    void AppendLine(const QString& line); // the line, then CR LF
+    void AppendLine(QStringView line); // the line, then CR LF
+    void AppendLine(const QString& line) { AppendLine(QStringView(line)); }
+    // Empties the memo, makes `line` its one line, selects it and copies it (Make's fill;
+    // the caller's TStep makes it one undo step). The clipboard gets the line and CR LF as
+    // given rather than read back out of the memo's pieces, which for a line of millions of
+    // characters is a fifth of Make; a line holding a break is read back, breaks made CR LF.
+    void ReplaceWithLine(QString line);
     void SelectAll();
     void CopyToClipboard();
     void CutToClipboard();
