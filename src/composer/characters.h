@@ -101,26 +101,33 @@ inline std::size_t TCharacters::Walk(std::string_view text, bool last, Emit&& em
     const Byte* end = s + n;
     std::size_t at = 0;
     while (at < n) {
-        if (at + 1 < n && (s[at] | s[at + 1]) < 0x80 && s[at] != '\r') {
-            emit(s + at, 1); // two ASCII bytes always break, except CR LF
-            ++at;
-            continue;
-        }
+        // Runs of one- and two-byte characters: each is decoded once, as the next one of the
+        // pair that decides the break before it, and carried on as the current one. (Branches
+        // on the lead bytes, not arithmetic: the next character's start is then known before
+        // its bytes are read, so characters do not wait for each other.)
         std::uint32_t a, b;
-        if (const int la = DecodeShort(s + at, end, a)) {
-            const std::size_t next = at + static_cast<std::size_t>(la);
-            if (next == n) {
-                if (last) {
-                    emit(s + at, static_cast<std::size_t>(la));
-                    at = n;
+        if (int la = DecodeShort(s + at, end, a)) {
+            const std::uint8_t* table = Table; // a local: what emit writes cannot move it
+            std::uint8_t bits = table[a];
+            for (;;) {
+                const std::size_t next = at + static_cast<std::size_t>(la);
+                if (next == n) {
+                    if (last) {
+                        emit(s + at, static_cast<std::size_t>(la));
+                        at = n;
+                    }
+                    return at;
                 }
-                break;
-            }
-            if ((Table[a] & kNothingJoinsAfter) && DecodeShort(s + next, end, b) &&
-                (Table[b] & kNothingJoinsBefore)) {
+                const int lb = DecodeShort(s + next, end, b);
+                if (!lb)
+                    break;
+                const std::uint8_t nextBits = table[b];
+                if (!(bits & kNothingJoinsAfter) || !(nextBits & kNothingJoinsBefore))
+                    break;
                 emit(s + at, static_cast<std::size_t>(la));
                 at = next;
-                continue;
+                la = lb;
+                bits = nextBits;
             }
         }
         const int length = Sequence(s + at, end);
