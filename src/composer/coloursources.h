@@ -42,7 +42,7 @@ inline constexpr TColourWave kWaves[] = {
 // The wave is a constant of the type, so the loop knows which channels stand still.
 template <TLineScheme Scheme> class TWaveColours {
   public:
-    TRgb Next() {
+    constexpr TRgb Next() {
         const TRgb colour{static_cast<std::uint8_t>(Red), static_cast<std::uint8_t>(Green),
                           static_cast<std::uint8_t>(Blue)};
         if (Counter == kCounterLimit) {
@@ -64,6 +64,11 @@ template <TLineScheme Scheme> class TWaveColours {
     int Red = kWave.Start[0], Green = kWave.Start[1], Blue = kWave.Start[2];
     int Step = 20;
     int Counter = kWave.CounterStart;
+
+  public:
+    // The colours repeat once a channel has climbed from the start to the top and back.
+    static_assert(kWave.CounterStart == kWave.CounterRestart, "the first climb is the others'");
+    static constexpr int kPeriod = 2 * (kCounterLimit - kWave.CounterRestart);
 };
 
 // Random colours, each channel from 60 to 255, from PCG32 (O'Neill's permuted congruential

@@ -17,6 +17,7 @@
 
 #include "characters.h"
 #include "coloursources.h"
+#include "elementwords.h"
 #include "schemes.h"
 
 #include <cstddef>
@@ -24,7 +25,6 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
-#include <variant>
 #include <vector>
 
 // How a chat counts the length of what it takes.
@@ -135,9 +135,7 @@ class TLineStream {
 
     const TLineRequest* Frame = nullptr;
     TSchemeKind Kind = TSchemeKind::Wave;
-    std::variant<TWaveColours<lsGold>, TWaveColours<lsSilver>, TWaveColours<lsPink>,
-                 TWaveColours<lsGreen>>
-        Wave;
+    TWaveWords Wave;
     TRandomColours Random;
     TOwnColours Own;
     // When set, the characters are known: one UTF-8 sequence each, but for these.
