@@ -421,6 +421,45 @@ char* TLineStream::Whole(const TLineRequest& r, const TPlan& plan, char* out) {
     return End(out);
 }
 
+bool TLineStream::InOneWalk(const TLineRequest& r) {
+    return SchemeInfo(r.Scheme).Kind == TSchemeKind::Own && r.Limit.Max == 0 &&
+           r.Message.size() <= kOneWalkMost && r.Stops.size() >= TOwnColours::kMinStops &&
+           r.Stops.size() <= TOwnColours::kMaxStops;
+}
+
+std::size_t TLineStream::OneWalkRoom(const TLineRequest& r) {
+    return BeginRoom(r) + ElementsRoom(r.Message.size()) + r.CloseTags.size() +
+           kFontClose.size();
+}
+
+char* TLineStream::OneWalk(const TLineRequest& r, char* out) {
+    if (!InOneWalk(r))
+        throw std::logic_error("one walk is for own colours without a limit: use Whole");
+    out = PutFrameStart(r, out);
+    char* const first = out;
+    ColourAt.clear();
+    TOutput o(out);
+    Characters.Walk(r.Message, true, [&](const Byte* ch, std::size_t length) {
+        ColourAt.push_back(static_cast<std::uint32_t>(o.End() - first) + 8);
+        o.PutElement({}, ch, length);
+    });
+    // The colour is the element's second word and the first six bytes of its third.
+    const std::vector<TRgb>& colours = Gradients.Colours(r.Stops, ColourAt.size());
+    const std::uint32_t* at = ColourAt.data(); // locals: the stores below cannot move them
+    const TRgb* colour = colours.data();
+    for (std::size_t i = 0, n = colours.size(); i < n; ++i) {
+        const TColourWords words = WordsOf(colour[i]);
+        char* p = first + at[i];
+        Store(p, words.Open);
+        std::uint64_t third;
+        std::memcpy(&third, p + 8, 8);
+        if constexpr (std::endian::native != std::endian::little)
+            third = __builtin_bswap64(third);
+        Store(p + 8, words.Mid | (third & ~((std::uint64_t(1) << 48) - 1)));
+    }
+    return End(o.End());
+}
+
 std::string ComposeLine(const TLineRequest& request, TSeedClock clock, TLineFit* fit) {
     const bool draws = SchemeInfo(request.Scheme).Kind == TSchemeKind::Random;
     return ComposeLineSeeded(request, draws ? clock() : 0, fit);

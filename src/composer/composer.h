@@ -123,6 +123,14 @@ class TLineStream {
     static std::size_t Room(const TPlan& plan);
     char* Whole(const TLineRequest& request, const TPlan& plan, char* out);
 
+    // Own colours without a limit in one walk, for a message of at most kOneWalkMost bytes:
+    // the elements are written as the characters are found and coloured once their number
+    // is known. The same bytes as Plan and Whole, into OneWalkRoom(request) bytes.
+    static constexpr std::size_t kOneWalkMost = 1 << 20;
+    static bool InOneWalk(const TLineRequest& request);
+    static std::size_t OneWalkRoom(const TLineRequest& request);
+    char* OneWalk(const TLineRequest& request, char* out);
+
   private:
     // Writes the characters of `text` that are certain; `taken` says how far that reached.
     char* Put(std::string_view text, bool last, char* out, std::size_t& taken);
@@ -138,6 +146,8 @@ class TLineStream {
     TWaveWords Wave;
     TRandomColours Random;
     TOwnColours Own;
+    TOwnGradients Gradients;
+    std::vector<std::uint32_t> ColourAt; // OneWalk: where each element's colour goes
     // When set, the characters are known: one UTF-8 sequence each, but for these.
     const std::vector<TCharacters::TOther>* Known = nullptr;
     std::string Held; // the end of what came so far, not yet certain to be whole characters
