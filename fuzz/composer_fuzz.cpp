@@ -3,8 +3,9 @@
 // composer's fast paths, straight from ICU's iterator), the characters whole and in order,
 // six upper-case hex digits per colour, the waves' channel sequences and the random
 // channels' range; and that TLineStream, given the message cut where the fuzzer chooses,
-// writes the same bytes. Own colours meet their end stops exactly; with a limit, the line
-// fits it with the most elements that can, in runs of whole characters.
+// writes the same bytes. Own colours meet their end stops exactly, and their line written in
+// one walk is Whole's; with a limit, the line fits it with the most elements that can, in
+// runs of whole characters.
 #include "composer.h"
 #include "streamed.h"
 
@@ -162,6 +163,12 @@ void CheckRuns(const TLineRequest& r, std::string_view line,
 int CheckOwn(const TLineRequest& r, const std::string& line) {
     const auto characters = Characters(r.Message);
     CheckRuns(r, line, characters, characters.size());
+    if (TLineStream::InOneWalk(r)) {
+        static TLineStream stream; // one for every input, as the command line keeps its own
+        std::string walked(TLineStream::OneWalkRoom(r), '\0');
+        walked.resize(static_cast<std::size_t>(stream.OneWalk(r, walked.data()) - walked.data()));
+        Check(walked == line, "own colours in one walk: Whole's line");
+    }
     if (!characters.empty()) {
         const std::string first = FormatRgb(r.Stops.front()).substr(1);
         const std::string last = FormatRgb(r.Stops.back()).substr(1);

@@ -478,6 +478,45 @@ TEST_P(OwnColours, FollowTheGradient) {
 INSTANTIATE_TEST_SUITE_P(Gradients, OwnColours, ::testing::ValuesIn(kGradients),
                          [](const auto& info) { return std::string(info.param.Name); });
 
+// Stepping along the gradient lands where a jump to each element does, for every share of
+// elements to segments (fewer elements than stops included).
+TEST(OwnColours, NextStepsWhereAtJumps) {
+    const std::vector<TRgb> stops = {Hex("#FF8000"), Hex("#FF3399"), Hex("#6633FF"),
+                                     Hex("#000"),    Hex("#FFF"),    Hex("#00FF7F")};
+    for (std::size_t segments = 1; segments < stops.size(); ++segments) {
+        const std::vector<TRgb> some(stops.begin(), stops.begin() + segments + 1);
+        for (std::size_t n : {1u, 2u, 3u, 4u, 5u, 7u, 13u, 100u, 1001u}) {
+            TOwnColours gradient(some, n);
+            for (std::size_t i = 0; i < n + 2; ++i)
+                ASSERT_EQ(gradient.Next(), gradient.At(i))
+                    << segments << " segments, element " << i << " of " << n;
+        }
+    }
+}
+
+// One stream writes own colours in one walk as Plan and Whole write them: lines of one
+// length again (their colours kept), other stops, a line too long to keep its colours.
+TEST(OwnColours, OneWalkWritesTheWholeLine) {
+    std::string longer;
+    while (longer.size() < 5000)
+        longer += "Привет, 👋🏽 e\u0301 \xFF!";
+    TLineStream stream;
+    std::string line;
+    for (int round = 0; round < 2; ++round)
+        for (const TGradient& g : kGradients)
+            for (const std::string& message : {std::string(g.Message), longer, std::string()}) {
+                const TLineRequest r{.Message = message, .Scheme = lsOwn, .Stops = g.Stops};
+                ASSERT_TRUE(TLineStream::InOneWalk(r));
+                line.resize(TLineStream::OneWalkRoom(r));
+                line.resize(static_cast<std::size_t>(stream.OneWalk(r, line.data()) - line.data()));
+                EXPECT_EQ(line, ComposeLine(r)) << g.Name << ", " << message.size() << " bytes";
+            }
+    const TLineRequest limited{.Message = "ab", .Scheme = lsOwn, .Stops = kGradients[0].Stops,
+                               .Limit = {.Max = 100}};
+    EXPECT_FALSE(TLineStream::InOneWalk(limited));
+    EXPECT_THROW(stream.OneWalk(limited, line.data()), std::logic_error);
+}
+
 TEST(OwnColours, NeedTwoToSixteenStops) {
     for (std::size_t n : {0u, 1u, 17u}) {
         const TLineRequest r{.Message = "ab", .Scheme = lsOwn, .Stops = std::vector<TRgb>(n)};

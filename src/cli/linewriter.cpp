@@ -78,6 +78,13 @@ void TLineWriter::End(std::string_view rest) {
     Piece(rest);
     const TChatLimit& limit = Request.Limit;
     std::size_t needed = 0; // stays 0 when the message alone is longer than could fit
+    if (!Overflowed && TLineStream::InOneWalk(Gathered)) {
+        char* p = Stream.OneWalk(Gathered, Out.Room(TLineStream::OneWalkRoom(Gathered) + 1));
+        *p++ = Delimiter;
+        Out.Commit(p);
+        Out.EndLine();
+        return;
+    }
     if (!Overflowed) {
         try {
             const TLineStream::TPlan plan = Stream.Plan(Gathered);

@@ -7,6 +7,7 @@
 #include <unicode/uchar.h>
 #include <unicode/utext.h>
 
+#include <atomic>
 #include <stdexcept>
 
 namespace {
@@ -82,17 +83,31 @@ std::uint8_t ClassOf(UChar32 cp) {
     return bits;
 }
 
-// The classes of the first two planes, where every emoji lives, made on first use.
-struct TClassTable {
+// The classes of the first two planes, where every emoji lives, asked of ICU a block at a
+// time when first needed: the whole table would cost milliseconds at every start, and chat
+// text touches a few blocks. Atomic, so that threads filling a block at once are harmless.
+class TClassTable {
+  public:
+    std::uint8_t operator()(char32_t cp) {
+        if (cp >= static_cast<char32_t>(kSize))
+            return ClassOf(static_cast<UChar32>(cp));
+        const std::size_t block = cp >> kBlockBits;
+        if (!Ready[block].load(std::memory_order_acquire))
+            Fill(block);
+        return Bits[cp].load(std::memory_order_relaxed);
+    }
+
+  private:
     static constexpr UChar32 kSize = 0x20000;
-    std::uint8_t Bits[kSize];
-    TClassTable() {
-        for (UChar32 cp = 0; cp < kSize; ++cp)
-            Bits[cp] = ClassOf(cp);
+    static constexpr int kBlockBits = 7;
+    void Fill(std::size_t block) {
+        const auto first = static_cast<UChar32>(block << kBlockBits);
+        for (UChar32 cp = first; cp < first + (1 << kBlockBits); ++cp)
+            Bits[cp].store(ClassOf(cp), std::memory_order_relaxed);
+        Ready[block].store(true, std::memory_order_release);
     }
-    std::uint8_t operator()(char32_t cp) const {
-        return cp < static_cast<char32_t>(kSize) ? Bits[cp] : ClassOf(static_cast<UChar32>(cp));
-    }
+    std::atomic<std::uint8_t> Bits[kSize] = {};
+    std::atomic<bool> Ready[kSize >> kBlockBits] = {};
 };
 
 char32_t Decode(const unsigned char* s, int length) {
@@ -112,7 +127,7 @@ char32_t Decode(const unsigned char* s, int length) {
 } // namespace
 
 std::size_t TCharacters::FastCluster(const Byte* s, std::size_t at, std::size_t n, bool last) {
-    static const TClassTable classOf;
+    static TClassTable classOf;
     const Byte* end = s + n;
     std::size_t p = at;
     char32_t cp = 0;

@@ -12,8 +12,10 @@
 // anywhere, even inside a UTF-8 sequence.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -78,6 +80,19 @@ class TCharacters {
         return 0;
     }
 
+    // How many of the eight bytes at s are ASCII other than CR, from the first.
+    static std::size_t AsciiRun(const Byte* s) {
+        std::uint64_t word;
+        std::memcpy(&word, s, 8);
+        if constexpr (std::endian::native == std::endian::big)
+            word = __builtin_bswap64(word);
+        constexpr std::uint64_t ones = 0x0101010101010101, highs = 0x8080808080808080;
+        const std::uint64_t cr = word ^ (ones * '\r');
+        // The lowest byte flagged is exact in both: a high bit, or a CR (a zero byte of cr).
+        const std::uint64_t other = (word & highs) | ((cr - ones) & ~cr & highs);
+        return other ? static_cast<std::size_t>(std::countr_zero(other)) / 8 : 8;
+    }
+
     // The end of the character at `at` when it is a common one whose end is plain at once:
     // a pictograph, a flag or any other plain code point, with the emoji extenders after it
     // (variation selectors, skin tones, the keycap mark, tag characters) and ZWJ chains of
@@ -101,26 +116,45 @@ inline std::size_t TCharacters::Walk(std::string_view text, bool last, Emit&& em
     const Byte* end = s + n;
     std::size_t at = 0;
     while (at < n) {
-        if (at + 1 < n && (s[at] | s[at + 1]) < 0x80 && s[at] != '\r') {
-            emit(s + at, 1); // two ASCII bytes always break, except CR LF
-            ++at;
-            continue;
-        }
-        std::uint32_t a, b;
-        if (const int la = DecodeShort(s + at, end, a)) {
-            const std::size_t next = at + static_cast<std::size_t>(la);
-            if (next == n) {
-                if (last) {
-                    emit(s + at, static_cast<std::size_t>(la));
-                    at = n;
-                }
+        // Plain ASCII, eight bytes at a time: a byte followed by another is a character of
+        // its own, but for CR before LF.
+        while (n - at >= 8) {
+            const std::size_t run = AsciiRun(s + at);
+            if (run <= 1)
                 break;
-            }
-            if ((Table[a] & kNothingJoinsAfter) && DecodeShort(s + next, end, b) &&
-                (Table[b] & kNothingJoinsBefore)) {
+            for (std::size_t i = 0; i + 1 < run; ++i)
+                emit(s + at + i, 1);
+            at += run - 1;
+            if (run < 8)
+                break;
+        }
+        // Runs of one- and two-byte characters: each is decoded once, as the next one of the
+        // pair that decides the break before it, and carried on as the current one. (Branches
+        // on the lead bytes, not arithmetic: the next character's start is then known before
+        // its bytes are read, so characters do not wait for each other.)
+        std::uint32_t a, b;
+        if (int la = DecodeShort(s + at, end, a)) {
+            const std::uint8_t* table = Table; // a local: what emit writes cannot move it
+            std::uint8_t bits = table[a];
+            for (;;) {
+                const std::size_t next = at + static_cast<std::size_t>(la);
+                if (next == n) {
+                    if (last) {
+                        emit(s + at, static_cast<std::size_t>(la));
+                        at = n;
+                    }
+                    return at;
+                }
+                const int lb = DecodeShort(s + next, end, b);
+                if (!lb)
+                    break;
+                const std::uint8_t nextBits = table[b];
+                if (!(bits & kNothingJoinsAfter) || !(nextBits & kNothingJoinsBefore))
+                    break;
                 emit(s + at, static_cast<std::size_t>(la));
                 at = next;
-                continue;
+                la = lb;
+                bits = nextBits;
             }
         }
         const int length = Sequence(s + at, end);

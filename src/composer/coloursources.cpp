@@ -47,6 +47,10 @@ std::uint8_t Encode(double linear) {
     if (linear >= 1)
         return 255;
     int b = steps.Start[static_cast<int>(linear * TEncodeSteps::kBuckets)];
+    // A bucket spans less than one step of the byte: two compares without a branch settle
+    // it, and the loops after them only prove it.
+    b += linear >= steps.Above[b];
+    b += linear >= steps.Above[b];
     while (linear >= steps.Above[b])
         ++b;
     while (b > 0 && linear < steps.Above[b - 1])
@@ -103,7 +107,10 @@ TRgb TOwnColours::At(std::size_t i) const {
     // Position i / Last along the gradient, in whole segments and a remainder, so the stops
     // themselves are met exactly.
     const std::size_t along = std::min(i, Last) * Segments;
-    const std::size_t segment = along / Last, rest = along % Last;
+    return Mix(along / Last, along % Last);
+}
+
+TRgb TOwnColours::Mix(std::size_t segment, std::size_t rest) const {
     if (rest == 0)
         return Stops[segment];
     const double t = static_cast<double>(rest) / static_cast<double>(Last);
@@ -132,4 +139,24 @@ TRgb TOwnColours::FromLab(const TLab& lab) {
     return {Encode(4.0767416621 * l3 - 3.3077115913 * m3 + 0.2309699292 * s3),
             Encode(-1.2684380046 * l3 + 2.6097574011 * m3 - 0.3413193965 * s3),
             Encode(-0.0041960863 * l3 - 0.7034186147 * m3 + 1.7076147010 * s3)};
+}
+
+const std::vector<TRgb>& TOwnGradients::Colours(const std::vector<TRgb>& stops, std::size_t n) {
+    if (stops != Stops) {
+        Stops = stops;
+        ByCount.clear();
+    }
+    std::vector<TRgb>* colours = &Long;
+    if (n <= kMostKept) {
+        if (ByCount.empty())
+            ByCount.resize(kMostKept + 1);
+        colours = &ByCount[n];
+        if (colours->size() == n)
+            return *colours;
+    }
+    TOwnColours gradient(stops, n);
+    colours->resize(n);
+    for (TRgb& colour : *colours)
+        colour = gradient.Next();
+    return *colours;
 }

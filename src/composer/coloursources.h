@@ -42,7 +42,7 @@ inline constexpr TColourWave kWaves[] = {
 // The wave is a constant of the type, so the loop knows which channels stand still.
 template <TLineScheme Scheme> class TWaveColours {
   public:
-    TRgb Next() {
+    constexpr TRgb Next() {
         const TRgb colour{static_cast<std::uint8_t>(Red), static_cast<std::uint8_t>(Green),
                           static_cast<std::uint8_t>(Blue)};
         if (Counter == kCounterLimit) {
@@ -64,6 +64,11 @@ template <TLineScheme Scheme> class TWaveColours {
     int Red = kWave.Start[0], Green = kWave.Start[1], Blue = kWave.Start[2];
     int Step = 20;
     int Counter = kWave.CounterStart;
+
+  public:
+    // The colours repeat once a channel has climbed from the start to the top and back.
+    static_assert(kWave.CounterStart == kWave.CounterRestart, "the first climb is the others'");
+    static constexpr int kPeriod = 2 * (kCounterLimit - kWave.CounterRestart);
 };
 
 // Random colours, each channel from 60 to 255, from PCG32 (O'Neill's permuted congruential
@@ -106,7 +111,16 @@ class TOwnColours {
     TOwnColours() = default;
     // `stops` must hold kMinStops to kMaxStops colours.
     TOwnColours(const std::vector<TRgb>& stops, std::size_t elements);
-    TRgb Next() { return At(Index++); }
+    // The colour of the next element: At(0), At(1), ..., stepping along without a division.
+    TRgb Next() {
+        const TRgb colour = Mix(Segment, Rest);
+        if (Index < Last) {
+            ++Index;
+            for (Rest += Segments; Rest >= Last; Rest -= Last)
+                ++Segment;
+        }
+        return colour;
+    }
     // The colour of element i of the n given.
     TRgb At(std::size_t i) const;
 
@@ -116,10 +130,28 @@ class TOwnColours {
     };
     static TLab ToLab(TRgb colour);
     static TRgb FromLab(const TLab& lab);
+    // The colour `rest` / Last of the way from stop `segment` to the next.
+    TRgb Mix(std::size_t segment, std::size_t rest) const;
     // Plain arrays, so the source copies like the others.
     std::array<TRgb, kMaxStops> Stops{};
     std::array<TLab, kMaxStops> Labs{};
     std::size_t Segments = 1; // stops - 1
     std::size_t Last = 1;     // the index of the last element (n - 1), at least 1
-    std::size_t Index = 0;
+    std::size_t Index = 0;    // of the next element, up to Last
+    std::size_t Segment = 0;  // where it stands: Index * Segments == Segment * Last + Rest
+    std::size_t Rest = 0;
+};
+
+// The colours of the gradients of recent lines by their number of elements, since chat lines
+// of one length share them.
+class TOwnGradients {
+  public:
+    // The n colours of the gradient through `stops` (2 to 16 of them).
+    const std::vector<TRgb>& Colours(const std::vector<TRgb>& stops, std::size_t n);
+
+  private:
+    static constexpr std::size_t kMostKept = 1024; // elements: at most 1.5 MB are kept
+    std::vector<TRgb> Stops;
+    std::vector<std::vector<TRgb>> ByCount; // for up to kMostKept elements
+    std::vector<TRgb> Long;                 // the last gradient of more
 };

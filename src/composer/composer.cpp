@@ -21,31 +21,20 @@ constexpr std::string_view kFontClose = "</font>";
 constexpr std::size_t kElementOverhead =
     kElementOpen.size() + 6 + kElementMid.size() + kFontClose.size();
 
-// Two upper-case hex digits of every channel value, the first in the low byte.
-struct THexTable {
-    std::uint16_t Word[256];
-    constexpr THexTable() : Word{} {
-        constexpr char digits[] = "0123456789ABCDEF";
-        for (int i = 0; i < 256; ++i)
-            Word[i] = static_cast<std::uint16_t>(digits[i >> 4] | digits[i & 15] << 8);
-    }
-};
-constexpr THexTable kHex;
-
 using Byte = unsigned char;
-
-// Little-endian packing of up to eight bytes, so a piece of an element is one store.
-constexpr std::uint64_t Pack(std::string_view bytes) {
-    std::uint64_t word = 0;
-    for (std::size_t i = 0; i < bytes.size(); ++i)
-        word |= std::uint64_t(static_cast<Byte>(bytes[i])) << (8 * i);
-    return word;
-}
 
 inline void Store(char* p, std::uint64_t word) {
     if constexpr (std::endian::native != std::endian::little)
         word = __builtin_bswap64(word);
     std::memcpy(p, &word, 8);
+}
+
+// The next colour of a source, as an element's words: a wave has them ready.
+template <class Source> [[gnu::always_inline]] inline TColourWords WordsOfNext(Source& source) {
+    if constexpr (std::is_same_v<Source, TWaveWords>)
+        return source.Next();
+    else
+        return WordsOf(source.Next());
 }
 
 // Bytes past the exact end that an element's last word store may touch; cut off at the end.
@@ -61,29 +50,25 @@ class TOutput {
         P += text.size();
     }
     // One colour element: the opener with the hex colour, the character, the closer.
-    void PutElement(TRgb colour, const Byte* ch, std::size_t len) {
+    void PutElement(TColourWords colour, const Byte* ch, std::size_t len) {
         static_assert(kElementOpen.size() == 14 && kElementMid.size() == 2);
-        constexpr std::uint64_t open0 = Pack("<font co"), open1 = Pack("lor=\"#"),
-                                mid = Pack("\">") << 32, close = Pack("</font>"),
+        constexpr std::uint64_t open0 = Pack("<font co"), close = Pack("</font>"),
                                 closeRest = Pack("/font>"), closeFirst = Pack("<") << 56;
-        const std::uint64_t r = kHex.Word[colour.Red], g = kHex.Word[colour.Green],
-                            b = kHex.Word[colour.Blue];
         Store(P, open0);
-        Store(P + 8, open1 | r << 48);
-        if (len == 1) {
-            Store(P + 16, g | b << 16 | mid | std::uint64_t(*ch) << 48 | closeFirst);
-            Store(P + 24, closeRest);
-            P += 30;
+        Store(P + 8, colour.Open);
+        if (len <= 2) {
+            // One byte or two (Cyrillic, Greek, accented Latin): the character fits the same
+            // word as the colour's end, followed by the closer's '<' or its second byte. No
+            // branch on which: in mixed text it would be a guess at every character.
+            const std::uint64_t two = 0 - std::uint64_t(len == 2);
+            const std::uint64_t second = (std::uint64_t(ch[len - 1]) << 56 & two) |
+                                         (closeFirst & ~two);
+            Store(P + 16, colour.Mid | std::uint64_t(ch[0]) << 48 | second);
+            Store(P + 24, (close & two) | (closeRest & ~two));
+            P += 29 + len;
             return;
         }
-        if (len == 2) { // Cyrillic, Greek, accented Latin: the character fits the same word
-            Store(P + 16,
-                  g | b << 16 | mid | std::uint64_t(ch[0]) << 48 | std::uint64_t(ch[1]) << 56);
-            Store(P + 24, close);
-            P += 31;
-            return;
-        }
-        Store(P + 16, g | b << 16 | mid);
+        Store(P + 16, colour.Mid);
         P += 22;
         std::memcpy(P, ch, len);
         P += len;
@@ -227,19 +212,7 @@ char* TLineStream::PutFrameStart(const TLineRequest& frame, char* out) {
     Known = nullptr;
     TOutput o(out);
     if (Kind != TSchemeKind::Tags) {
-        switch (frame.Scheme) {
-        case lsSilver:
-            Wave = TWaveColours<lsSilver>();
-            break;
-        case lsPink:
-            Wave = TWaveColours<lsPink>();
-            break;
-        case lsGreen:
-            Wave = TWaveColours<lsGreen>();
-            break;
-        default:
-            Wave = TWaveColours<lsGold>();
-        }
+        Wave = TWaveWords(frame.Scheme);
         o.Put(kSizeOpen);
         o.Put(frame.SizeText);
         o.Put(">");
@@ -323,7 +296,7 @@ char* TLineStream::PutAs(Source& source, std::string_view text, bool last, char*
     Source colours = source;
     TOutput o(out);
     const auto emit = [&](const Byte* ch, std::size_t length) __attribute__((always_inline)) {
-        o.PutElement(colours.Next(), ch, length);
+        o.PutElement(WordsOfNext(colours), ch, length);
     };
     if constexpr (ByLeadBytes) {
         WalkKnown(text, *Known, emit);
@@ -347,7 +320,7 @@ char* TLineStream::Put(std::string_view text, bool last, char* out, std::size_t&
     case TSchemeKind::Own:
         return as(Own);
     default:
-        return std::visit(as, Wave);
+        return as(Wave);
     }
 }
 
@@ -367,7 +340,7 @@ char* TLineStream::PutRuns(Source& source, std::string_view text, const TPlan& p
             runStart = ch;
         if (++seen < runEnd)
             return;
-        o.PutElement(source.Next(), runStart, static_cast<std::size_t>(ch + length - runStart));
+        o.PutElement(WordsOfNext(source), runStart, static_cast<std::size_t>(ch + length - runStart));
         runStart = nullptr;
         ++run;
         runEnd = endOf(run);
@@ -442,11 +415,49 @@ char* TLineStream::Whole(const TLineRequest& r, const TPlan& plan, char* out) {
             out = PutRuns(Own, r.Message, plan, out);
             break;
         default:
-            out = std::visit([&](auto& wave) { return PutRuns(wave, r.Message, plan, out); },
-                             Wave);
+            out = PutRuns(Wave, r.Message, plan, out);
         }
     }
     return End(out);
+}
+
+bool TLineStream::InOneWalk(const TLineRequest& r) {
+    return SchemeInfo(r.Scheme).Kind == TSchemeKind::Own && r.Limit.Max == 0 &&
+           r.Message.size() <= kOneWalkMost && r.Stops.size() >= TOwnColours::kMinStops &&
+           r.Stops.size() <= TOwnColours::kMaxStops;
+}
+
+std::size_t TLineStream::OneWalkRoom(const TLineRequest& r) {
+    return BeginRoom(r) + ElementsRoom(r.Message.size()) + r.CloseTags.size() +
+           kFontClose.size();
+}
+
+char* TLineStream::OneWalk(const TLineRequest& r, char* out) {
+    if (!InOneWalk(r))
+        throw std::logic_error("one walk is for own colours without a limit: use Whole");
+    out = PutFrameStart(r, out);
+    char* const first = out;
+    ColourAt.clear();
+    TOutput o(out);
+    Characters.Walk(r.Message, true, [&](const Byte* ch, std::size_t length) {
+        ColourAt.push_back(static_cast<std::uint32_t>(o.End() - first) + 8);
+        o.PutElement({}, ch, length);
+    });
+    // The colour is the element's second word and the first six bytes of its third.
+    const std::vector<TRgb>& colours = Gradients.Colours(r.Stops, ColourAt.size());
+    const std::uint32_t* at = ColourAt.data(); // locals: the stores below cannot move them
+    const TRgb* colour = colours.data();
+    for (std::size_t i = 0, n = colours.size(); i < n; ++i) {
+        const TColourWords words = WordsOf(colour[i]);
+        char* p = first + at[i];
+        Store(p, words.Open);
+        std::uint64_t third;
+        std::memcpy(&third, p + 8, 8);
+        if constexpr (std::endian::native != std::endian::little)
+            third = __builtin_bswap64(third);
+        Store(p + 8, words.Mid | (third & ~((std::uint64_t(1) << 48) - 1)));
+    }
+    return End(o.End());
 }
 
 std::string ComposeLine(const TLineRequest& request, TSeedClock clock, TLineFit* fit) {

@@ -17,6 +17,7 @@
 
 #include "characters.h"
 #include "coloursources.h"
+#include "elementwords.h"
 #include "schemes.h"
 
 #include <cstddef>
@@ -24,7 +25,6 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
-#include <variant>
 #include <vector>
 
 // How a chat counts the length of what it takes.
@@ -123,6 +123,14 @@ class TLineStream {
     static std::size_t Room(const TPlan& plan);
     char* Whole(const TLineRequest& request, const TPlan& plan, char* out);
 
+    // Own colours without a limit in one walk, for a message of at most kOneWalkMost bytes:
+    // the elements are written as the characters are found and coloured once their number
+    // is known. The same bytes as Plan and Whole, into OneWalkRoom(request) bytes.
+    static constexpr std::size_t kOneWalkMost = 1 << 20;
+    static bool InOneWalk(const TLineRequest& request);
+    static std::size_t OneWalkRoom(const TLineRequest& request);
+    char* OneWalk(const TLineRequest& request, char* out);
+
   private:
     // Writes the characters of `text` that are certain; `taken` says how far that reached.
     char* Put(std::string_view text, bool last, char* out, std::size_t& taken);
@@ -135,11 +143,11 @@ class TLineStream {
 
     const TLineRequest* Frame = nullptr;
     TSchemeKind Kind = TSchemeKind::Wave;
-    std::variant<TWaveColours<lsGold>, TWaveColours<lsSilver>, TWaveColours<lsPink>,
-                 TWaveColours<lsGreen>>
-        Wave;
+    TWaveWords Wave;
     TRandomColours Random;
     TOwnColours Own;
+    TOwnGradients Gradients;
+    std::vector<std::uint32_t> ColourAt; // OneWalk: where each element's colour goes
     // When set, the characters are known: one UTF-8 sequence each, but for these.
     const std::vector<TCharacters::TOther>* Known = nullptr;
     std::string Held; // the end of what came so far, not yet certain to be whole characters
