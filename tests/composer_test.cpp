@@ -1,3 +1,4 @@
+#include "coloursources.h"
 #include "composer.h"
 #include "streamed.h"
 
@@ -379,12 +380,25 @@ TEST(Random, SeedReproducesItsLine) {
     const std::string line = ComposeLineSeeded(r, 12345);
     EXPECT_EQ(ComposeLineSeeded(r, 12345), line);
     EXPECT_NE(ComposeLineSeeded(r, 12346), line);
-    // The draws come from PCG32 and Lemire's bounded draw, both fully specified, so this line
-    // is the same with every compiler and standard library (worked out with a separate
-    // implementation of the two).
+    // The draws come from PCG's RXS M XS 64 and Lemire's bounded draw, both fully specified,
+    // so this line is the same with every compiler and standard library (worked out with a
+    // separate implementation of the two).
     EXPECT_EQ(ComposeLineSeeded(Request(lsRandom, "ab"), 42),
-              "<font size=3><b><font color=\"#D18D93\">a</font>"
-              "<font color=\"#70F88C\">b</font></b></font>");
+              "<font size=3><b><font color=\"#9E4478\">a</font>"
+              "<font color=\"#5988CD\">b</font></b></font>");
+}
+
+// A colour with a draw to be made again takes the next draw whole, and the stream goes on
+// from there: seed 13 meets one at element 37 (colours worked out by a separate
+// implementation).
+TEST(Random, DrawnAgainKeepsTheStream) {
+    TRandomColours colours(13);
+    std::vector<TRgb> got;
+    for (int i = 0; i < 39; ++i)
+        got.push_back(colours.Next());
+    EXPECT_EQ(got[36], (TRgb{0x57, 0xA8, 0x84}));
+    EXPECT_EQ(got[37], (TRgb{0x58, 0xD7, 0x4C}));
+    EXPECT_EQ(got[38], (TRgb{0x91, 0x97, 0xA4}));
 }
 
 std::uint32_t gClockValue;

@@ -88,7 +88,7 @@ std::string FormatRgb(TRgb colour) {
 }
 
 TRandomColours::TRandomColours(std::uint32_t seed) {
-    // PCG32's own seeding: state 0, one step, add the seed, one step.
+    // PCG's own seeding: state 0, one step, add the seed, one step.
     State = 0;
     Draw();
     State += seed;

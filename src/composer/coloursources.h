@@ -71,35 +71,44 @@ template <TLineScheme Scheme> class TWaveColours {
     static constexpr int kPeriod = 2 * (kCounterLimit - kWave.CounterRestart);
 };
 
-// Random colours, each channel from 60 to 255, from PCG32 (O'Neill's permuted congruential
-// generator, fully specified, so a seed gives the same line with every compiler and library)
-// and Lemire's multiply-shift draw, which needs no division.
+// Random colours, each channel from 60 to 255. One 64-bit draw per colour from PCG's
+// RXS M XS 64 (O'Neill's permuted congruential generator on a 64-bit state, fully specified,
+// so a seed gives the same line with every compiler and library), cut into three 21-bit
+// draws, one a channel, each made a value by Lemire's multiply-shift, which needs no
+// division. A colour with a draw that would make some values likelier than others (one in
+// 4,700) is drawn again whole.
 class TRandomColours {
   public:
     explicit TRandomColours(std::uint32_t seed = 0);
     TRgb Next() {
-        const std::uint8_t red = Channel(), green = Channel();
-        return {red, green, Channel()};
+        for (;;) {
+            const std::uint64_t draw = Draw();
+            const std::uint32_t red = static_cast<std::uint32_t>(draw & kMask) * kSpan;
+            const std::uint32_t green = static_cast<std::uint32_t>(draw >> 21 & kMask) * kSpan;
+            const std::uint32_t blue = static_cast<std::uint32_t>(draw >> 42 & kMask) * kSpan;
+            if ((red & kMask) < kThreshold || (green & kMask) < kThreshold ||
+                (blue & kMask) < kThreshold) [[unlikely]]
+                continue;
+            return {static_cast<std::uint8_t>(kLow + (red >> 21)),
+                    static_cast<std::uint8_t>(kLow + (green >> 21)),
+                    static_cast<std::uint8_t>(kLow + (blue >> 21))};
+        }
     }
 
   private:
     static constexpr std::uint32_t kLow = 60, kSpan = 255 - 60 + 1;
-    std::uint32_t Draw() {
-        const std::uint64_t old = State;
-        State = old * 6364136223846793005ull + kIncrement;
-        const auto xorshifted = static_cast<std::uint32_t>(((old >> 18) ^ old) >> 27);
-        const auto rot = static_cast<std::uint32_t>(old >> 59);
-        return (xorshifted >> rot) | (xorshifted << ((32 - rot) & 31));
-    }
-    std::uint8_t Channel() {
-        // The few draws that would make some values likelier than others are drawn again.
-        constexpr std::uint32_t threshold = (0u - kSpan) % kSpan;
-        std::uint64_t m = std::uint64_t(Draw()) * kSpan;
-        while (static_cast<std::uint32_t>(m) < threshold)
-            m = std::uint64_t(Draw()) * kSpan;
-        return static_cast<std::uint8_t>(kLow + (m >> 32));
-    }
+    static constexpr std::uint32_t kMask = (1u << 21) - 1;
+    // Below this, a 21-bit draw times kSpan falls where some values have one more draw
+    // leading to them than others.
+    static constexpr std::uint32_t kThreshold = (1u << 21) % kSpan;
+    static constexpr std::uint64_t kMul = 6364136223846793005ull;
     static constexpr std::uint64_t kIncrement = 1442695040888963407ull;
+    std::uint64_t Draw() {
+        const std::uint64_t old = State;
+        State = old * kMul + kIncrement;
+        const std::uint64_t word = ((old >> ((old >> 59) + 5)) ^ old) * 12605985483714917081ull;
+        return (word >> 43) ^ word;
+    }
     std::uint64_t State;
 };
 
