@@ -239,12 +239,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (r.Limit.Max)
         return CheckLimit(r, seed);
     const std::string line = ComposeLineSeeded(r, seed);
-    if (r.Scheme == lsOwn)
-        return CheckOwn(r, line);
     std::vector<std::size_t> cuts;
     for (auto at : cutsAt)
         cuts.push_back(at % (r.Message.size() + 1));
     std::sort(cuts.begin(), cuts.end());
+    if (r.Scheme == lsOwn) {
+        TLineStream stream;
+        const TLineStream::TPlan plan = stream.Plan(r);
+        Check(Streamed(stream, r, cuts, !endWithRest, &plan) == line,
+              "own colours streamed once counted, cut anywhere: ComposeLine's line");
+        return CheckOwn(r, line);
+    }
     Check(Streamed(r, seed, cuts, !endWithRest) == line,
           "the stream, cut anywhere, writes ComposeLine's line");
     if (r.Scheme == lsTags) {

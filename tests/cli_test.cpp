@@ -357,6 +357,13 @@ TEST(Cli, OwnColoursAndLimit) {
     EXPECT_EQ(Cli({colors, "Привет, мир"}).Out, line(lsOwn, "Привет, мир"));
     EXPECT_EQ(Cli({"-s", "OWN", colors}, "ab\nПривет 👋🏽\n").Out,
               line(lsOwn, "ab") + line(lsOwn, "Привет 👋🏽"));
+    // A message of more than a mebibyte is written as it goes (its line is 30 times that),
+    // between short ones.
+    std::string huge;
+    while (huge.size() < (3u << 20) / 2)
+        huge += "Привет, 👋🏽 e\u0301 🇩🇪 hello ";
+    EXPECT_TRUE(Cli({colors}, "ab\n" + huge + "\nПривет\n").Out ==
+                line(lsOwn, "ab") + line(lsOwn, huge) + line(lsOwn, "Привет"));
     // A limit in both units, with every kind of scheme, streaming input and words alike.
     const std::string message = "Привет, мир! 👋🏽";
     for (const auto& [unit, name] : {std::pair{TCountUnit::Utf16, "utf16"}, {TCountUnit::Bytes, "bytes"}})

@@ -531,6 +531,33 @@ TEST(OwnColours, OneWalkWritesTheWholeLine) {
     EXPECT_THROW(stream.OneWalk(limited, line.data()), std::logic_error);
 }
 
+// Counted first, own colours stream like any line: cut anywhere, even inside a character,
+// the pieces make the line Whole makes; a limit still needs Whole.
+TEST(OwnColours, StreamedOnceCounted) {
+    std::string message;
+    while (message.size() < 3000)
+        message += "Привет, 👋🏽 e\u0301 \xFF! 🇩🇪 ";
+    std::mt19937 random(3);
+    for (const TGradient& g : kGradients) {
+        const TLineRequest r{.Message = message, .Scheme = lsOwn, .Stops = g.Stops};
+        ASSERT_TRUE(TLineStream::StreamsWithPlan(r));
+        const std::string whole = ComposeLine(r);
+        TLineStream stream;
+        const TLineStream::TPlan plan = stream.Plan(r);
+        std::set<std::size_t> cuts;
+        for (int i = 0; i < 40; ++i)
+            cuts.insert(random() % (message.size() + 1));
+        EXPECT_EQ(Streamed(stream, r, {cuts.begin(), cuts.end()}, false, &plan), whole) << g.Name;
+        EXPECT_EQ(Streamed(stream, r, {}, true, &plan), whole) << g.Name;
+    }
+    const TLineRequest limited{.Message = "ab", .Scheme = lsOwn, .Stops = kGradients[0].Stops,
+                               .Limit = {.Max = 100}};
+    EXPECT_FALSE(TLineStream::StreamsWithPlan(limited));
+    TLineStream stream;
+    std::string line(100, '\0');
+    EXPECT_THROW(stream.Begin(limited, stream.Plan(limited), line.data()), std::logic_error);
+}
+
 TEST(OwnColours, NeedTwoToSixteenStops) {
     for (std::size_t n : {0u, 1u, 17u}) {
         const TLineRequest r{.Message = "ab", .Scheme = lsOwn, .Stops = std::vector<TRgb>(n)};

@@ -10,9 +10,11 @@
 #include <vector>
 
 // Composes through `stream` with the message cut at `cuts` (ascending positions); the last
-// piece goes to End, or when `endAlone` to Write before End.
+// piece goes to End, or when `endAlone` to Write before End. With `plan`, begins with it
+// (own colours, streamed once counted).
 inline std::string Streamed(TLineStream& stream, const TLineRequest& r,
-                            const std::vector<std::size_t>& cuts, bool endAlone = false) {
+                            const std::vector<std::size_t>& cuts, bool endAlone = false,
+                            const TLineStream::TPlan* plan = nullptr) {
     std::string out;
     auto room = [&](std::size_t n) {
         const std::size_t used = out.size();
@@ -20,7 +22,8 @@ inline std::string Streamed(TLineStream& stream, const TLineRequest& r,
         return out.data() + used;
     };
     auto commit = [&](char* end) { out.resize(static_cast<std::size_t>(end - out.data())); };
-    commit(stream.Begin(r, room(TLineStream::BeginRoom(r))));
+    commit(plan ? stream.Begin(r, *plan, room(TLineStream::BeginRoom(r)))
+                : stream.Begin(r, room(TLineStream::BeginRoom(r))));
     std::size_t from = 0;
     for (std::size_t cut : cuts) {
         const std::string_view piece = std::string_view(r.Message).substr(from, cut - from);

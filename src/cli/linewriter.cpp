@@ -63,18 +63,20 @@ void TLineWriter::Piece(std::string_view piece) {
     Gathered.Message.append(piece);
 }
 
-void TLineWriter::End(std::string_view rest) {
-    if (!Gathers) {
-        if (rest.size() > kPieceSize) {
-            Compose(rest.substr(0, rest.size() - kPieceSize));
-            rest.remove_prefix(rest.size() - kPieceSize);
-        }
-        char* p = Stream.End(rest, Out.Room(Stream.EndRoom(rest.size()) + 1));
-        *p++ = Delimiter;
-        Out.Commit(p);
-        Out.EndLine();
-        return;
+void TLineWriter::EndStreamed(std::string_view rest) {
+    if (rest.size() > kPieceSize) {
+        Compose(rest.substr(0, rest.size() - kPieceSize));
+        rest.remove_prefix(rest.size() - kPieceSize);
     }
+    char* p = Stream.End(rest, Out.Room(Stream.EndRoom(rest.size()) + 1));
+    *p++ = Delimiter;
+    Out.Commit(p);
+    Out.EndLine();
+}
+
+void TLineWriter::End(std::string_view rest) {
+    if (!Gathers)
+        return EndStreamed(rest);
     Piece(rest);
     const TChatLimit& limit = Request.Limit;
     std::size_t needed = 0; // stays 0 when the message alone is longer than could fit
@@ -88,6 +90,12 @@ void TLineWriter::End(std::string_view rest) {
     if (!Overflowed) {
         try {
             const TLineStream::TPlan plan = Stream.Plan(Gathered);
+            if (TLineStream::StreamsWithPlan(Gathered)) {
+                // A long message in own colours: written as it goes, in cache-sized pieces,
+                // rather than a line of hundreds of megabytes laid out in memory first.
+                Out.Commit(Stream.Begin(Gathered, plan, Out.Room(TLineStream::BeginRoom(Gathered))));
+                return EndStreamed(Gathered.Message);
+            }
             char* p = Stream.Whole(Gathered, plan, Out.Room(TLineStream::Room(plan) + 1));
             *p++ = Delimiter;
             Out.Commit(p);

@@ -27,6 +27,8 @@ class TLineWriter final : public TRecordSink {
 
   private:
     void Compose(std::string_view piece);
+    // The message's last piece and the line's end, on a streamed line.
+    void EndStreamed(std::string_view rest);
     const TLineRequest& Request;
     const char Delimiter;
     const bool Gathers;

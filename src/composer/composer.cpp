@@ -227,6 +227,22 @@ char* TLineStream::Begin(const TLineRequest& frame, char* out) {
     return PutFrameStart(frame, out);
 }
 
+bool TLineStream::StreamsWithPlan(const TLineRequest& frame) {
+    return Streams(frame) ||
+           (SchemeInfo(frame.Scheme).Kind == TSchemeKind::Own && frame.Limit.Max == 0 &&
+            frame.Stops.size() >= TOwnColours::kMinStops &&
+            frame.Stops.size() <= TOwnColours::kMaxStops);
+}
+
+char* TLineStream::Begin(const TLineRequest& frame, const TPlan& plan, char* out) {
+    if (!StreamsWithPlan(frame))
+        throw std::logic_error("a limit needs the whole message: use Whole");
+    out = PutFrameStart(frame, out);
+    if (Kind == TSchemeKind::Own)
+        Own = TOwnColours(frame.Stops, plan.Elements);
+    return out;
+}
+
 std::size_t TLineStream::WriteRoom(std::size_t pieceSize) const {
     return Kind == TSchemeKind::Tags ? pieceSize : ElementsRoom(Held.size() + pieceSize);
 }

@@ -122,6 +122,11 @@ class TLineStream {
     // ... and the line itself, into Room(plan) bytes.
     static std::size_t Room(const TPlan& plan);
     char* Whole(const TLineRequest& request, const TPlan& plan, char* out);
+    // ... or, for own colours without a limit, streamed once Plan has counted the characters:
+    // Begin with the plan, then Write and End as for any streamed line, so a long line is
+    // written as it goes rather than whole. The same bytes as Whole.
+    static bool StreamsWithPlan(const TLineRequest& frame);
+    char* Begin(const TLineRequest& frame, const TPlan& plan, char* out);
 
     // Own colours without a limit in one walk, for a message of at most kOneWalkMost bytes:
     // the elements are written as the characters are found and coloured once their number
