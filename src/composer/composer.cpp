@@ -227,11 +227,15 @@ char* TLineStream::Begin(const TLineRequest& frame, char* out) {
     return PutFrameStart(frame, out);
 }
 
+// Own colours with a usable gradient and no limit: the line that needs only the count of
+// characters before it can be written.
+static bool OwnWithoutLimit(const TLineRequest& r) {
+    return SchemeInfo(r.Scheme).Kind == TSchemeKind::Own && r.Limit.Max == 0 &&
+           r.Stops.size() >= TOwnColours::kMinStops && r.Stops.size() <= TOwnColours::kMaxStops;
+}
+
 bool TLineStream::StreamsWithPlan(const TLineRequest& frame) {
-    return Streams(frame) ||
-           (SchemeInfo(frame.Scheme).Kind == TSchemeKind::Own && frame.Limit.Max == 0 &&
-            frame.Stops.size() >= TOwnColours::kMinStops &&
-            frame.Stops.size() <= TOwnColours::kMaxStops);
+    return Streams(frame) || OwnWithoutLimit(frame);
 }
 
 char* TLineStream::Begin(const TLineRequest& frame, const TPlan& plan, char* out) {
@@ -438,9 +442,7 @@ char* TLineStream::Whole(const TLineRequest& r, const TPlan& plan, char* out) {
 }
 
 bool TLineStream::InOneWalk(const TLineRequest& r) {
-    return SchemeInfo(r.Scheme).Kind == TSchemeKind::Own && r.Limit.Max == 0 &&
-           r.Message.size() <= kOneWalkMost && r.Stops.size() >= TOwnColours::kMinStops &&
-           r.Stops.size() <= TOwnColours::kMaxStops;
+    return OwnWithoutLimit(r) && r.Message.size() <= kOneWalkMost;
 }
 
 std::size_t TLineStream::OneWalkRoom(const TLineRequest& r) {
