@@ -35,6 +35,9 @@ enum class TCountUnit {
 
 // The longest line the chat takes; 0 is no limit.
 struct TChatLimit {
+    // The largest limit taken anywhere (command line, settings file, window): far beyond any
+    // chat's, and a line of that length is still made in a moment.
+    static constexpr std::size_t kMost = 10'000'000;
     std::size_t Max = 0;
     TCountUnit Unit = TCountUnit::Utf16;
 };
