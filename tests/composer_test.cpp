@@ -1,5 +1,6 @@
 #include "coloursources.h"
 #include "composer.h"
+#include "htmlreader.h"
 #include "streamed.h"
 
 #include <gtest/gtest.h>
@@ -690,6 +691,95 @@ TEST(Limit, NothingFits) {
     // An empty message needs only its frame.
     EXPECT_EQ(ComposeLine({.Limit = {27}}), "<font size=3><b></b></font>");
     EXPECT_THROW(ComposeLine({.Limit = {26}}), TLineTooLong);
+}
+
+// Typed markup stays text: whether each character has its own element or characters share
+// one under a limit, a browser's parser finds no element but the frame's and the colours',
+// and shows the message's text. The many ampersands make the line without a limit shorter
+// than lines of fewer elements with their entities.
+const char* const kHostileMessages[] = {
+    "<img src=x onerror=alert(1)>",
+    "<script>alert(1)</script>",
+    "&lt;b&gt;not bold&lt;/b&gt; &#60;i&#62; &amp;",
+    "</font></b><a href=\"javascript:alert(1)\">click</a><font>",
+    "<body onload=alert(1)><!-- hidden --><![CDATA[x]]>",
+    "1 < 2 && 3 > 2; a<b &c",
+    "<\u0301img src=x onerror=alert(1)> &\u0301amp;",
+    "line\r\nbreak\rand\0nul <b>x</b>",
+    "\U0001F468\u200D\U0001F469\u200D\U0001F467<i>family</i>\U0001F1F7\U0001F1FA",
+    "&&&&&&&&&&&&&&&&&&&&&&&&",
+    "<<<<<<<<<<<<<<<<<<<<<<<<",
+    "<style>*{display:none}</style>x <",
+};
+
+TEST(Limit, TypedMarkupStaysText) {
+    const std::vector<TRgb> stops = {Hex("#F00"), Hex("#0F0"), Hex("#00F")};
+    for (const std::string message : kHostileMessages)
+        for (const TLineScheme scheme : {lsGold, lsSilver, lsPink, lsGreen, lsRandom, lsOwn})
+            for (const TCountUnit unit : {TCountUnit::Utf16, TCountUnit::Bytes}) {
+                const TLineRequest free{.Message = message, .Scheme = scheme, .Stops = stops};
+                TLineFit all;
+                const std::string unlimited = ComposeLineSeeded(free, 5, &all);
+                // Every limit from where one element fits to past the whole line.
+                for (std::size_t max = 40; max <= unlimited.size() + 40; ++max) {
+                    TLineRequest r = free;
+                    r.Limit = {max, unit};
+                    TLineFit fit;
+                    std::string line;
+                    try {
+                        line = ComposeLineSeeded(r, 5, &fit);
+                    } catch (const TLineTooLong& e) {
+                        EXPECT_GT(e.Needed, max);
+                        continue;
+                    }
+                    const std::string where = message + " " + std::string(SchemeInfo(scheme).Name) +
+                                              " max " + std::to_string(max);
+                    const std::size_t length =
+                        unit == TCountUnit::Bytes ? line.size() : Utf16Length(line);
+                    EXPECT_LE(length, max) << where;
+                    EXPECT_EQ(fit.Length, length) << where;
+                    EXPECT_EQ(fit.Characters, all.Characters) << where;
+                    if (fit.Elements == fit.Characters) {
+                        EXPECT_EQ(line, unlimited) << where;
+                    }
+                    const TReadBack read = ReadBack(line);
+                    EXPECT_EQ(read.Strays, std::vector<std::string>{}) << where;
+                    EXPECT_EQ(read.Text, ShownText(message)) << where;
+                    if (HasFailure())
+                        return;
+                }
+                const TReadBack read = ReadBack(unlimited);
+                EXPECT_EQ(read.Strays, std::vector<std::string>{}) << message;
+                EXPECT_EQ(read.Text, ShownText(message)) << message;
+            }
+}
+
+// The least a line needs: one element with the entities, or the one character alone. Where
+// the entities cost more than an element, the whole line is shorter than lines of a few
+// elements less, and it is made as soon as it fits.
+TEST(Limit, EntitiesCounted) {
+    const auto needed = [](const std::string& message) {
+        try {
+            ComposeLine({.Message = message, .Limit = {1}});
+        } catch (const TLineTooLong& e) {
+            return e.Needed;
+        }
+        return std::size_t(0);
+    };
+    const std::size_t frame = 11 + 1 + 1 + 3 + 4 + 7;
+    EXPECT_EQ(needed("<a>"), frame + 3 + 3 + 29); // one element: "&lt;a>"
+    EXPECT_EQ(needed("&"), frame + 1 + 29);       // one character: no entity
+    EXPECT_EQ(needed("&&&&"), frame + 4 + 4 * 4 + 29);
+    const auto elements = [](std::size_t max) {
+        TLineFit fit;
+        ComposeLine({.Message = std::string(10, '&'), .Limit = {max}}, UtcMillisecondsOfDay, &fit);
+        return fit.Elements;
+    };
+    EXPECT_EQ(elements(frame + 10 + 10 * 29), 10u);
+    EXPECT_EQ(elements(frame + 10 + 10 * 29 - 1), 8u); // nine would need 311
+    const TLineRequest r{.Message = "&&&&", .Limit = {frame + 4 + 16 + 2 * 29}};
+    EXPECT_EQ(ComposeLine(r), "<font size=3><b><font color=\"#505000\">&amp;&amp;</font>"
+                              "<font color=\"#646400\">&amp;&amp;</font></b></font>");
 }
 
 TEST(Schemes, OneTableForNamesAndCaptions) {

@@ -75,6 +75,23 @@ class TOutput {
         Store(P, close);
         P += kFontClose.size();
     }
+    // A run of several characters in one element: its '<' and '&' are written as entities,
+    // so typed markup stays text as it does one character to an element.
+    void PutRun(TColourWords colour, const Byte* ch, std::size_t len) {
+        Store(P, Pack("<font co"));
+        Store(P + 8, colour.Open);
+        Store(P + 16, colour.Mid);
+        P += 22;
+        for (const Byte* end = ch + len; ch < end; ++ch) {
+            if (*ch == '<')
+                Put("&lt;");
+            else if (*ch == '&')
+                Put("&amp;");
+            else
+                *P++ = static_cast<char>(*ch);
+        }
+        Put(kFontClose);
+    }
 
   private:
     char* P;
@@ -165,6 +182,14 @@ std::size_t Length(std::string_view text, TCountUnit unit) {
         p += length > 0 ? length : 1;
     }
     return units;
+}
+
+// What writing the message's '<' as "&lt;" and '&' as "&amp;" adds to its length.
+std::size_t EscapesIn(std::string_view text) {
+    std::size_t added = 0;
+    for (const char c : text)
+        added += c == '<' ? 3 : c == '&' ? 4 : 0;
+    return added;
 }
 
 } // namespace
@@ -360,7 +385,7 @@ char* TLineStream::PutRuns(Source& source, std::string_view text, const TPlan& p
             runStart = ch;
         if (++seen < runEnd)
             return;
-        o.PutElement(WordsOfNext(source), runStart, static_cast<std::size_t>(ch + length - runStart));
+        o.PutRun(WordsOfNext(source), runStart, static_cast<std::size_t>(ch + length - runStart));
         runStart = nullptr;
         ++run;
         runEnd = endOf(run);
@@ -401,13 +426,26 @@ TLineStream::TPlan TLineStream::Plan(const TLineRequest& r) {
                                      : Length(r.OpenTags, unit) + Length(r.CloseTags, unit);
         const std::size_t fixed = kSizeOpen.size() + Length(r.SizeText, unit) + 1 + tags +
                                   Length(r.Message, unit) + kFontClose.size();
-        const std::size_t least = fixed + (plan.Characters ? kElementOverhead : 0);
-        if (least > r.Limit.Max)
-            throw TLineTooLong(r.Limit, least);
-        plan.Elements = std::min(plan.Characters, (r.Limit.Max - fixed) / kElementOverhead);
-        plan.Length = fixed + plan.Elements * kElementOverhead;
+        // Every character its own element: the line without a limit, byte for byte.
+        const std::size_t whole = fixed + plan.Characters * kElementOverhead;
+        if (whole <= r.Limit.Max) {
+            plan.Length = whole;
+        } else {
+            // Fewer elements than characters: runs write '<' and '&' as entities, and those
+            // cost the same in either unit. With many of them the whole line can be shorter
+            // than one of a few elements less, which is why it was tried on its own.
+            plan.Escapes = EscapesIn(r.Message);
+            const std::size_t escaped = fixed + plan.Escapes;
+            if (plan.Characters < 2 || escaped + kElementOverhead > r.Limit.Max)
+                throw TLineTooLong(r.Limit,
+                                   plan.Characters < 2 ? whole : escaped + kElementOverhead);
+            plan.Elements =
+                std::min(plan.Characters - 1, (r.Limit.Max - escaped) / kElementOverhead);
+            plan.Length = escaped + plan.Elements * kElementOverhead;
+        }
     }
-    plan.Bytes = BeginRoom(r) + plan.Elements * kElementOverhead + r.Message.size() + closers;
+    plan.Bytes =
+        BeginRoom(r) + plan.Elements * kElementOverhead + r.Message.size() + plan.Escapes + closers;
     return plan;
 }
 

@@ -119,6 +119,7 @@ class TLineStream {
     // A whole message: what its line takes (throws TLineTooLong when nothing fits) ...
     struct TPlan : TLineFit {
         std::size_t Bytes = 0; // the line's exact size
+        std::size_t Escapes = 0; // what the runs' entities add, when characters share colours
         std::vector<TCharacters::TOther> Others; // the characters that are not one sequence
     };
     TPlan Plan(const TLineRequest& request);
