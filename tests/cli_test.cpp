@@ -1,11 +1,13 @@
 // The command-line composer, run as a real process.
 #include "composer.h"
+#include "htmlreader.h"
 #include "process.h"
 
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -92,6 +94,11 @@ const TCase kCases[] = {
      "a\r\nb\0c\r\0"s,
      "<b>a\r\nb</b></b></font>\0<b>c\r</b></b></font>\0"s},
     {"NullWithWords", {"--null", "-s", "tags", "w"}, "", "<b>w</b></b></font>\0"s},
+    // One message, one line: a break inside a word is a space, as a paste into the window.
+    {"BreaksInWordsAreSpaces",
+     {"-s", "tags", "a\nb", "c\r\nd\re\u2028f"},
+     "",
+     "<b>a b c d e f</b></b></font>\n"},
 };
 
 void PrintTo(const TCase& c, std::ostream* os) {
@@ -254,7 +261,8 @@ const TUsageError kUsageErrors[] = {
     {"UnknownScheme",
      {"-s", "purple", "x"},
      "unknown scheme 'purple': use gold, silver, pink, green, random, tags or own"},
-    {"SchemeByCaption", {"-s", "S+тэги", "x"},
+    {"SchemeByCaption",
+     {"-s", "S+тэги", "x"},
      "unknown scheme 'S+тэги': use gold, silver, pink, green, random, tags or own"},
     {"ColorsWithAnotherScheme",
      {"--colors", "#f00,#00f", "-s", "pink", "x"},
@@ -263,15 +271,33 @@ const TUsageError kUsageErrors[] = {
     {"OneStop", {"--colors", "#f00", "x"}, "colors '#f00' give 1 stop: 2 to 16 are needed"},
     {"SeventeenStops",
      {"--colors=#000,#111,#222,#333,#444,#555,#666,#777,#888,#999,#aaa,#bbb,#ccc,#ddd,#eee,"
-      "#fff,#000", "x"},
+      "#fff,#000",
+      "x"},
      "colors '#000,#111,#222,#333,#444,#555,#666,#777,#888,#999,#aaa,#bbb,#ccc,#ddd,#eee,#fff,"
      "#000' give 17 stops: 2 to 16 are needed"},
     {"StopWithoutHash", {"--colors", "#f00,00f", "x"}, "colour '00f' is not #RRGGBB or #RGB"},
     {"StopNotHex", {"--colors", "#ff000g,#00f", "x"}, "colour '#ff000g' is not #RRGGBB or #RGB"},
     {"StopFourDigits", {"--colors", "#ff00,#00f", "x"}, "colour '#ff00' is not #RRGGBB or #RGB"},
     {"EmptyStop", {"--colors", "#f00,,#00f", "x"}, "colour '' is not #RRGGBB or #RGB"},
-    {"StopWithSpace", {"--colors", "#f00, #00f", "x"}, "colour ' #00f' is not #RRGGBB or #RGB"},
+    {"StopWithInnerSpace",
+     {"--colors", "#f00,# 00f", "x"},
+     "colour '# 00f' is not #RRGGBB or #RGB"},
     {"LimitNotANumber", {"--limit", "500b", "x"}, "limit '500b' is not a whole number"},
+    {"LimitPastTheLargest",
+     {"--limit", "10000001", "x"},
+     "limit '10000001' is past the largest, 10000000"},
+    {"LimitFarPastTheLargest",
+     {"--limit=000099999999999999999999999", "x"},
+     "limit '000099999999999999999999999' is past the largest, 10000000"},
+    // A value is echoed on one line, and a terminal reads no escape sequence from it.
+    {"ControlCharactersEscaped",
+     {"-s", "gold\n\x1B[31m\x7F\t", "x"},
+     "unknown scheme 'gold\\n\\x1B[31m\\x7F\\t': use gold, silver, pink, green, random, tags or "
+     "own"},
+    {"OptionNameEscaped", {"--bo\ngus=1", "x"}, "unknown option '--bo\\ngus'"},
+    {"BreakInOpen", {"--open", "<b>\n<i>", "x"}, "--open '<b>\\n<i>' holds a line break"},
+    {"BreakInSize", {"--size=3\r", "x"}, "--size '3\\r' holds a line break"},
+    {"SeparatorInClose", {"--close", "</b>\u2029", "x"}, "--close '</b>\u2029' holds a line break"},
     {"LimitNegative", {"--limit=-1", "x"}, "limit '-1' is not a whole number"},
     {"CountUnknown", {"--count", "chars", "x"}, "count 'chars' is not utf16 or bytes"},
     {"AmbiguousC", {"--c", "x"}, "option '--c' is ambiguous: --colors, --close, --count"},
@@ -415,6 +441,57 @@ TEST(Cli, MessageThatCannotFitIsNamedAndSkipped) {
                         "needs at least 21\n");
 }
 
+// Refusals are written in blocks, and none is lost: each of many refused messages is named,
+// in order, between answered ones.
+TEST(Cli, ManyRefusalsAllSaid) {
+    std::string input;
+    for (int i = 0; i < 50000; ++i)
+        input += "Привет, чат!\nok\n";
+    const auto r = Cli({"--limit", "70", "--count", "bytes"}, input);
+    EXPECT_EQ(r.ExitCode, 1);
+    EXPECT_EQ(std::count(r.Out.begin(), r.Out.end(), '\n'), 50000);
+    EXPECT_EQ(std::count(r.Err.begin(), r.Err.end(), '\n'), 50000);
+    EXPECT_TRUE(r.Err.starts_with("pestroslov-cli: message 1 does not fit the limit of 70 bytes"));
+    EXPECT_TRUE(r.Err.ends_with("pestroslov-cli: message 99999 does not fit the limit of 70 bytes: "
+                                "its line needs at least 77\n"));
+}
+
+// Under a limit characters share an element, and still a browser finds no element in the
+// line but the frame's and the colours', and shows the typed text.
+TEST(Cli, TypedMarkupStaysTextUnderALimit) {
+    const std::vector<std::string> messages = {
+        "<img src=x onerror=alert(1)>", "<script>alert(1)</script>",
+        "&lt;b&gt;not bold&lt;/b&gt; &#60;i&#62; &amp;", "</font></b><a href=x>link</a><!--"};
+    std::string input;
+    for (const std::string& m : messages)
+        input += m + "\n";
+    for (const char* scheme : {"gold", "random", "own"})
+        for (std::size_t limit = 60; limit < 1400; limit += 23) {
+            std::vector<std::string> args = {"-s", scheme, "--limit", std::to_string(limit)};
+            if (std::string_view(scheme) == "own")
+                args.push_back("--colors=#f00,#00f");
+            const auto r = Cli(args, input);
+            std::size_t from = 0, lines = 0;
+            for (std::size_t end; (end = r.Out.find('\n', from)) != std::string::npos;
+                 from = end + 1) {
+                const std::string line = r.Out.substr(from, end - from);
+                const TReadBack read = ReadBack(line);
+                EXPECT_EQ(read.Strays, std::vector<std::string>{}) << line;
+                EXPECT_TRUE(std::find(messages.begin(), messages.end(), read.Text) !=
+                            messages.end())
+                    << line;
+                ++lines;
+            }
+            EXPECT_EQ(lines + std::count(r.Err.begin(), r.Err.end(), '\n'), messages.size())
+                << scheme << " " << limit << ": every message answered or refused";
+            if (limit > 1300) {
+                EXPECT_EQ(lines, messages.size()) << scheme;
+            }
+            if (HasFailure())
+                return;
+        }
+}
+
 // Scheme names in any case; a seed that a scheme does not use is warned about, and the run
 // goes on.
 TEST(Cli, SchemeNamesInAnyCaseAndIdleSeedWarned) {
@@ -446,6 +523,23 @@ TEST(Cli, ClosedPipeEndsQuietly) {
     EXPECT_EQ(r.Out, "141\n") << "exit status, then what the program said";
 }
 
+// Runs the command line on `input` with its reads failing after `failAt` bytes.
+TProcessResult CliFailingRead(const std::string& input, std::size_t failAt,
+                              const std::string& options = "") {
+    char path[] = "/tmp/pestroslov-cli-input-XXXXXX";
+    const int fd = mkstemp(path);
+    if (fd < 0)
+        return {};
+    close(fd);
+    std::ofstream(path, std::ios::binary) << input;
+    // Preloaded into the program alone, not the shell that starts it.
+    const auto r = RunProcess({"/bin/sh", "-c",
+                               "LD_PRELOAD=\"$2\" FAIL_READ_AFTER=\"$3\" exec \"$0\" $4 <\"$1\"",
+                               CLI_PATH, path, FAILING_READ_PATH, std::to_string(failAt), options});
+    std::remove(path);
+    return r;
+}
+
 // A read that fails after good ones: every whole message read before it is answered, then
 // the message and exit 1; never half a line.
 TEST(Cli, ReadErrorAnswersTheWholeMessagesFirst) {
@@ -458,20 +552,28 @@ TEST(Cli, ReadErrorAnswersTheWholeMessagesFirst) {
         std::string expected;
         for (std::size_t from = 0, end; (end = input.find('\n', from)) < failAt; from = end + 1)
             expected += Line(lsGold, input.substr(from, end - from)) + "\n";
-        char path[] = "/tmp/pestroslov-cli-input-XXXXXX";
-        const int fd = mkstemp(path);
-        ASSERT_GE(fd, 0);
-        close(fd);
-        std::ofstream(path, std::ios::binary) << input;
-        // Preloaded into the program alone, not the shell that starts it.
-        const auto r = RunProcess({"/bin/sh", "-c",
-                                   "LD_PRELOAD=\"$2\" FAIL_READ_AFTER=\"$3\" exec \"$0\" <\"$1\"",
-                                   CLI_PATH, path, FAILING_READ_PATH, std::to_string(failAt)});
-        std::remove(path);
+        const auto r = CliFailingRead(input, failAt);
         EXPECT_EQ(r.ExitCode, 1) << failAt;
         EXPECT_EQ(r.Err, "pestroslov-cli: cannot read standard input: Input/output error\n");
         EXPECT_EQ(r.Out.size(), expected.size()) << failAt;
         EXPECT_TRUE(r.Out == expected) << failAt;
+    }
+}
+
+// A read that fails inside a message whose line has begun to go out (a line longer than the
+// output's buffer): what was read follows it, but the line is not ended, neither closing
+// tags nor its line end or NUL, so a reader cannot take it for a whole one.
+TEST(Cli, ReadErrorInsideALongLineLeavesItUnended) {
+    const std::string message = std::string(300000, 'a') + "Привет 👋🏽";
+    for (const char* options : {"", "-z"}) {
+        const std::string whole = Line(lsGold, message);
+        const auto r = CliFailingRead(message + (*options ? '\0' : '\n'), 200000, options);
+        EXPECT_EQ(r.ExitCode, 1) << options;
+        EXPECT_EQ(r.Err, "pestroslov-cli: cannot read standard input: Input/output error\n");
+        EXPECT_GT(r.Out.size(), 1000000u) << options << ": the part that went out";
+        EXPECT_LT(r.Out.size(), whole.size()) << options;
+        EXPECT_TRUE(whole.starts_with(r.Out)) << options << ": the line's beginning, no more";
+        EXPECT_TRUE(r.Out.ends_with("a</font>")) << options << ": whole elements, unended";
     }
 }
 

@@ -115,9 +115,9 @@ void TLineWriter::End(std::string_view rest) {
 }
 
 void TLineWriter::Abandon() {
-    // A line too long for the buffer has gone out in part already: it is ended where the
-    // input stopped, rather than left half-written.
-    if (!Out.DropPartLine())
-        End();
+    // A line too long for the buffer has gone out in part already and cannot be taken back:
+    // the characters read so far follow it, but no closing tags and no line end, so that no
+    // reader takes it for a whole line.
+    Out.DropPartLine();
     Out.Flush();
 }

@@ -9,6 +9,7 @@
 #include "records.h"
 
 #include <cstddef>
+#include <cstdio>
 #include <string>
 
 class TLineWriter final : public TRecordSink {
@@ -17,11 +18,18 @@ class TLineWriter final : public TRecordSink {
     void Begin() override;
     void Piece(std::string_view piece) override;
     void End(std::string_view rest = {}) override;
-    void Idle() override { Out.FlushLines(); }
+    void Idle() override {
+        Out.FlushLines();
+        std::fflush(stderr);
+    }
 
-    // A read failed in the middle of a message: the whole ones go out, and no half line.
+    // A read failed in the middle of a message: the whole lines go out; a line that went out
+    // in part already is left unended.
     void Abandon();
-    void Finish() { Out.Flush(); }
+    void Finish() {
+        Out.Flush();
+        std::fflush(stderr);
+    }
     // Some message could not fit the limit (each said so on stderr).
     bool Failed() const { return Refused > 0; }
 

@@ -21,6 +21,9 @@ int main(int argc, char** argv) {
     // A write error must be seen at the write: a closed pipe is then ended quietly on
     // purpose (output.cpp), any other one gets its message.
     std::signal(SIGPIPE, SIG_IGN);
+    // Refusals of many messages are many lines: written in blocks, not a write each. They go
+    // out whenever the output does (TLineWriter's Idle and Finish) and at exit.
+    std::setvbuf(stderr, nullptr, _IOFBF, 64 << 10);
     try {
         const TParsedArgs parsed = ParseOptions(argc, argv);
         Print(stderr, parsed.Err);

@@ -21,13 +21,16 @@ constexpr const char* kUsage =
     "      --size TEXT     font size text, default 3; verbatim, may be empty\n"
     "      --open TAGS     opening tags, default <b>; may be empty\n"
     "      --close TAGS    closing tags, default </b>; may be empty\n"
-    "      --limit N       the chat's longest line: characters share colours so that\n"
-    "                      each line fits; 0 (default) is no limit\n"
+    "      --limit N       the chat's longest line, 0 to 10000000: characters share\n"
+    "                      colours so that each line fits; 0 (default) is no limit\n"
     "      --count UNIT    how the limit counts: utf16 (default) or bytes\n"
     "      --seed N        random scheme: seed 0..4294967295 instead of the clock\n"
     "  -z, --null          input messages end with NUL, and so does each output line\n"
     "  -h, --help          this help\n"
     "      --version       the version\n"
+    "\n"
+    "An option given twice takes its last value. A line break in a MESSAGE word\n"
+    "becomes a space; the frame's texts (--size, --open, --close) take none.\n"
     "\n"
     "Exit status: 0 on success, 1 when reading or writing fails, memory runs out or a\n"
     "message cannot fit the limit, 2 on a usage error.\n";
@@ -54,23 +57,76 @@ struct TMisuse {
     std::string Problem;
 };
 
+// A value as the user gave it, quoted, with control characters written as escapes, so that
+// an error stays one line and a terminal reads no command from it.
+std::string Quoted(std::string_view text) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string out = "'";
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '\n')
+            out += "\\n";
+        else if (c == '\r')
+            out += "\\r";
+        else if (c == '\t')
+            out += "\\t";
+        else if (byte < 0x20 || byte == 0x7F)
+            out += std::string("\\x") + kHex[byte >> 4] + kHex[byte & 15];
+        else
+            out += c;
+    }
+    return out + "'";
+}
+
+// The length of a line break at the start of `text`: CR LF, CR, LF, or Unicode's line or
+// paragraph separator; 0 when it does not start with one.
+std::size_t LineBreakAt(std::string_view text) {
+    if (text.starts_with("\r\n"))
+        return 2;
+    if (text.starts_with('\r') || text.starts_with('\n'))
+        return 1;
+    if (text.starts_with("\u2028") || text.starts_with("\u2029"))
+        return 3;
+    return 0;
+}
+
+// A message word with its line breaks made spaces, as the window's field takes a paste.
+std::string OneLine(std::string_view word) {
+    std::string out;
+    while (!word.empty()) {
+        if (const std::size_t n = LineBreakAt(word)) {
+            out += ' ';
+            word.remove_prefix(n);
+        } else {
+            out += word.front();
+            word.remove_prefix(1);
+        }
+    }
+    return out;
+}
+
+// A text of the line's frame: taken as given, but for a line break, which would break the
+// line in two.
+std::string FrameText(const char* option, std::string_view text) {
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if (LineBreakAt(text.substr(i)))
+            throw TMisuse{std::string(option) + " " + Quoted(text) + " holds a line break"};
+    return std::string(text);
+}
+
 // A whole number from 0 to `max`, leading zeros allowed, no sign.
-std::optional<std::uint64_t> ParseNumber(std::string_view text, std::uint64_t max) {
-    if (text.empty())
-        return std::nullopt;
+enum class TNumber { Ok, NotANumber, TooLarge };
+TNumber ParseNumber(std::string_view text, std::uint64_t max, std::uint64_t& value) {
+    if (text.empty() || text.find_first_not_of("0123456789") != text.npos)
+        return TNumber::NotANumber;
     while (text.size() > 1 && text.front() == '0')
         text.remove_prefix(1);
     if (text.size() > 19)
-        return std::nullopt;
-    std::uint64_t value = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9')
-            return std::nullopt;
+        return TNumber::TooLarge;
+    value = 0;
+    for (const char c : text)
         value = value * 10 + static_cast<unsigned>(c - '0');
-    }
-    if (value > max)
-        return std::nullopt;
-    return value;
+    return value > max ? TNumber::TooLarge : TNumber::Ok;
 }
 
 std::string SchemeNames() {
@@ -81,24 +137,28 @@ std::string SchemeNames() {
     return names;
 }
 
+// The stops as the settings file writes them too: commas, with spaces around them or not.
 std::vector<TRgb> ParseStops(const std::string_view given) {
     std::vector<TRgb> stops;
     std::string_view list = given;
     for (;;) {
         const std::size_t comma = list.find(',');
-        const std::string_view stop = list.substr(0, comma);
+        std::string_view stop = list.substr(0, comma);
+        while (stop.starts_with(' '))
+            stop.remove_prefix(1);
+        while (stop.ends_with(' '))
+            stop.remove_suffix(1);
         const auto colour = ParseRgb(stop);
         if (!colour)
-            throw TMisuse{"colour '" + std::string(stop) + "' is not #RRGGBB or #RGB"};
+            throw TMisuse{"colour " + Quoted(stop) + " is not #RRGGBB or #RGB"};
         stops.push_back(*colour);
         if (comma == std::string_view::npos)
             break;
         list.remove_prefix(comma + 1);
     }
     if (stops.size() < TOwnColours::kMinStops || stops.size() > TOwnColours::kMaxStops)
-        throw TMisuse{"colors '" + std::string(given) + "' give " +
-                      std::to_string(stops.size()) + (stops.size() == 1 ? " stop" : " stops") +
-                      ": 2 to 16 are needed"};
+        throw TMisuse{"colors " + Quoted(given) + " give " + std::to_string(stops.size()) +
+                      (stops.size() == 1 ? " stop" : " stops") + ": 2 to 16 are needed"};
     return stops;
 }
 
@@ -114,7 +174,7 @@ std::string OptionAsTyped(std::string_view arg, int letter) {
 std::string OptionProblem(std::string_view arg, int letter) {
     const std::string name = OptionAsTyped(arg, letter);
     if (!arg.starts_with("--"))
-        return "unknown option '" + name + "'";
+        return "unknown option " + Quoted(name);
     const std::string_view stem = std::string_view(name).substr(2);
     std::string matches;
     int count = 0;
@@ -128,9 +188,9 @@ std::string OptionProblem(std::string_view arg, int letter) {
             matches += (count++ ? ", --" : "") + std::string(o->name);
     }
     if (count == 0)
-        return "unknown option '" + name + "'";
+        return "unknown option " + Quoted(name);
     if (count > 1)
-        return "option '" + name + "' is ambiguous: --" + matches;
+        return "option " + Quoted(name) + " is ambiguous: --" + matches;
     return "option '--" + matches + "' takes no value";
 }
 
@@ -148,43 +208,48 @@ TParsedArgs Parse(int argc, char** argv) {
         case 's':
             scheme = FindScheme(optarg);
             if (!scheme)
-                throw TMisuse{std::string("unknown scheme '") + optarg + "': use " +
-                              SchemeNames()};
+                throw TMisuse{"unknown scheme " + Quoted(optarg) + ": use " + SchemeNames()};
             break;
         case kOptColors:
             colors = optarg;
             options.Request.Stops = ParseStops(optarg);
             break;
         case kOptSize:
-            options.Request.SizeText = optarg;
+            options.Request.SizeText = FrameText("--size", optarg);
             break;
         case kOptOpen:
-            options.Request.OpenTags = optarg;
+            options.Request.OpenTags = FrameText("--open", optarg);
             break;
         case kOptClose:
-            options.Request.CloseTags = optarg;
+            options.Request.CloseTags = FrameText("--close", optarg);
             break;
-        case kOptLimit:
-            if (auto limit = ParseNumber(optarg, std::uint64_t(1) << 40))
-                options.Request.Limit.Max = static_cast<std::size_t>(*limit);
-            else
-                throw TMisuse{std::string("limit '") + optarg + "' is not a whole number"};
+        case kOptLimit: {
+            std::uint64_t limit = 0;
+            const TNumber number = ParseNumber(optarg, TChatLimit::kMost, limit);
+            if (number == TNumber::NotANumber)
+                throw TMisuse{"limit " + Quoted(optarg) + " is not a whole number"};
+            if (number == TNumber::TooLarge)
+                throw TMisuse{"limit " + Quoted(optarg) + " is past the largest, " +
+                              std::to_string(TChatLimit::kMost)};
+            options.Request.Limit.Max = static_cast<std::size_t>(limit);
             break;
+        }
         case kOptCount:
             if (std::string_view(optarg) == "utf16")
                 options.Request.Limit.Unit = TCountUnit::Utf16;
             else if (std::string_view(optarg) == "bytes")
                 options.Request.Limit.Unit = TCountUnit::Bytes;
             else
-                throw TMisuse{std::string("count '") + optarg + "' is not utf16 or bytes"};
+                throw TMisuse{"count " + Quoted(optarg) + " is not utf16 or bytes"};
             break;
-        case kOptSeed:
-            if (auto seed = ParseNumber(optarg, 0xFFFFFFFFu))
-                options.Seed = static_cast<std::uint32_t>(*seed);
-            else
-                throw TMisuse{std::string("seed '") + optarg +
-                              "' is not a whole number from 0 to 4294967295"};
+        case kOptSeed: {
+            std::uint64_t seed = 0;
+            if (ParseNumber(optarg, 0xFFFFFFFFu, seed) != TNumber::Ok)
+                throw TMisuse{"seed " + Quoted(optarg) +
+                              " is not a whole number from 0 to 4294967295"};
+            options.Seed = static_cast<std::uint32_t>(seed);
             break;
+        }
         case 'z':
             options.Delimiter = '\0';
             break;
@@ -193,8 +258,8 @@ TParsedArgs Parse(int argc, char** argv) {
         case kOptVersion:
             return {.Out = std::string(kProgram) + " " + PESTROSLOV_VERSION + "\n"};
         case ':':
-            throw TMisuse{"option '" + OptionAsTyped(argv[optind - 1], optopt) +
-                          "' needs a value"};
+            throw TMisuse{"option " + Quoted(OptionAsTyped(argv[optind - 1], optopt)) +
+                          " needs a value"};
         default:
             throw TMisuse{OptionProblem(argv[optind - 1], optopt)};
         }
@@ -206,7 +271,7 @@ TParsedArgs Parse(int argc, char** argv) {
         throw TMisuse{"scheme 'own' needs its colours: --colors LIST"};
     options.Request.Scheme = colors ? lsOwn : scheme.value_or(lsGold);
     for (int i = optind; i < argc; ++i)
-        options.Words.emplace_back(argv[i]);
+        options.Words.push_back(OneLine(argv[i]));
 
     TParsedArgs parsed;
     const TSchemeInfo& info = SchemeInfo(options.Request.Scheme);

@@ -48,6 +48,7 @@ void TOutput::Write(std::size_t bytes) {
             if (errno == EPIPE) {
                 // The reader stopped early (`| head`): not an error to the user. End as the
                 // standard tools do, by SIGPIPE, with no message.
+                std::fflush(stderr); // what was said about earlier messages
                 std::signal(SIGPIPE, SIG_DFL);
                 std::raise(SIGPIPE);
             }
@@ -72,9 +73,7 @@ void TOutput::Flush() {
     }
 }
 
-bool TOutput::DropPartLine() {
-    if (PartWritten)
-        return false;
-    Used = Whole;
-    return true;
+void TOutput::DropPartLine() {
+    if (!PartWritten)
+        Used = Whole;
 }

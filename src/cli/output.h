@@ -25,9 +25,9 @@ class TOutput {
     void FlushLines();
     // Writes everything.
     void Flush();
-    // Forgets the line being written. Returns false when some of it already went out (a
-    // line longer than the buffer): that line must then be ended, not forgotten.
-    bool DropPartLine();
+    // Forgets the line being written, unless some of it already went out (a line longer
+    // than the buffer): then it is kept, to go out as far as it came.
+    void DropPartLine();
 
   private:
     void Write(std::size_t bytes);
