@@ -5,8 +5,10 @@
 // channels' range; and that TLineStream, given the message cut where the fuzzer chooses,
 // writes the same bytes. Own colours meet their end stops exactly, and their line written in
 // one walk is Whole's; with a limit, the line fits it with the most elements that can, in
-// runs of whole characters.
+// runs of whole characters. A browser's parser reads every coloured line, with a limit or
+// without, as the frame's elements and the colours' alone, showing the message's text.
 #include "composer.h"
+#include "htmlreader.h"
 #include "streamed.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
@@ -120,8 +122,17 @@ std::size_t Length(std::string_view text, TCountUnit unit) {
     return units;
 }
 
+// A run's text as its element holds it: '<' and '&' as entities.
+std::string Escaped(std::string_view run) {
+    std::string out;
+    for (const char c : run)
+        out += c == '<' ? "&lt;" : c == '&' ? "&amp;" : std::string(1, c);
+    return out;
+}
+
 // The elements of a coloured line hold the characters in order, in runs of whole
-// characters whose lengths differ by at most one (each of n / k or one more).
+// characters whose lengths differ by at most one (each of n / k or one more); where they
+// share elements, with their '<' and '&' as entities.
 void CheckRuns(const TLineRequest& r, std::string_view line,
                const std::vector<std::string_view>& characters, std::size_t k) {
     const std::string head = "<font size=" + r.SizeText + ">" + r.OpenTags;
@@ -143,9 +154,11 @@ void CheckRuns(const TLineRequest& r, std::string_view line,
             std::size_t length = 0;
             for (std::size_t j = c; j < c + m; ++j)
                 length += characters[j].size();
-            const std::size_t after = at + length + 7;
-            if (after <= end && line.compare(at, length, r.Message, offset, length) == 0 &&
-                line.compare(at + length, 7, "</font>") == 0 &&
+            const std::string_view run = std::string_view(r.Message).substr(offset, length);
+            const std::string text = k < n ? Escaped(run) : std::string(run);
+            const std::size_t after = at + text.size() + 7;
+            if (after <= end && line.compare(at, text.size(), text) == 0 &&
+                line.compare(at + text.size(), 7, "</font>") == 0 &&
                 (after == end || line.compare(after, open.size(), open) == 0)) {
                 at = after;
                 c += m;
@@ -212,6 +225,40 @@ int CheckLimit(const TLineRequest& r, std::uint32_t seed) {
     return 0;
 }
 
+bool ValidUtf8(std::string_view text) {
+    const auto bytes = reinterpret_cast<const std::uint8_t*>(text.data());
+    const auto size = static_cast<std::int32_t>(text.size());
+    for (std::int32_t i = 0; i < size;) {
+        UChar32 c;
+        U8_NEXT(bytes, i, size, c);
+        if (c < 0)
+            return false;
+    }
+    return true;
+}
+
+// The message's own markup never acts: read back in the default frame, the coloured line has
+// no element but the frame's and the colours', and (for text a browser decodes as it is) shows
+// the message.
+void CheckReadBack(const TLineRequest& given, std::uint32_t seed) {
+    if (given.Scheme == lsTags)
+        return;
+    TLineRequest r = given;
+    r.SizeText = "3";
+    r.OpenTags = "<b>";
+    r.CloseTags = "</b>";
+    std::string line;
+    try {
+        line = ComposeLineSeeded(r, seed);
+    } catch (const TLineTooLong&) {
+        return;
+    }
+    const TReadBack read = ReadBack(line);
+    Check(read.Strays.empty(), "typed markup stays text: no element but ours");
+    if (ValidUtf8(r.Message))
+        Check(read.Text == ShownText(r.Message), "the text shown is the message");
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -236,6 +283,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         at = input.ConsumeIntegral<std::uint16_t>();
     r.Message = input.ConsumeRemainingBytesAsString();
 
+    CheckReadBack(r, seed);
     if (r.Limit.Max)
         return CheckLimit(r, seed);
     const std::string line = ComposeLineSeeded(r, seed);

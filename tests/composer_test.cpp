@@ -16,6 +16,8 @@
 
 namespace {
 
+using namespace std::string_literals;
+
 struct TElement {
     std::string Colour;
     std::string Character;
@@ -697,7 +699,7 @@ TEST(Limit, NothingFits) {
 // one under a limit, a browser's parser finds no element but the frame's and the colours',
 // and shows the message's text. The many ampersands make the line without a limit shorter
 // than lines of fewer elements with their entities.
-const char* const kHostileMessages[] = {
+const std::string kHostileMessages[] = {
     "<img src=x onerror=alert(1)>",
     "<script>alert(1)</script>",
     "&lt;b&gt;not bold&lt;/b&gt; &#60;i&#62; &amp;",
@@ -705,7 +707,8 @@ const char* const kHostileMessages[] = {
     "<body onload=alert(1)><!-- hidden --><![CDATA[x]]>",
     "1 < 2 && 3 > 2; a<b &c",
     "<\u0301img src=x onerror=alert(1)> &\u0301amp;",
-    "line\r\nbreak\rand\0nul <b>x</b>",
+    "line\r\nbreak\rand\0nul <b>x</b>"s,
+    "\x01\x1B[31mred\x7F\u0085 <u>&#x3C;</u>",
     "\U0001F468\u200D\U0001F469\u200D\U0001F467<i>family</i>\U0001F1F7\U0001F1FA",
     "&&&&&&&&&&&&&&&&&&&&&&&&",
     "<<<<<<<<<<<<<<<<<<<<<<<<",
@@ -714,7 +717,7 @@ const char* const kHostileMessages[] = {
 
 TEST(Limit, TypedMarkupStaysText) {
     const std::vector<TRgb> stops = {Hex("#F00"), Hex("#0F0"), Hex("#00F")};
-    for (const std::string message : kHostileMessages)
+    for (const std::string& message : kHostileMessages)
         for (const TLineScheme scheme : {lsGold, lsSilver, lsPink, lsGreen, lsRandom, lsOwn})
             for (const TCountUnit unit : {TCountUnit::Utf16, TCountUnit::Bytes}) {
                 const TLineRequest free{.Message = message, .Scheme = scheme, .Stops = stops};

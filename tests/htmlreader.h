@@ -85,21 +85,30 @@ inline TReadBack ReadBack(std::string_view line, std::string_view size = "3",
     return out;
 }
 
-// The text a browser shows for a message of valid UTF-8 put in as text: line breaks as LF,
-// NUL dropped.
+// The text the parser gives for a message of valid UTF-8 put in as text: line breaks as LF,
+// NUL dropped, and the other control characters and the noncharacters as U+FFFD.
 inline std::string ShownText(std::string_view message) {
     std::string out;
-    for (std::size_t i = 0; i < message.size(); ++i) {
-        const char c = message[i];
-        if (c == '\0')
+    for (std::size_t i = 0; i < message.size();) {
+        const auto lead = static_cast<unsigned char>(message[i]);
+        const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        char32_t c = length == 1 ? lead : lead & (0x7F >> length);
+        for (std::size_t j = 1; j < length; ++j)
+            c = c << 6 | (static_cast<unsigned char>(message[i + j]) & 0x3F);
+        const std::string_view bytes = message.substr(i, length);
+        i += length;
+        if (c == 0)
             continue;
         if (c == '\r') {
             out += '\n';
-            if (i + 1 < message.size() && message[i + 1] == '\n')
+            if (i < message.size() && message[i] == '\n')
                 ++i;
-            continue;
+        } else if ((c < 0x20 && c != '\t' && c != '\n' && c != '\f') || (c >= 0x7F && c < 0xA0) ||
+                   (c >= 0xFDD0 && c <= 0xFDEF) || (c & 0xFFFE) == 0xFFFE) {
+            out += "\uFFFD";
+        } else {
+            out += bytes;
         }
-        out += c;
     }
     return out;
 }
