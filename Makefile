@@ -13,17 +13,17 @@ SANITIZER_FLAGS = -fsanitize=address,undefined,fuzzer-no-link -fno-sanitize-reco
 # tests/lsan.supp lists the leaks that are Qt's.
 ASAN ?= build-asan
 
-.PHONY: all setup configure build sanitize-build asan-build run test bench fuzz deb screenshot clean
+.PHONY: all setup configure build sanitize-build asan-build run check test bench fuzz deb screenshot clean
 
 all: build
 
 setup:
 	@./scripts/setup.sh
 
-$(BUILD)/CMakeCache.txt: | setup
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
-
-configure: setup $(BUILD)/CMakeCache.txt
+# The tests and benchmarks are switched on at every configure, in case `make run` made the tree
+# without them.
+configure: setup
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON -DPESTROSLOV_BENCH=ON
 
 build: configure
 	cmake --build $(BUILD) -j$(JOBS)
@@ -43,10 +43,22 @@ $(ASAN)/CMakeCache.txt: | setup
 asan-build: setup $(ASAN)/CMakeCache.txt
 	cmake --build $(ASAN) -j$(JOBS) --target window_test preview_test
 
-# Only the window and what it links: the tests and benchmarks wait for `make test` and `make bench`.
-run: configure
+# Only what building and running the window take: the test and packaging tools wait for
+# `make check` and `make test`.
+run:
+	@./scripts/setup.sh --run
+	@[ -f $(BUILD)/CMakeCache.txt ] || cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DBUILD_TESTING=OFF -DPESTROSLOV_BENCH=OFF
 	cmake --build $(BUILD) -j$(JOBS) --target pestroslov
 	$(BUILD)/src/window/pestroslov
+
+# The quick loop: builds only what the unit and window tests need, and runs those (no
+# sanitizers, fuzzing, X servers or package).
+CHECK_TARGETS = composer_test cli_test pestroslov-cli failing_read window_test owncolours_test \
+  preview_test clipboardkeeper_test
+check: configure
+	cmake --build $(BUILD) -j$(JOBS) --target $(CHECK_TARGETS)
+	ctest --test-dir $(BUILD) --output-on-failure -j$(JOBS) -L '^(unit|window)$$'
 
 test: build sanitize-build asan-build
 	ctest --test-dir $(BUILD) --output-on-failure -j$(JOBS)
