@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # One version everywhere it shows: CMake's project version is the one definition; the Debian
-# changelog's newest entry, the AppStream metainfo's newest release, the window's caption in
+# changelog's newest entry, CHANGELOG.md's newest heading, the AppStream metainfo's newest release, the window's caption in
 # its form, both programs' --version and both manual pages must agree with it.
 # Usage: version_test.sh SOURCE-DIR VERSION BUILD-DIR
 set -euo pipefail
@@ -17,6 +17,7 @@ agree() { # what, found
     fi
 }
 agree debian/changelog "$(dpkg-parsechangelog -l "$src/debian/changelog" -S Version)"
+agree CHANGELOG.md "$(sed -n 's/^## \([^ ]*\) .*/\1/p' "$src/CHANGELOG.md" | head -n 1)"
 agree metainfo "$(grep -o '<release version="[^"]*"' "$src"/desktop/*.metainfo.xml | head -n 1 | cut -d '"' -f 2)"
 agree "the form's caption" "$(sed -n 's/.*<string>Пестрослов v \([^<]*\)<.*/\1/p' "$src/src/window/Unit1.ui")"
 if [[ -n $build ]]; then
