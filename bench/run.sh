@@ -53,7 +53,14 @@ echo "   targets: gold <= 1.5x its floor on chat text (<= 1.2x on ASCII); every 
 echo "   scheme within 1.2x of gold"
 rm -f "$input" "$output"
 trap - EXIT
+echo "   peak resident memory: streamed, target <= 64 MiB; a message kept whole (own colours, a"
+echo "   limit), target <= twice the message (64 MiB in: <= 128 MiB)"
 "$build/bench/cli_peak_memory" "$cli" 1024
+for text in ascii cyrillic emoji invalid; do
+    "$build/bench/cli_peak_memory" "$cli" 64 "$text" --colors '#FF8000,#FF3399,#6633FF'
+    "$build/bench/cli_peak_memory" "$cli" 64 "$text" --limit 10000000 --count bytes
+    "$build/bench/cli_peak_memory" "$cli" 8 "$text" --limit 10000000
+done
 
 echo
 echo "== Make, a 5 MB message of chat text, the idle window and memory over a day, under Xvfb"

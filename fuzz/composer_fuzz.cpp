@@ -237,6 +237,37 @@ bool ValidUtf8(std::string_view text) {
     return true;
 }
 
+// The command line's entry, the message cut where the fuzzer chooses: ComposeLine's line, or
+// nothing at all when it cannot fit.
+void CheckComposer(const TLineRequest& r, std::uint32_t seed,
+                   const std::vector<std::size_t>& cuts) {
+    std::string line;
+    bool fits = true;
+    try {
+        line = ComposeLineSeeded(r, seed);
+    } catch (const TLineTooLong&) {
+        fits = false;
+    } catch (const std::invalid_argument&) {
+        return;
+    }
+    TLineComposer composer(seed);
+    TStringSink sink;
+    composer.Begin(r, sink);
+    std::size_t from = 0;
+    for (const std::size_t cut : cuts) {
+        composer.Write(std::string_view(r.Message).substr(from, cut - from));
+        from = cut;
+    }
+    try {
+        composer.End(std::string_view(r.Message).substr(from));
+        Check(fits, "the composer made a line that cannot fit");
+        Check(sink.Out == line, "the composer, cut anywhere: ComposeLine's line");
+    } catch (const TLineTooLong&) {
+        Check(!fits, "the composer refused a line that fits");
+        Check(sink.Out.empty(), "a refused line writes nothing");
+    }
+}
+
 // The message's own markup never acts: read back in the default frame, the coloured line has
 // no element but the frame's and the colours', and (for text a browser decodes as it is) shows
 // the message.
@@ -284,13 +315,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     r.Message = input.ConsumeRemainingBytesAsString();
 
     CheckReadBack(r, seed);
-    if (r.Limit.Max)
-        return CheckLimit(r, seed);
-    const std::string line = ComposeLineSeeded(r, seed);
     std::vector<std::size_t> cuts;
     for (auto at : cutsAt)
         cuts.push_back(at % (r.Message.size() + 1));
     std::sort(cuts.begin(), cuts.end());
+    CheckComposer(r, seed, cuts);
+    if (r.Limit.Max)
+        return CheckLimit(r, seed);
+    const std::string line = ComposeLineSeeded(r, seed);
     if (r.Scheme == lsOwn) {
         TLineStream stream;
         const TLineStream::TPlan plan = stream.Plan(r);

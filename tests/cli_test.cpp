@@ -2,6 +2,7 @@
 #include "composer.h"
 #include "htmlreader.h"
 #include "process.h"
+#include "streamed.h"
 
 #include <gtest/gtest.h>
 
@@ -404,17 +405,13 @@ TEST(Cli, OwnColoursAndLimit) {
             const auto r = Cli(a, message + "\n" + message + "\n");
             EXPECT_EQ(r.ExitCode, 0) << name << " " << r.Err;
             // One random stream runs through the whole run.
-            TLineStream stream;
-            stream.Seed(3);
+            TLineComposer composer(3);
             std::string expected;
             for (int i = 0; i < 2; ++i) {
                 const TLineRequest req{.Message = message, .Scheme = scheme,
                                        .Stops = scheme == lsOwn ? stops : std::vector<TRgb>{},
                                        .Limit = limit};
-                const auto plan = stream.Plan(req);
-                std::string l(TLineStream::Room(plan), '\0');
-                l.resize(static_cast<std::size_t>(stream.Whole(req, plan, l.data()) - l.data()));
-                expected += l + "\n";
+                expected += Composed(composer, req) + "\n";
             }
             EXPECT_EQ(r.Out, expected) << name << " " << SchemeInfo(scheme).Name;
         }

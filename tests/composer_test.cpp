@@ -1,5 +1,5 @@
-#include "coloursources.h"
 #include "composer.h"
+#include "detail/coloursources.h"
 #include "htmlreader.h"
 #include "streamed.h"
 
@@ -534,8 +534,8 @@ TEST(OwnColours, OneWalkWritesTheWholeLine) {
     EXPECT_THROW(stream.OneWalk(limited, line.data()), std::logic_error);
 }
 
-// Counted first, own colours stream like any line: cut anywhere, even inside a character,
-// the pieces make the line Whole makes; a limit still needs Whole.
+// Counted first, own colours and a limit stream like any line: cut anywhere, even inside a
+// character, the pieces make the line Whole makes.
 TEST(OwnColours, StreamedOnceCounted) {
     std::string message;
     while (message.size() < 3000)
@@ -543,7 +543,6 @@ TEST(OwnColours, StreamedOnceCounted) {
     std::mt19937 random(3);
     for (const TGradient& g : kGradients) {
         const TLineRequest r{.Message = message, .Scheme = lsOwn, .Stops = g.Stops};
-        ASSERT_TRUE(TLineStream::StreamsWithPlan(r));
         const std::string whole = ComposeLine(r);
         TLineStream stream;
         const TLineStream::TPlan plan = stream.Plan(r);
@@ -553,12 +552,73 @@ TEST(OwnColours, StreamedOnceCounted) {
         EXPECT_EQ(Streamed(stream, r, {cuts.begin(), cuts.end()}, false, &plan), whole) << g.Name;
         EXPECT_EQ(Streamed(stream, r, {}, true, &plan), whole) << g.Name;
     }
-    const TLineRequest limited{.Message = "ab", .Scheme = lsOwn, .Stops = kGradients[0].Stops,
-                               .Limit = {.Max = 100}};
-    EXPECT_FALSE(TLineStream::StreamsWithPlan(limited));
+    for (const std::size_t max : {3000u, 20000u, 200000u}) {
+        const TLineRequest limited{.Message = message + "<a href=x>&amp;",
+                                   .Scheme = lsOwn,
+                                   .Stops = kGradients[0].Stops,
+                                   .Limit = {.Max = max}};
+        TLineStream stream;
+        const TLineStream::TPlan plan = stream.Plan(limited, false);
+        std::set<std::size_t> cuts;
+        for (int i = 0; i < 40; ++i)
+            cuts.insert(random() % (limited.Message.size() + 1));
+        EXPECT_EQ(Streamed(stream, limited, {cuts.begin(), cuts.end()}, false, &plan),
+                  ComposeLine(limited))
+            << max;
+    }
     TLineStream stream;
     std::string line(100, '\0');
-    EXPECT_THROW(stream.Begin(limited, stream.Plan(limited), line.data()), std::logic_error);
+    EXPECT_THROW(
+        stream.Begin({.Message = "ab", .Scheme = lsOwn, .Stops = kGradients[0].Stops}, line.data()),
+        std::logic_error);
+}
+
+// The command line's entry: whatever the scheme, the limit and where the message is cut, the
+// lines one composer writes are ComposeLineSeeded's, the random colours running on from line
+// to line; a line that cannot fit writes nothing and is named.
+TEST(Composer, OneEntryForEveryWay) {
+    std::string chat;
+    while (chat.size() < 9000)
+        chat += "Привет, 👋🏽 e\u0301 \xFF! <b>&amp; 🇩🇪 ";
+    const std::string messages[] = {"", "a", "Hello, <i>chat</i> & all", chat,
+                                    std::string(2 << 20, 'x') + "é"};
+    const std::vector<TRgb> stops = {Hex("#F00"), Hex("#0F0"), Hex("#00F")};
+    std::mt19937 random(11);
+    for (const TLineScheme scheme : {lsGold, lsRandom, lsTags, lsOwn})
+        for (const std::size_t max : {0u, 200u, 3000u, 10'000'000u}) {
+            TLineComposer composer(77);
+            TLineStream reference;
+            reference.Seed(77);
+            for (const std::string& message : messages) {
+                const TLineRequest r{
+                    .Message = message, .Scheme = scheme, .Stops = stops, .Limit = {max}};
+                const std::string where = std::string(SchemeInfo(scheme).Name) + " max " +
+                                          std::to_string(max) + ", " +
+                                          std::to_string(message.size()) + " bytes";
+                std::vector<std::size_t> cuts;
+                for (int i = 0; i < 10; ++i)
+                    cuts.push_back(random() % (message.size() + 1));
+                std::sort(cuts.begin(), cuts.end());
+                std::string expected;
+                try {
+                    expected = reference.WholeLine(r, reference.Plan(r));
+                } catch (const TLineTooLong& e) {
+                    TStringSink sink;
+                    composer.Begin(r, sink);
+                    try {
+                        composer.End(message);
+                        ADD_FAILURE() << where << ": a line that cannot fit was made";
+                    } catch (const TLineTooLong& refused) {
+                        EXPECT_TRUE(refused.Needed == e.Needed || refused.Needed == 0) << where;
+                    }
+                    EXPECT_EQ(sink.Out, "") << where;
+                    continue;
+                }
+                EXPECT_EQ(Composed(composer, r, cuts), expected) << where;
+                if (HasFailure())
+                    return;
+            }
+        }
 }
 
 TEST(OwnColours, NeedTwoToSixteenStops) {

@@ -187,8 +187,8 @@ class TOwnColoursTest : public QObject {
         QCOMPARE(image.pixelColor(0, y), QColor("#FF0000"));
         QCOMPARE(image.pixelColor(last, y), QColor("#0000FF"));
         const TRgb middle =
-            TOwnColours({Rgb("#F00"), Rgb("#00F")}, static_cast<std::size_t>(last + 1))
-                .At(static_cast<std::size_t>(last / 2));
+            OwnGradient({Rgb("#F00"), Rgb("#00F")},
+                        static_cast<std::size_t>(last + 1))[static_cast<std::size_t>(last / 2)];
         QCOMPARE(image.pixelColor(last / 2, y), QColor(middle.Red, middle.Green, middle.Blue));
     }
 

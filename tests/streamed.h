@@ -1,8 +1,10 @@
-// The line as TLineStream writes it when the message arrives cut into pieces: shared by the
-// composer tests and the fuzzer, which both hold it to ComposeLine's bytes.
+// The line as TLineStream and TLineComposer write it when the message arrives cut into pieces:
+// shared by the composer tests, the command-line tests and the fuzzer, which hold it to
+// ComposeLine's bytes.
 #pragma once
 
 #include "composer.h"
+#include "detail/linestream.h"
 
 #include <cstdint>
 #include <string>
@@ -45,4 +47,36 @@ inline std::string Streamed(const TLineRequest& r, std::uint32_t seed,
     TLineStream stream;
     stream.Seed(seed);
     return Streamed(stream, r, cuts, endAlone);
+}
+
+// A sink that keeps what it is given, asking for room in pieces no larger than needed, so a
+// writer that asks for too little is caught by the sanitizers.
+class TStringSink final : public TLineSink {
+  public:
+    char* Room(std::size_t bytes) override {
+        Out.resize(Used + bytes);
+        return Out.data() + Used;
+    }
+    void Commit(char* end) override {
+        Used = static_cast<std::size_t>(end - Out.data());
+        Out.resize(Used);
+    }
+    std::string Out;
+
+  private:
+    std::size_t Used = 0;
+};
+
+// The line TLineComposer writes for `r`, the message cut at `cuts` (ascending positions).
+inline std::string Composed(TLineComposer& composer, const TLineRequest& r,
+                            const std::vector<std::size_t>& cuts = {}) {
+    TStringSink sink;
+    composer.Begin(r, sink);
+    std::size_t from = 0;
+    for (std::size_t cut : cuts) {
+        composer.Write(std::string_view(r.Message).substr(from, cut - from));
+        from = cut;
+    }
+    composer.End(std::string_view(r.Message).substr(from));
+    return sink.Out;
 }

@@ -1,7 +1,6 @@
 // The messages of one run, composed one after another straight into the output buffer;
-// the random colours draw from one stream, seeded once. A message arriving in pieces is
-// composed piece by piece, so memory stays bounded; own colours and a limit need the whole
-// message, which is gathered first (with a limit, never more than could fit).
+// the random colours draw from one stream, seeded once. The composer chooses how each line
+// is written; a message whose line cannot fit the limit is named on stderr and skipped.
 #pragma once
 
 #include "options.h"
@@ -10,7 +9,6 @@
 
 #include <cstddef>
 #include <cstdio>
-#include <string>
 
 class TLineWriter final : public TRecordSink {
   public:
@@ -34,17 +32,10 @@ class TLineWriter final : public TRecordSink {
     bool Failed() const { return Refused > 0; }
 
   private:
-    void Compose(std::string_view piece);
-    // The message's last piece and the line's end, on a streamed line.
-    void EndStreamed(std::string_view rest);
     const TLineRequest& Request;
     const char Delimiter;
-    const bool Gathers;
-    const std::size_t Most; // of a gathered message's bytes; beyond, it cannot fit
-    TLineStream Stream;
     TOutput Out;
-    TLineRequest Gathered;  // the request with the message being gathered
-    bool Overflowed = false; // it went past Most
-    std::size_t Record = 0;  // the number of the message being composed, from 1
+    TLineComposer Composer;
+    std::size_t Record = 0; // the number of the message being composed, from 1
     std::size_t Refused = 0;
 };

@@ -156,7 +156,7 @@ std::vector<TRgb> ParseStops(const std::string_view given) {
             break;
         list.remove_prefix(comma + 1);
     }
-    if (stops.size() < TOwnColours::kMinStops || stops.size() > TOwnColours::kMaxStops)
+    if (stops.size() < kMinStops || stops.size() > kMaxStops)
         throw TMisuse{"colors " + Quoted(given) + " give " + std::to_string(stops.size()) +
                       (stops.size() == 1 ? " stop" : " stops") + ": 2 to 16 are needed"};
     return stops;

@@ -4,6 +4,8 @@
 // in the buffer unless the buffer fills, so output never ends in half a line by choice.
 #pragma once
 
+#include "composer.h"
+
 #include <cstddef>
 #include <memory>
 #include <string_view>
@@ -11,12 +13,12 @@
 // One message and exit 1; errno says why.
 [[noreturn]] void IoError(const char* what);
 
-class TOutput {
+class TOutput final : public TLineSink {
   public:
     explicit TOutput(std::size_t capacity);
     // Where n bytes may be written; what was there before is written out first if need be.
-    char* Room(std::size_t n);
-    void Commit(char* end) { Used = static_cast<std::size_t>(end - Buffer.get()); }
+    char* Room(std::size_t n) override;
+    void Commit(char* end) override { Used = static_cast<std::size_t>(end - Buffer.get()); }
     void Put(std::string_view text);
     // Everything so far is whole lines.
     void EndLine() { Whole = Used, PartWritten = false; }

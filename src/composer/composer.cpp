@@ -1,204 +1,38 @@
 #include "composer.h"
 
-#if defined(__linux__)
-#include <sys/mman.h>
-#endif
+#include "detail/linestream.h"
 
-#include <algorithm>
-#include <bit>
 #include <chrono>
-#include <cstring>
-#include <type_traits>
-#include <string_view>
+#include <limits>
 
 namespace {
 
-constexpr std::string_view kSizeOpen = "<font size=";
-constexpr std::string_view kElementOpen = "<font color=\"#";
-constexpr std::string_view kElementMid = "\">";
-constexpr std::string_view kFontClose = "</font>";
-// Bytes of one colour element besides its character: opener, six hex digits, "\">", closer.
-constexpr std::size_t kElementOverhead =
-    kElementOpen.size() + 6 + kElementMid.size() + kFontClose.size();
+// A line is written in pieces of this much message, so what the sink holds stays in the
+// processor's cache.
+constexpr std::size_t kPieceSize = 4 << 10;
+// A line up to this size is written in one go.
+constexpr std::size_t kWholeMost = 256 << 10;
 
-using Byte = unsigned char;
-
-inline void Store(char* p, std::uint64_t word) {
-    if constexpr (std::endian::native != std::endian::little)
-        word = __builtin_bswap64(word);
-    std::memcpy(p, &word, 8);
-}
-
-// The next colour of a source, as an element's words: a wave has them ready.
-template <class Source> [[gnu::always_inline]] inline TColourWords WordsOfNext(Source& source) {
-    if constexpr (std::is_same_v<Source, TWaveWords>)
-        return source.Next();
-    else
-        return WordsOf(source.Next());
-}
-
-// Bytes past the exact end that an element's last word store may touch; cut off at the end.
-constexpr std::size_t kSlack = 8;
-
-// Writes into a buffer whose exact size (plus kSlack) was computed beforehand.
-class TOutput {
-  public:
-    explicit TOutput(char* p) : P(p) {}
-    char* End() const { return P; }
-    void Put(std::string_view text) {
-        std::memcpy(P, text.data(), text.size());
-        P += text.size();
-    }
-    // One colour element: the opener with the hex colour, the character, the closer.
-    void PutElement(TColourWords colour, const Byte* ch, std::size_t len) {
-        static_assert(kElementOpen.size() == 14 && kElementMid.size() == 2);
-        constexpr std::uint64_t open0 = Pack("<font co"), close = Pack("</font>"),
-                                closeRest = Pack("/font>"), closeFirst = Pack("<") << 56;
-        Store(P, open0);
-        Store(P + 8, colour.Open);
-        if (len <= 2) {
-            // One byte or two (Cyrillic, Greek, accented Latin): the character fits the same
-            // word as the colour's end, followed by the closer's '<' or its second byte. No
-            // branch on which: in mixed text it would be a guess at every character.
-            const std::uint64_t two = 0 - std::uint64_t(len == 2);
-            const std::uint64_t second = (std::uint64_t(ch[len - 1]) << 56 & two) |
-                                         (closeFirst & ~two);
-            Store(P + 16, colour.Mid | std::uint64_t(ch[0]) << 48 | second);
-            Store(P + 24, (close & two) | (closeRest & ~two));
-            P += 29 + len;
-            return;
-        }
-        Store(P + 16, colour.Mid);
-        P += 22;
-        std::memcpy(P, ch, len);
-        P += len;
-        Store(P, close);
-        P += kFontClose.size();
-    }
-    // A run of several characters in one element: its '<' and '&' are written as entities,
-    // so typed markup stays text as it does one character to an element.
-    void PutRun(TColourWords colour, const Byte* ch, std::size_t len) {
-        Store(P, Pack("<font co"));
-        Store(P + 8, colour.Open);
-        Store(P + 16, colour.Mid);
-        P += 22;
-        for (const Byte* end = ch + len; ch < end; ++ch) {
-            if (*ch == '<')
-                Put("&lt;");
-            else if (*ch == '&')
-                Put("&amp;");
-            else
-                *P++ = static_cast<char>(*ch);
-        }
-        Put(kFontClose);
-    }
-
-  private:
-    char* P;
-};
-
-// A line of many megabytes is written into freshly mapped memory, and faulting it in 4 KiB
-// pages costs more than composing it; asking for huge pages cuts the faults 512-fold.
-void PreferHugePages(char* p, std::size_t size) {
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
-    constexpr std::uintptr_t kHuge = 2 << 20;
-    if (size < 4 * kHuge)
-        return;
-    const auto begin = (reinterpret_cast<std::uintptr_t>(p) + kHuge - 1) & ~(kHuge - 1);
-    const auto end = (reinterpret_cast<std::uintptr_t>(p) + size) & ~(kHuge - 1);
-    madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE); // only a hint
-#else
-    (void)p;
-    (void)size;
-#endif
-}
-
-// Sizes the line without first zero-filling it where the library allows: every byte gets
-// written anyway, and for long messages the fill costs as much as a pass of the writing.
-template <class Write> void Fill(std::string& line, std::size_t size, Write write) {
-#if defined(__cpp_lib_string_resize_and_overwrite)
-    // Returns `size`, not the length handed in: GCC 12's library may hand in a larger one.
-    line.resize_and_overwrite(size, [&](char* p, std::size_t) {
-        PreferHugePages(p, size);
-        write(p);
-        return size;
-    });
-#else
-    line.resize(size);
-    write(line.data());
-#endif
-}
-
-// Calls emit(first, length) for every character of `text`, whose characters are known: one
-// UTF-8 sequence each, but for `others`.
-template <class Emit>
-[[gnu::always_inline]] inline void WalkKnown(std::string_view text,
-                                             const std::vector<TCharacters::TOther>& others,
-                                             Emit&& emit) {
-    const auto begin = reinterpret_cast<const Byte*>(text.data());
-    const Byte* end = begin + text.size();
-    const Byte* s = begin;
-    // Branches, not arithmetic, on the lead byte: the next character's start is then known
-    // before this one's byte is read, so characters do not wait for each other.
-    const auto sequences = [&](const Byte* to) __attribute__((always_inline)) {
-        while (s < to) {
-            if (*s < 0x80) {
-                emit(s, 1);
-                ++s;
-            } else if (*s - 0xC0u < 0x20u) {
-                emit(s, 2);
-                s += 2;
-            } else {
-                const std::size_t length = TCharacters::SequenceLength(*s);
-                emit(s, length);
-                s += length;
-            }
-        }
-    };
-    for (const TCharacters::TOther& other : others) {
-        sequences(begin + other.At);
-        emit(s, other.Length);
-        s += other.Length;
-    }
-    sequences(end);
-}
-
-// The length of `text` in the chat's unit. A byte that is not valid UTF-8 counts as one
-// unit: a browser shows it as one replacement character.
-std::size_t Length(std::string_view text, TCountUnit unit) {
-    if (unit == TCountUnit::Bytes)
-        return text.size();
-    const auto s = reinterpret_cast<const Byte*>(text.data());
-    const Byte* end = s + text.size();
-    std::size_t units = 0;
-    for (const Byte* p = s; p < end;) {
-        if (*p < 0x80) {
-            ++units;
-            ++p;
-            continue;
-        }
-        const int length = TCharacters::Sequence(p, end);
-        units += length == 4 ? 2 : 1; // beyond U+FFFF: a surrogate pair
-        p += length > 0 ? length : 1;
-    }
-    return units;
-}
-
-// What writing the message's '<' as "&lt;" and '&' as "&amp;" adds to its length.
-std::size_t EscapesIn(std::string_view text) {
-    std::size_t added = 0;
-    for (const char c : text)
-        added += c == '<' ? 3 : c == '&' ? 4 : 0;
-    return added;
+// The most bytes a message can have and still fit: the line holds the message whole, and
+// a UTF-8 byte is at least a third of a UTF-16 unit.
+std::size_t MostBytes(const TChatLimit& limit) {
+    if (limit.Max == 0)
+        return std::numeric_limits<std::size_t>::max();
+    return limit.Unit == TCountUnit::Bytes ? limit.Max : 3 * limit.Max;
 }
 
 } // namespace
 
+static std::string TooLong(TChatLimit limit, std::size_t needed) {
+    const std::string unit = limit.Unit == TCountUnit::Bytes ? " bytes" : " UTF-16 units";
+    if (needed == 0)
+        return "the message alone is longer than the chat's " + std::to_string(limit.Max) + unit;
+    return "the line needs at least " + std::to_string(needed) + unit + ", the chat takes " +
+           std::to_string(limit.Max);
+}
+
 TLineTooLong::TLineTooLong(TChatLimit limit, std::size_t needed)
-    : std::length_error("the line needs at least " + std::to_string(needed) +
-                        (limit.Unit == TCountUnit::Bytes ? " bytes" : " UTF-16 units") +
-                        ", the chat takes " + std::to_string(limit.Max)),
-      Limit(limit), Needed(needed) {}
+    : std::length_error(TooLong(limit, needed)), Limit(limit), Needed(needed) {}
 
 std::uint32_t ClockSeed() {
     const auto ns = std::chrono::system_clock::now().time_since_epoch().count();
@@ -213,309 +47,6 @@ std::uint32_t UtcMillisecondsOfDay() {
     return static_cast<std::uint32_t>((now - midnight).count());
 }
 
-// Room for the elements of `bytes` bytes of message: at most one element per byte.
-constexpr std::size_t ElementsRoom(std::size_t bytes) {
-    return bytes * (kElementOverhead + 1) + kSlack;
-}
-
-bool TLineStream::Streams(const TLineRequest& frame) {
-    return SchemeInfo(frame.Scheme).Kind != TSchemeKind::Own && frame.Limit.Max == 0;
-}
-
-std::size_t TLineStream::BeginRoom(const TLineRequest& frame) {
-    if (SchemeInfo(frame.Scheme).Kind == TSchemeKind::Tags)
-        return frame.OpenTags.size();
-    return kSizeOpen.size() + frame.SizeText.size() + 1 + frame.OpenTags.size();
-}
-
-// The line's start: the size opener and the opening tags, or the opening tags alone for the
-// plain message. The colour source starts afresh, but for the random stream.
-char* TLineStream::PutFrameStart(const TLineRequest& frame, char* out) {
-    Frame = &frame;
-    Kind = SchemeInfo(frame.Scheme).Kind;
-    Held.clear();
-    Known = nullptr;
-    TOutput o(out);
-    if (Kind != TSchemeKind::Tags) {
-        Wave = TWaveWords(frame.Scheme);
-        o.Put(kSizeOpen);
-        o.Put(frame.SizeText);
-        o.Put(">");
-    }
-    o.Put(frame.OpenTags);
-    return o.End();
-}
-
-char* TLineStream::Begin(const TLineRequest& frame, char* out) {
-    if (!Streams(frame))
-        throw std::logic_error("own colours and a limit need the whole message: use Whole");
-    return PutFrameStart(frame, out);
-}
-
-// Own colours with a usable gradient and no limit: the line that needs only the count of
-// characters before it can be written.
-static bool OwnWithoutLimit(const TLineRequest& r) {
-    return SchemeInfo(r.Scheme).Kind == TSchemeKind::Own && r.Limit.Max == 0 &&
-           r.Stops.size() >= TOwnColours::kMinStops && r.Stops.size() <= TOwnColours::kMaxStops;
-}
-
-bool TLineStream::StreamsWithPlan(const TLineRequest& frame) {
-    return Streams(frame) || OwnWithoutLimit(frame);
-}
-
-char* TLineStream::Begin(const TLineRequest& frame, const TPlan& plan, char* out) {
-    if (!StreamsWithPlan(frame))
-        throw std::logic_error("a limit needs the whole message: use Whole");
-    out = PutFrameStart(frame, out);
-    if (Kind == TSchemeKind::Own)
-        Own = TOwnColours(frame.Stops, plan.Elements);
-    return out;
-}
-
-std::size_t TLineStream::WriteRoom(std::size_t pieceSize) const {
-    return Kind == TSchemeKind::Tags ? pieceSize : ElementsRoom(Held.size() + pieceSize);
-}
-
-char* TLineStream::Write(std::string_view piece, char* out) {
-    if (Kind == TSchemeKind::Tags)
-        return std::copy(piece.begin(), piece.end(), out);
-    std::size_t taken;
-    // The held-back character is settled with as little of the piece as decides it; the
-    // rest of the piece is walked where it lies.
-    while (!Held.empty()) {
-        if (piece.empty())
-            return out;
-        const std::size_t held = Held.size();
-        const std::size_t added = std::min(piece.size(), TCharacters::kLongestCharacter + 8);
-        Held.append(piece.substr(0, added));
-        out = Put(Held, false, out, taken);
-        if (taken >= held) {
-            piece.remove_prefix(taken - held);
-            Held.clear();
-            break;
-        }
-        Held.erase(0, taken);
-        if (added == piece.size())
-            return out;
-        Held.resize(held - taken);
-    }
-    out = Put(piece, false, out, taken);
-    Held.assign(piece.substr(taken));
-    return out;
-}
-
-std::size_t TLineStream::EndRoom(std::size_t restSize) const {
-    const std::size_t closers = 2 * Frame->CloseTags.size() + kFontClose.size();
-    if (Kind == TSchemeKind::Tags)
-        return restSize + closers;
-    return ElementsRoom(Held.size() + restSize) + closers;
-}
-
-char* TLineStream::End(std::string_view rest, char* out) {
-    if (Kind == TSchemeKind::Tags || !Held.empty())
-        return End(Write(rest, out));
-    std::size_t taken;
-    return End(Put(rest, true, out, taken));
-}
-
-char* TLineStream::End(char* out) {
-    if (Kind != TSchemeKind::Tags && !Held.empty()) {
-        std::size_t taken;
-        out = Put(Held, true, out, taken);
-        Held.clear();
-    }
-    // The plain message's line ends with its closing tags twice and a font closer, though
-    // it opened no font: that is the line it has always made, and chats take it.
-    TOutput o(out);
-    o.Put(Frame->CloseTags);
-    if (Kind == TSchemeKind::Tags)
-        o.Put(Frame->CloseTags);
-    o.Put(kFontClose);
-    return o.End();
-}
-
-template <class Source, bool ByLeadBytes>
-char* TLineStream::PutAs(Source& source, std::string_view text, bool last, char* out,
-                         std::size_t& taken) {
-    // A local copy of the source, so that its state stays in registers through the loop.
-    Source colours = source;
-    TOutput o(out);
-    const auto emit = [&](const Byte* ch, std::size_t length) __attribute__((always_inline)) {
-        o.PutElement(WordsOfNext(colours), ch, length);
-    };
-    if constexpr (ByLeadBytes) {
-        WalkKnown(text, *Known, emit);
-        taken = text.size();
-    } else {
-        taken = Characters.Walk(text, last, emit);
-    }
-    source = colours;
-    return o.End();
-}
-
-char* TLineStream::Put(std::string_view text, bool last, char* out, std::size_t& taken) {
-    const auto as = [&](auto& source) {
-        using Source = std::remove_reference_t<decltype(source)>;
-        return Known ? PutAs<Source, true>(source, text, last, out, taken)
-                     : PutAs<Source, false>(source, text, last, out, taken);
-    };
-    switch (Kind) {
-    case TSchemeKind::Random:
-        return as(Random);
-    case TSchemeKind::Own:
-        return as(Own);
-    default:
-        return as(Wave);
-    }
-}
-
-// The characters shared out over plan.Elements elements, in runs whose lengths differ by at
-// most one: run j ends after character (j + 1) * n / k.
-template <class Source>
-char* TLineStream::PutRuns(Source& source, std::string_view text, const TPlan& plan, char* out) {
-    const std::size_t n = plan.Characters, k = plan.Elements;
-    // (j + 1) * n / k without overflow: k is small, as a limit is.
-    const auto endOf = [&](std::size_t j) { return n / k * (j + 1) + n % k * (j + 1) / k; };
-    TOutput o(out);
-    std::size_t seen = 0, run = 0;
-    std::size_t runEnd = endOf(0);
-    const Byte* runStart = nullptr;
-    WalkKnown(text, plan.Others, [&](const Byte* ch, std::size_t length) {
-        if (!runStart)
-            runStart = ch;
-        if (++seen < runEnd)
-            return;
-        o.PutRun(WordsOfNext(source), runStart, static_cast<std::size_t>(ch + length - runStart));
-        runStart = nullptr;
-        ++run;
-        runEnd = endOf(run);
-    });
-    return o.End();
-}
-
-TLineStream::TPlan TLineStream::Plan(const TLineRequest& r) {
-    const TSchemeKind kind = SchemeInfo(r.Scheme).Kind;
-    if (kind == TSchemeKind::Own &&
-        (r.Stops.size() < TOwnColours::kMinStops || r.Stops.size() > TOwnColours::kMaxStops))
-        throw std::invalid_argument("own colours need 2 to 16 stops");
-    const TCountUnit unit = r.Limit.Unit;
-    TPlan plan;
-    const std::size_t closers = r.CloseTags.size() + kFontClose.size();
-    if (kind == TSchemeKind::Tags) {
-        plan.Bytes = r.OpenTags.size() + r.Message.size() + r.CloseTags.size() + closers;
-        if (r.Limit.Max) {
-            // Counted as one text: bytes that are not UTF-8 on their own may be at their
-            // meeting.
-            plan.Length =
-                Length(r.OpenTags + r.Message + r.CloseTags + r.CloseTags, unit) +
-                kFontClose.size();
-            if (plan.Length > r.Limit.Max)
-                throw TLineTooLong(r.Limit, plan.Length);
-        }
-        return plan;
-    }
-    // The exact size first, so the line is written once, in place; the count notes the
-    // characters that are not one UTF-8 sequence, so the writing needs no rules again.
-    plan.Characters = Characters.Count(r.Message, &plan.Others);
-    plan.Elements = plan.Characters;
-    if (r.Limit.Max) {
-        // An element adds the same ASCII to the line in either unit.
-        // The tags meet only when there is no message between them.
-        const std::size_t tags = r.Message.empty()
-                                     ? Length(r.OpenTags + r.CloseTags, unit)
-                                     : Length(r.OpenTags, unit) + Length(r.CloseTags, unit);
-        const std::size_t fixed = kSizeOpen.size() + Length(r.SizeText, unit) + 1 + tags +
-                                  Length(r.Message, unit) + kFontClose.size();
-        // Every character its own element: the line without a limit, byte for byte.
-        const std::size_t whole = fixed + plan.Characters * kElementOverhead;
-        if (whole <= r.Limit.Max) {
-            plan.Length = whole;
-        } else {
-            // Fewer elements than characters: runs write '<' and '&' as entities, and those
-            // cost the same in either unit. With many of them the whole line can be shorter
-            // than one of a few elements less, which is why it was tried on its own.
-            plan.Escapes = EscapesIn(r.Message);
-            const std::size_t escaped = fixed + plan.Escapes;
-            if (plan.Characters < 2 || escaped + kElementOverhead > r.Limit.Max)
-                throw TLineTooLong(r.Limit,
-                                   plan.Characters < 2 ? whole : escaped + kElementOverhead);
-            plan.Elements =
-                std::min(plan.Characters - 1, (r.Limit.Max - escaped) / kElementOverhead);
-            plan.Length = escaped + plan.Elements * kElementOverhead;
-        }
-    }
-    plan.Bytes =
-        BeginRoom(r) + plan.Elements * kElementOverhead + r.Message.size() + plan.Escapes + closers;
-    return plan;
-}
-
-std::size_t TLineStream::Room(const TPlan& plan) {
-    return plan.Bytes + kSlack;
-}
-
-char* TLineStream::Whole(const TLineRequest& r, const TPlan& plan, char* out) {
-    out = PutFrameStart(r, out);
-    if (Kind == TSchemeKind::Tags)
-        return End(std::copy(r.Message.begin(), r.Message.end(), out));
-    if (Kind == TSchemeKind::Own)
-        Own = TOwnColours(r.Stops, plan.Elements);
-    if (plan.Elements == plan.Characters) {
-        Known = &plan.Others;
-        std::size_t taken;
-        out = Put(r.Message, true, out, taken);
-        Known = nullptr;
-    } else {
-        switch (Kind) {
-        case TSchemeKind::Random:
-            out = PutRuns(Random, r.Message, plan, out);
-            break;
-        case TSchemeKind::Own:
-            out = PutRuns(Own, r.Message, plan, out);
-            break;
-        default:
-            out = PutRuns(Wave, r.Message, plan, out);
-        }
-    }
-    return End(out);
-}
-
-bool TLineStream::InOneWalk(const TLineRequest& r) {
-    return OwnWithoutLimit(r) && r.Message.size() <= kOneWalkMost;
-}
-
-std::size_t TLineStream::OneWalkRoom(const TLineRequest& r) {
-    return BeginRoom(r) + ElementsRoom(r.Message.size()) + r.CloseTags.size() +
-           kFontClose.size();
-}
-
-char* TLineStream::OneWalk(const TLineRequest& r, char* out) {
-    if (!InOneWalk(r))
-        throw std::logic_error("one walk is for own colours without a limit: use Whole");
-    out = PutFrameStart(r, out);
-    char* const first = out;
-    ColourAt.clear();
-    TOutput o(out);
-    Characters.Walk(r.Message, true, [&](const Byte* ch, std::size_t length) {
-        ColourAt.push_back(static_cast<std::uint32_t>(o.End() - first) + 8);
-        o.PutElement({}, ch, length);
-    });
-    // The colour is the element's second word and the first six bytes of its third.
-    const std::vector<TRgb>& colours = Gradients.Colours(r.Stops, ColourAt.size());
-    const std::uint32_t* at = ColourAt.data(); // locals: the stores below cannot move them
-    const TRgb* colour = colours.data();
-    for (std::size_t i = 0, n = colours.size(); i < n; ++i) {
-        const TColourWords words = WordsOf(colour[i]);
-        char* p = first + at[i];
-        Store(p, words.Open);
-        std::uint64_t third;
-        std::memcpy(&third, p + 8, 8);
-        if constexpr (std::endian::native != std::endian::little)
-            third = __builtin_bswap64(third);
-        Store(p + 8, words.Mid | (third & ~((std::uint64_t(1) << 48) - 1)));
-    }
-    return End(o.End());
-}
-
 std::string ComposeLine(const TLineRequest& request, TSeedClock clock, TLineFit* fit) {
     const bool draws = SchemeInfo(request.Scheme).Kind == TSchemeKind::Random;
     return ComposeLineSeeded(request, draws ? clock() : 0, fit);
@@ -527,8 +58,85 @@ std::string ComposeLineSeeded(const TLineRequest& r, std::uint32_t seed, TLineFi
     const TLineStream::TPlan plan = stream.Plan(r);
     if (fit)
         *fit = plan;
-    std::string line;
-    Fill(line, TLineStream::Room(plan), [&](char* p) { stream.Whole(r, plan, p); });
-    line.resize(plan.Bytes); // cuts the slack; shrinking keeps the one allocation
-    return line;
+    return stream.WholeLine(r, plan);
+}
+
+TLineComposer::TLineComposer(std::uint32_t seed) : Stream(std::make_unique<TLineStream>()) {
+    Stream->Seed(seed);
+}
+
+TLineComposer::~TLineComposer() = default;
+
+void TLineComposer::Begin(const TLineRequest& frame, TLineSink& sink) {
+    Sink = &sink;
+    Frame = &frame;
+    Keeps = !TLineStream::Streams(frame);
+    if (!Keeps) {
+        Sink->Commit(Stream->Begin(frame, Sink->Room(TLineStream::BeginRoom(frame))));
+        return;
+    }
+    if (KeptFrame != &frame) { // a run's messages share one frame: copied once
+        Kept = frame;
+        KeptFrame = &frame;
+    }
+    Kept.Message.clear();
+    Most = MostBytes(frame.Limit);
+    Overflowed = false;
+}
+
+void TLineComposer::WriteNow(std::string_view piece) {
+    while (!piece.empty()) {
+        const std::string_view part = piece.substr(0, kPieceSize);
+        Sink->Commit(Stream->Write(part, Sink->Room(Stream->WriteRoom(part.size()))));
+        piece.remove_prefix(part.size());
+    }
+}
+
+void TLineComposer::Write(std::string_view piece) {
+    if (!Keeps)
+        return WriteNow(piece);
+    if (Overflowed)
+        return;
+    if (piece.size() > Most - Kept.Message.size()) {
+        Overflowed = true;
+        Kept.Message = std::string(); // let go at once: it cannot fit
+        return;
+    }
+    Kept.Message.append(piece);
+}
+
+// The message's last piece and the line's end; all but the last piece's worth as it goes.
+void TLineComposer::EndNow(std::string_view rest) {
+    if (rest.size() > kPieceSize) {
+        WriteNow(rest.substr(0, rest.size() - kPieceSize));
+        rest.remove_prefix(rest.size() - kPieceSize);
+    }
+    Sink->Commit(Stream->End(rest, Sink->Room(Stream->EndRoom(rest.size()))));
+}
+
+void TLineComposer::End(std::string_view rest) {
+    if (!Keeps)
+        return EndNow(rest);
+    Write(rest);
+    EndKept();
+}
+
+void TLineComposer::EndKept() {
+    if (Overflowed)
+        throw TLineTooLong(Frame->Limit, 0);
+    if (TLineStream::InOneWalk(Kept)) {
+        Sink->Commit(Stream->OneWalk(Kept, Sink->Room(TLineStream::OneWalkRoom(Kept))));
+        return;
+    }
+    // A short line (a chat's, within its limit) is written whole, its characters walked again
+    // by the list the count made; a long one as it goes, in cache-sized pieces, rather than
+    // laid out first.
+    TLineStream::TPlan plan = Stream->Plan(Kept);
+    if (TLineStream::Room(plan) <= kWholeMost) {
+        Sink->Commit(Stream->Whole(Kept, plan, Sink->Room(TLineStream::Room(plan))));
+        return;
+    }
+    std::vector<TCharacters::TOther>().swap(plan.Others);
+    Sink->Commit(Stream->Begin(Kept, plan, Sink->Room(TLineStream::BeginRoom(Kept))));
+    EndNow(Kept.Message);
 }

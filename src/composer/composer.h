@@ -4,10 +4,11 @@
 // How data flows through the program:
 //   window (src/window) or command line (src/cli)
 //     -> TLineRequest {size, tags, message, scheme, own colours, the chat's limit}
-//     -> ComposeLine (here; no Qt, no I/O), or TLineStream for a message arriving in pieces
-//          (the command line); both write through TLineStream (composer.cpp), which takes
-//          each element's colour from the scheme's colour source (coloursources.h) and
-//          finds where each character ends with characters.h
+//     -> ComposeLine for a whole message (the window), or TLineComposer for messages
+//          arriving in pieces (the command line); here, no Qt, no I/O. Both choose their way
+//          in detail/linestream.h, which takes each element's colour from the scheme's colour
+//          source (detail/coloursources.h) and finds where each character ends
+//          (detail/characters.h)
 //     -> the finished line: into the memo and onto the clipboard, or to stdout.
 //
 // Text is UTF-8 in std::string. A "character" is one extended grapheme cluster, so a
@@ -15,13 +16,12 @@
 // A byte that is not valid UTF-8 is a character of its own and is copied unchanged.
 #pragma once
 
-#include "characters.h"
-#include "coloursources.h"
-#include "elementwords.h"
+#include "colours.h"
 #include "schemes.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -49,7 +49,7 @@ struct TLineRequest {
     std::string CloseTags = "</b>";
     std::string Message = {};
     TLineScheme Scheme = lsGold;
-    std::vector<TRgb> Stops = {}; // lsOwn: TOwnColours::kMinStops to kMaxStops colours
+    std::vector<TRgb> Stops = {}; // lsOwn: kMinStops to kMaxStops colours
     TChatLimit Limit = {};
 };
 
@@ -65,7 +65,9 @@ class TLineTooLong : public std::length_error {
   public:
     TLineTooLong(TChatLimit limit, std::size_t needed);
     TChatLimit Limit = {};
-    std::size_t Needed; // the least the line would need, in the limit's unit
+    // The least the line would need, in the limit's unit; 0 when the message alone is longer
+    // than any line within the limit could be, and was not kept to be counted.
+    std::size_t Needed;
 };
 
 // Where lsRandom takes its seed from; replaceable so tests can watch the reseeding.
@@ -87,78 +89,53 @@ std::string ComposeLine(const TLineRequest& request, TSeedClock clock = UtcMilli
 std::string ComposeLineSeeded(const TLineRequest& request, std::uint32_t seed,
                               TLineFit* fit = nullptr);
 
-// Writes lines into the caller's memory, one after another.
-//
-// A message arriving in pieces cut anywhere (even inside a character): Begin with the
-// request's frame, Write every piece, End. The bytes are exactly ComposeLineSeeded's, however
-// the message is cut; a character whose end is not yet certain is held back (at most
-// TCharacters::kLongestCharacter bytes and the start of a UTF-8 sequence). Own colours and
-// a limit need the whole message first: for them, Plan and then Whole.
-// Before each call the caller makes room at `out` for as many bytes as the matching *Room
-// says; each call returns the end of what it wrote.
-//
-// lsRandom draws from one stream that only Seed restarts, so the lines after one Seed
-// continue it: the first is ComposeLineSeeded(request, seed), the next ones differ.
-class TLineStream {
+// Where TLineComposer writes: it asks for room, writes there and says how far it wrote, so a
+// line of any length goes out in pieces through the caller's buffer.
+class TLineSink {
   public:
-    void Seed(std::uint32_t seed) { Random = TRandomColours(seed); }
+    // Room for at least `bytes` bytes, good until the next call.
+    virtual char* Room(std::size_t bytes) = 0;
+    virtual void Commit(char* end) = 0;
 
-    // Whether the message can arrive in pieces: not for own colours or with a limit.
-    static bool Streams(const TLineRequest& frame);
+  protected:
+    ~TLineSink() = default;
+};
 
-    // `frame` gives everything but the message; it must stay alive until End.
-    static std::size_t BeginRoom(const TLineRequest& frame);
-    char* Begin(const TLineRequest& frame, char* out);
-    std::size_t WriteRoom(std::size_t pieceSize) const;
-    char* Write(std::string_view piece, char* out);
-    std::size_t EndRoom(std::size_t restSize = 0) const;
-    char* End(char* out);
-    // Write(rest) and End in one: the message's last character needs no holding back.
-    char* End(std::string_view rest, char* out);
+class TLineStream;
 
-    // A whole message: what its line takes (throws TLineTooLong when nothing fits) ...
-    struct TPlan : TLineFit {
-        std::size_t Bytes = 0; // the line's exact size
-        std::size_t Escapes = 0; // what the runs' entities add, when characters share colours
-        std::vector<TCharacters::TOther> Others; // the characters that are not one sequence
-    };
-    TPlan Plan(const TLineRequest& request);
-    // ... and the line itself, into Room(plan) bytes.
-    static std::size_t Room(const TPlan& plan);
-    char* Whole(const TLineRequest& request, const TPlan& plan, char* out);
-    // ... or, for own colours without a limit, streamed once Plan has counted the characters:
-    // Begin with the plan, then Write and End as for any streamed line, so a long line is
-    // written as it goes rather than whole. The same bytes as Whole.
-    static bool StreamsWithPlan(const TLineRequest& frame);
-    char* Begin(const TLineRequest& frame, const TPlan& plan, char* out);
+// Lines one after another, for messages that arrive in pieces cut anywhere (even inside a
+// character): Begin, Write the pieces, End. The bytes are ComposeLineSeeded's. It chooses its
+// own way: a line that needs only its frame is written as the pieces come; own colours and a
+// limit need the characters counted first, so the message is kept until End (with a limit,
+// no more of it than could fit) and its line then written in pieces. Memory stays within
+// about twice the longest message kept, whatever its text.
+//
+// The random colours draw from one stream, seeded once: the first line is
+// ComposeLineSeeded(request, seed), the next ones go on where it stopped.
+class TLineComposer {
+  public:
+    explicit TLineComposer(std::uint32_t seed);
+    ~TLineComposer();
+    TLineComposer(const TLineComposer&) = delete;
+    TLineComposer& operator=(const TLineComposer&) = delete;
 
-    // Own colours without a limit in one walk, for a message of at most kOneWalkMost bytes:
-    // the elements are written as the characters are found and coloured once their number
-    // is known. The same bytes as Plan and Whole, into OneWalkRoom(request) bytes.
-    static constexpr std::size_t kOneWalkMost = 1 << 20;
-    static bool InOneWalk(const TLineRequest& request);
-    static std::size_t OneWalkRoom(const TLineRequest& request);
-    char* OneWalk(const TLineRequest& request, char* out);
+    // `frame` gives everything but the message; it and `sink` must stay alive until End.
+    void Begin(const TLineRequest& frame, TLineSink& sink);
+    void Write(std::string_view piece);
+    // The rest of the message, and the line's end. When the limit is too short for the
+    // message, nothing of its line has been written and TLineTooLong is thrown.
+    void End(std::string_view rest = {});
 
   private:
-    // Writes the characters of `text` that are certain; `taken` says how far that reached.
-    char* Put(std::string_view text, bool last, char* out, std::size_t& taken);
-    template <class Source, bool ByLeadBytes>
-    char* PutAs(Source& source, std::string_view text, bool last, char* out,
-                std::size_t& taken);
-    template <class Source>
-    char* PutRuns(Source& source, std::string_view text, const TPlan& plan, char* out);
-    char* PutFrameStart(const TLineRequest& frame, char* out);
-
+    void WriteNow(std::string_view piece);
+    void EndNow(std::string_view rest);
+    void EndKept();
+    std::unique_ptr<TLineStream> Stream;
+    TLineSink* Sink = nullptr;
     const TLineRequest* Frame = nullptr;
-    TSchemeKind Kind = TSchemeKind::Wave;
-    TWaveWords Wave;
-    TRandomColours Random;
-    TOwnColours Own;
-    TOwnGradients Gradients;
-    std::vector<std::uint32_t> ColourAt; // OneWalk: where each element's colour goes
-    // When set, the characters are known: one UTF-8 sequence each, but for these.
-    const std::vector<TCharacters::TOther>* Known = nullptr;
-    std::string Held; // the end of what came so far, not yet certain to be whole characters
-    TCharacters Characters;
+    bool Keeps = false;                      // the message is kept until End
+    std::size_t Most = 0;                    // of a kept message's bytes; beyond, it cannot fit
+    bool Overflowed = false;                 // it went past Most, and was let go
+    TLineRequest Kept;                       // the frame with the message kept so far
+    const TLineRequest* KeptFrame = nullptr; // what Kept was copied from
 };

@@ -38,8 +38,8 @@ TChatSettings TChatSettings::Load() {
         for (const QString& text : texts)
             if (const auto colour = ParseRgb(text.trimmed().toStdString()))
                 stops.push_back(*colour);
-        if (stops.size() == static_cast<std::size_t>(texts.size()) &&
-            stops.size() >= TOwnColours::kMinStops && stops.size() <= TOwnColours::kMaxStops)
+        if (stops.size() == static_cast<std::size_t>(texts.size()) && stops.size() >= kMinStops &&
+            stops.size() <= kMaxStops)
             settings.Stops = std::move(stops);
         else
             Warn(QStringLiteral("Stops=%1 is not 2 to 16 colours #RRGGBB; ignored")

@@ -51,13 +51,13 @@ void TGradientStrip::SetStops(const std::vector<TRgb>& stops) {
 
 void TGradientStrip::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    if (Stops.size() < TOwnColours::kMinStops)
+    if (Stops.size() < kMinStops)
         return;
     // The composer's own colours, a column each: the strip shows what the line will hold.
     const int width = std::max(2, this->width());
-    const TOwnColours colours(Stops, static_cast<std::size_t>(width));
+    const std::vector<TRgb> colours = OwnGradient(Stops, static_cast<std::size_t>(width));
     for (int x = 0; x < width; ++x) {
-        painter.setPen(ToQColor(colours.At(static_cast<std::size_t>(x))));
+        painter.setPen(ToQColor(colours[static_cast<std::size_t>(x)]));
         painter.drawLine(x, 0, x, height() - 1);
     }
 }
@@ -155,8 +155,7 @@ TOwnColoursDialog::TOwnColoursDialog(const TChatSettings& settings, QWidget* par
         PresetBox->setCurrentIndex(0);
     });
 
-    SetStops(settings.Stops.size() >= TOwnColours::kMinStops ? settings.Stops
-                                                               : Presets().front().Stops);
+    SetStops(settings.Stops.size() >= kMinStops ? settings.Stops : Presets().front().Stops);
     LimitBox->setValue(static_cast<int>(std::min<std::size_t>(settings.Limit.Max, 10'000'000)));
     UnitBox->setCurrentIndex(settings.Limit.Unit == TCountUnit::Bytes ? 1 : 0);
 }
@@ -187,8 +186,8 @@ void TOwnColoursDialog::Changed() {
     const int count = StopList->count();
     if (row >= 0 && !StopText->hasFocus())
         StopText->setText(StopList->item(row)->text());
-    AddButton->setEnabled(count < static_cast<int>(TOwnColours::kMaxStops));
-    RemoveButton->setEnabled(row >= 0 && count > static_cast<int>(TOwnColours::kMinStops));
+    AddButton->setEnabled(count < static_cast<int>(kMaxStops));
+    RemoveButton->setEnabled(row >= 0 && count > static_cast<int>(kMinStops));
     UpButton->setEnabled(row > 0);
     DownButton->setEnabled(row >= 0 && row + 1 < count);
     Strip->SetStops(Stops());

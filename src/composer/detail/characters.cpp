@@ -314,7 +314,9 @@ void TCharacters::WalkSlowly(const Byte* text, std::size_t at, std::size_t size,
         cut(previous);
 }
 
-std::size_t TCharacters::Count(std::string_view text, std::vector<TOther>* others) {
+std::size_t TCharacters::Count(std::string_view text, std::vector<TOther>* others, bool* listed) {
+    if (listed)
+        *listed = others != nullptr;
     // Plain ASCII, the usual chat message, needs no segmentation: only CR LF joins.
     unsigned high = 0;
     std::size_t crlf = 0;
@@ -329,10 +331,21 @@ std::size_t TCharacters::Count(std::string_view text, std::vector<TOther>* other
 
     std::size_t count = 0;
     const auto begin = reinterpret_cast<const Byte*>(text.data());
+    // The list takes no more memory than the text: past that (text of mostly invalid bytes,
+    // say), it is given up and the text walked with the rules again.
+    const std::size_t most = text.size() / sizeof(TOther);
     Walk(text, true, [&](const Byte* first, std::size_t length) {
         ++count;
-        if (others && length != SequenceLength(*first))
-            others->push_back({static_cast<std::size_t>(first - begin), length});
+        if (others && length != SequenceLength(*first)) [[unlikely]] {
+            if (others->size() < most) {
+                others->push_back({static_cast<std::size_t>(first - begin), length});
+            } else {
+                std::vector<TOther>().swap(*others);
+                others = nullptr;
+                if (listed)
+                    *listed = false;
+            }
+        }
     });
     return count;
 }

@@ -3,6 +3,7 @@
 // copies the source into a local before its loop, so the state stays in registers.
 #pragma once
 
+#include "colours.h"
 #include "schemes.h"
 
 #include <array>
@@ -12,16 +13,6 @@
 #include <string>
 #include <string_view>
 #include <vector>
-
-struct TRgb {
-    std::uint8_t Red = 0, Green = 0, Blue = 0;
-    friend bool operator==(const TRgb&, const TRgb&) = default;
-};
-
-// "#RRGGBB" or "#RGB", any case; none for anything else.
-std::optional<TRgb> ParseRgb(std::string_view text);
-// "#RRGGBB" in upper case.
-std::string FormatRgb(TRgb colour);
 
 // Constant parameters of one brightness wave.
 struct TColourWave {
@@ -116,7 +107,7 @@ class TRandomColours {
 // element i of n stands at i/(n-1) along it, the first and last on the end stops exactly.
 class TOwnColours {
   public:
-    static constexpr std::size_t kMinStops = 2, kMaxStops = 16;
+    static constexpr std::size_t kMinStops = ::kMinStops, kMaxStops = ::kMaxStops;
     TOwnColours() = default;
     // `stops` must hold kMinStops to kMaxStops colours.
     TOwnColours(const std::vector<TRgb>& stops, std::size_t elements);

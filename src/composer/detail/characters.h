@@ -43,8 +43,10 @@ class TCharacters {
         std::size_t Length;
     };
     // Counts the characters; with `others`, lists those that are not one sequence, so the
-    // text can be walked again by lead bytes without the rules.
-    std::size_t Count(std::string_view text, std::vector<TOther>* others = nullptr);
+    // text can be walked again by lead bytes without the rules, unless the list would take
+    // more memory than the text: `listed` says whether they are all there.
+    std::size_t Count(std::string_view text, std::vector<TOther>* others = nullptr,
+                      bool* listed = nullptr);
 
     // Bytes of the UTF-8 sequence that this lead byte announces (1 for anything else).
     static std::size_t SequenceLength(unsigned char lead) {
