@@ -194,82 +194,85 @@ std::string OptionProblem(std::string_view arg, int letter) {
     return "option '--" + matches + "' takes no value";
 }
 
-TParsedArgs Parse(int argc, char** argv) {
-    TOptions options;
-    std::optional<TLineScheme> scheme;
-    const char* colors = nullptr;
-    optind = 0; // GNU getopt starts afresh, so the parser can run more than once
-    opterr = 0; // we word our own one-line errors
-    for (;;) {
-        const int c = getopt_long(argc, argv, ":s:zh", kLongOptions, nullptr);
-        if (c == -1)
-            break;
-        switch (c) {
-        case 's':
-            scheme = FindScheme(optarg);
-            if (!scheme)
-                throw TMisuse{"unknown scheme " + Quoted(optarg) + ": use " + SchemeNames()};
-            break;
-        case kOptColors:
-            colors = optarg;
-            options.Request.Stops = ParseStops(optarg);
-            break;
-        case kOptSize:
-            options.Request.SizeText = FrameText("--size", optarg);
-            break;
-        case kOptOpen:
-            options.Request.OpenTags = FrameText("--open", optarg);
-            break;
-        case kOptClose:
-            options.Request.CloseTags = FrameText("--close", optarg);
-            break;
-        case kOptLimit: {
-            std::uint64_t limit = 0;
-            const TNumber number = ParseNumber(optarg, TChatLimit::kMost, limit);
-            if (number == TNumber::NotANumber)
-                throw TMisuse{"limit " + Quoted(optarg) + " is not a whole number"};
-            if (number == TNumber::TooLarge)
-                throw TMisuse{"limit " + Quoted(optarg) + " is past the largest, " +
-                              std::to_string(TChatLimit::kMost)};
-            options.Request.Limit.Max = static_cast<std::size_t>(limit);
-            break;
-        }
-        case kOptCount:
-            if (std::string_view(optarg) == "utf16")
-                options.Request.Limit.Unit = TCountUnit::Utf16;
-            else if (std::string_view(optarg) == "bytes")
-                options.Request.Limit.Unit = TCountUnit::Bytes;
-            else
-                throw TMisuse{"count " + Quoted(optarg) + " is not utf16 or bytes"};
-            break;
-        case kOptSeed: {
-            std::uint64_t seed = 0;
-            if (ParseNumber(optarg, 0xFFFFFFFFu, seed) != TNumber::Ok)
-                throw TMisuse{"seed " + Quoted(optarg) +
-                              " is not a whole number from 0 to 4294967295"};
-            options.Seed = static_cast<std::uint32_t>(seed);
-            break;
-        }
-        case 'z':
-            options.Delimiter = '\0';
-            break;
-        case 'h':
-            return {.Out = kUsage};
-        case kOptVersion:
-            return {.Out = std::string(kProgram) + " " + PESTROSLOV_VERSION + "\n"};
-        case ':':
-            throw TMisuse{"option " + Quoted(OptionAsTyped(argv[optind - 1], optopt)) +
-                          " needs a value"};
-        default:
-            throw TMisuse{OptionProblem(argv[optind - 1], optopt)};
-        }
+std::size_t ParseLimit(const char* text) {
+    std::uint64_t limit = 0;
+    const TNumber number = ParseNumber(text, TChatLimit::kMost, limit);
+    if (number == TNumber::NotANumber)
+        throw TMisuse{"limit " + Quoted(text) + " is not a whole number"};
+    if (number == TNumber::TooLarge)
+        throw TMisuse{"limit " + Quoted(text) + " is past the largest, " +
+                      std::to_string(TChatLimit::kMost)};
+    return static_cast<std::size_t>(limit);
+}
+
+TCountUnit ParseCount(std::string_view text) {
+    if (text == "utf16")
+        return TCountUnit::Utf16;
+    if (text == "bytes")
+        return TCountUnit::Bytes;
+    throw TMisuse{"count " + Quoted(text) + " is not utf16 or bytes"};
+}
+
+std::uint32_t ParseSeed(const char* text) {
+    std::uint64_t seed = 0;
+    if (ParseNumber(text, 0xFFFFFFFFu, seed) != TNumber::Ok)
+        throw TMisuse{"seed " + Quoted(text) + " is not a whole number from 0 to 4294967295"};
+    return static_cast<std::uint32_t>(seed);
+}
+
+// What the options say so far; a scheme and own colours are settled together at the end.
+struct TGiven {
+    TOptions Options;
+    std::optional<TLineScheme> Scheme;
+    bool Colors = false;
+};
+
+// Takes one option that has a value, or a flag.
+void Take(int option, const char* value, TGiven& given) {
+    TLineRequest& request = given.Options.Request;
+    switch (option) {
+    case 's':
+        given.Scheme = FindScheme(value);
+        if (!given.Scheme)
+            throw TMisuse{"unknown scheme " + Quoted(value) + ": use " + SchemeNames()};
+        break;
+    case kOptColors:
+        given.Colors = true;
+        request.Stops = ParseStops(value);
+        break;
+    case kOptSize:
+        request.SizeText = FrameText("--size", value);
+        break;
+    case kOptOpen:
+        request.OpenTags = FrameText("--open", value);
+        break;
+    case kOptClose:
+        request.CloseTags = FrameText("--close", value);
+        break;
+    case kOptLimit:
+        request.Limit.Max = ParseLimit(value);
+        break;
+    case kOptCount:
+        request.Limit.Unit = ParseCount(value);
+        break;
+    case kOptSeed:
+        given.Options.Seed = ParseSeed(value);
+        break;
+    case 'z':
+        given.Options.Delimiter = '\0';
+        break;
     }
-    if (colors && scheme && *scheme != lsOwn)
+}
+
+// The scheme, the words and a warning for a seed that changes nothing.
+TParsedArgs Settle(TGiven given, int argc, char** argv) {
+    TOptions& options = given.Options;
+    if (given.Colors && given.Scheme && *given.Scheme != lsOwn)
         throw TMisuse{"--colors gives own colours, not the " +
-                      std::string(SchemeInfo(*scheme).Name) + " scheme"};
-    if (scheme == lsOwn && !colors)
+                      std::string(SchemeInfo(*given.Scheme).Name) + " scheme"};
+    if (given.Scheme == lsOwn && !given.Colors)
         throw TMisuse{"scheme 'own' needs its colours: --colors LIST"};
-    options.Request.Scheme = colors ? lsOwn : scheme.value_or(lsGold);
+    options.Request.Scheme = given.Colors ? lsOwn : given.Scheme.value_or(lsGold);
     for (int i = optind; i < argc; ++i)
         options.Words.push_back(OneLine(argv[i]));
 
@@ -280,6 +283,28 @@ TParsedArgs Parse(int argc, char** argv) {
                      std::string(info.Name) + " scheme draws no colours\n";
     parsed.Options = std::move(options);
     return parsed;
+}
+
+TParsedArgs Parse(int argc, char** argv) {
+    TGiven given;
+    optind = 0; // GNU getopt starts afresh, so the parser can run more than once
+    opterr = 0; // we word our own one-line errors
+    for (int c; (c = getopt_long(argc, argv, ":s:zh", kLongOptions, nullptr)) != -1;) {
+        switch (c) {
+        case 'h':
+            return {.Out = kUsage};
+        case kOptVersion:
+            return {.Out = std::string(kProgram) + " " + PESTROSLOV_VERSION + "\n"};
+        case ':':
+            throw TMisuse{"option " + Quoted(OptionAsTyped(argv[optind - 1], optopt)) +
+                          " needs a value"};
+        case '?':
+            throw TMisuse{OptionProblem(argv[optind - 1], optopt)};
+        default:
+            Take(c, optarg, given);
+        }
+    }
+    return Settle(std::move(given), argc, argv);
 }
 
 } // namespace

@@ -230,16 +230,15 @@ int TCharacters::Sequence(const Byte* s, const Byte* end) {
     return length;
 }
 
-void TCharacters::WalkSlowly(const Byte* text, std::size_t at, std::size_t size, bool last) {
-    Ends.clear();
-    // The run of whole, valid code points from `at`, and whether a character surely ends
-    // with it: so it does before an invalid byte and at the end of the last piece.
-    if (!Rules)
-        Rules = std::make_unique<TRules>();
+// The run of whole, valid code points from `at`, into the rules' text as UTF-16 with each
+// unit's offset; returns where it ends, and says whether a character surely ends with it: so
+// it does before an invalid byte and at the end of the last piece.
+std::size_t TCharacters::GatherRun(const Byte* text, std::size_t at, std::size_t size, bool last,
+                                   std::int32_t& units, bool& endCertain) {
     TRules& rules = *Rules;
     std::size_t run = at;
-    std::int32_t units = 0;
-    bool endCertain = false;
+    units = 0;
+    endCertain = false;
     char32_t prior = 0; // the code point before the last
     for (;;) {
         if (run == size) {
@@ -284,6 +283,17 @@ void TCharacters::WalkSlowly(const Byte* text, std::size_t at, std::size_t size,
         prior = cp;
     }
     rules.Offsets[units] = static_cast<std::uint32_t>(run - at);
+    return run;
+}
+
+void TCharacters::WalkSlowly(const Byte* text, std::size_t at, std::size_t size, bool last) {
+    Ends.clear();
+    if (!Rules)
+        Rules = std::make_unique<TRules>();
+    TRules& rules = *Rules;
+    std::int32_t units;
+    bool endCertain;
+    const std::size_t run = GatherRun(text, at, size, last, units, endCertain);
 
     UErrorCode status = U_ZERO_ERROR;
     utext_openUChars(&rules.Text, rules.Units, units, &status);

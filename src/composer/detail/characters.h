@@ -104,6 +104,8 @@ class TCharacters {
     // The full rules from `at`, a character's start: fills Ends with the ends of the
     // characters that are certain (none when more text is needed).
     void WalkSlowly(const Byte* text, std::size_t at, std::size_t size, bool last);
+    std::size_t GatherRun(const Byte* text, std::size_t at, std::size_t size, bool last,
+                          std::int32_t& units, bool& endCertain);
 
     struct TRules;
     std::unique_ptr<TRules> Rules; // ICU's iterator, made when first needed
