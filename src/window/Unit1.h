@@ -58,6 +58,7 @@ class TForm1 : public QWidget {
     void OwnChosen();
 
     std::unique_ptr<Ui::TForm1> ui;
+    QSize DesignSize; // the form's own size; smaller only on a screen that cannot hold it
     TPreview* PreviewWindow = nullptr;
     THintTracker* Hints = nullptr;
     bool Shown = false;
