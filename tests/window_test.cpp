@@ -4,9 +4,11 @@
 #include "application.h"
 #include "composer.h"
 #include "edit.h"
+#include "emojifont.h"
 #include "endsignals.h"
 #include "owncoloursdialog.h"
 #include "preview.h"
+#include "previewhtml.h"
 #include "quietfonts.h"
 #include "screenfit.h"
 #include "screenplace.h"
@@ -19,10 +21,13 @@
 #include <QColorDialog>
 #include <QDir>
 #include <QEventLoop>
+#include <QFontDatabase>
+#include <QGlyphRun>
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QProcess>
+#include <QRawFont>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QScrollArea>
@@ -1191,6 +1196,75 @@ class TWindowTest : public QObject {
         QVERIFY2(run.exitStatus() == QProcess::NormalExit && run.exitCode() == 0,
                  qPrintable(output));
         QVERIFY2(output.contains("figures:"), qPrintable(output));
+    }
+
+    // The stretches of text set in the colour emoji font: each emoji sequence whole (a
+    // keycap with its digit), neighbours joined; symbols a text font draws stay in it.
+    // clang-format off
+    void emojiRuns_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("runs");
+        QTest::newRow("plain text")              << "Привет, chat! <b>"          << QStringList();
+        QTest::newRow("sequence between letters") << "a🤷🏻‍♀️b"                   << QStringList{"🤷🏻‍♀️"};
+        QTest::newRow("between Cyrillic")        << "Привет🏳️‍🌈мир"             << QStringList{"🏳️‍🌈"};
+        QTest::newRow("keycap takes its digit")  << "x1️⃣2"                      << QStringList{"1️⃣"};
+        QTest::newRow("keycap first")            << "#️⃣!"                       << QStringList{"#️⃣"};
+        QTest::newRow("two flags side by side")  << "🇺🇦🇵🇱."                    << QStringList{"🇺🇦🇵🇱"};
+        QTest::newRow("in a made line")          << "<font color=\"#505000\">👍🏽</font><font color=\"#646400\">é</font>" << QStringList{"👍🏽"};
+        QTest::newRow("text symbols stay text")  << "™ ↔ ❤ →"                     << QStringList();
+        QTest::newRow("heart asked as emoji")    << "❤ ❤️"                        << QStringList{"❤️"};
+        QTest::newRow("after a line break")      << "\r\n🙂"                     << QStringList{"🙂"};
+    }
+    // clang-format on
+    void emojiRuns() {
+        QFETCH(QString, text);
+        QFETCH(QStringList, runs);
+        QVERIFY2(QFontDatabase::families().contains(PreviewHtml::kEmojiFamily),
+                 "the colour emoji font is missing: run scripts/setup.sh");
+        QStringList got;
+        for (const QTextLayout::FormatRange& run : EmojiFont::Runs(text)) {
+            got << text.mid(run.start, run.length);
+            QCOMPARE(run.format.fontFamilies().toStringList(),
+                     QStringList{PreviewHtml::kEmojiFamily});
+            QCOMPARE(run.format.fontStyleStrategy(), QFont::NoFontMerging);
+        }
+        QCOMPARE(got, runs);
+    }
+
+    // The memo draws each emoji sequence of a made line as one glyph of the colour emoji
+    // font, as the preview does, and the letters around it in the form's font.
+    void memoDrawsAnEmojiSequenceAsOneGlyph_data() {
+        QTest::addColumn<QString>("sequence");
+        QTest::newRow("shrug, skin tone, female sign") << "🤷🏻‍♀️";
+        QTest::newRow("rainbow flag") << "🏳️‍🌈";
+        QTest::newRow("kiss, four people") << "👩‍❤️‍💋‍👨";
+        QTest::newRow("keycap") << "1️⃣";
+    }
+    void memoDrawsAnEmojiSequenceAsOneGlyph() {
+        QFETCH(QString, sequence);
+        QVERIFY2(QFontDatabase::families().contains(PreviewHtml::kEmojiFamily),
+                 "the colour emoji font is missing: run scripts/setup.sh");
+        C->Edit3->setText("a" + sequence + "b");
+        C->Button1->click();
+        const QTextDocument* document = C->Memo1->document();
+        const QTextBlock block = document->firstBlock();
+        const int at = block.text().indexOf(sequence);
+        QVERIFY(at > 0);
+        document->documentLayout()->blockBoundingRect(block);
+        const QList<QGlyphRun> runs = block.layout()->glyphRuns(at, int(sequence.size()));
+        QCOMPARE(runs.size(), 1);
+        QCOMPARE(runs[0].glyphIndexes().size(), 1);
+        QCOMPARE(runs[0].rawFont().familyName(), PreviewHtml::kEmojiFamily);
+        const QList<QGlyphRun> letter = block.layout()->glyphRuns(block.text().indexOf("a<"), 1);
+        QCOMPARE(letter.size(), 1);
+        QVERIFY(letter[0].rawFont().familyName() != PreviewHtml::kEmojiFamily);
+        // Typed into the memo by hand, too.
+        C->Memo1->setPlainText("x " + sequence);
+        const QTextBlock typed = document->firstBlock();
+        document->documentLayout()->blockBoundingRect(typed);
+        const QList<QGlyphRun> typedRuns = typed.layout()->glyphRuns(2, int(sequence.size()));
+        QCOMPARE(typedRuns.size(), 1);
+        QCOMPARE(typedRuns[0].glyphIndexes().size(), 1);
     }
 
     // Qt's own texts are Russian whatever the locale: the fields' context menus, the
