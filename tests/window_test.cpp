@@ -1267,6 +1267,53 @@ class TWindowTest : public QObject {
         QCOMPARE(typedRuns[0].glyphIndexes().size(), 1);
     }
 
+    // A long Make shows the busy cursor while it works, and puts the cursor back after,
+    // also when it fails and shows an error box; a short one leaves the cursor alone.
+    void makeShowsTheBusyCursor_data() {
+        QTest::addColumn<int>("length");
+        QTest::addColumn<bool>("fails");
+        QTest::addColumn<bool>("busy");
+        QTest::newRow("short") << 1000 << false << false;
+        QTest::newRow("just short of busy") << int(TForm1::kBusyMessage) - 1 << false << false;
+        QTest::newRow("long") << 200000 << false << true;
+        QTest::newRow("long, failing") << 200000 << true << true;
+    }
+    void makeShowsTheBusyCursor() {
+        QFETCH(int, length);
+        QFETCH(bool, fails);
+        QFETCH(bool, busy);
+        C->Edit3->setText(QString("abcd").repeated(length / 4) + QString("x").repeated(length % 4));
+        int pieces = 0, busyPieces = 0;
+        C->Memo1->AfterPiece = [&] {
+            ++pieces;
+            const QCursor* cursor = QApplication::overrideCursor();
+            busyPieces += cursor && cursor->shape() == Qt::WaitCursor;
+            if (fails)
+                throw std::runtime_error("Failed halfway");
+        };
+        QString shown;
+        bool busyUnderTheBox = true;
+        QTimer::singleShot(50, [&] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                shown = box->text();
+                busyUnderTheBox = QApplication::overrideCursor() != nullptr;
+                box->button(QMessageBox::Ok)->click();
+            }
+        });
+        QTest::mouseClick(C->Button1, Qt::LeftButton);
+        C->Memo1->AfterPiece = nullptr;
+        QVERIFY(pieces > 0);
+        QCOMPARE(busyPieces, busy ? pieces : 0);
+        QVERIFY(!QApplication::overrideCursor());
+        if (fails) {
+            QCOMPARE(shown, QString("Failed halfway."));
+            QVERIFY(!busyUnderTheBox);
+            QCOMPARE(C->Memo1->Text(), QString());
+        } else {
+            QVERIFY(!C->Memo1->Text().isEmpty());
+        }
+    }
+
     // Qt's own texts are Russian whatever the locale: the fields' context menus, the
     // colour dialog, and the text of an error box.
     void qtSpeaksRussian() {

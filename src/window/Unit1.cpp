@@ -1,5 +1,6 @@
 #include "Unit1.h"
 
+#include "busycursor.h"
 #include "composer.h"
 #include "owncoloursdialog.h"
 #include "preview.h"
@@ -110,6 +111,7 @@ void TForm1::Button1Click() {
                                .Limit = Settings.Limit};
     if (request.Scheme == lsOwn && request.Stops.empty() && !EditOwnColours())
         return;
+    const TBusyCursor busy(ui->Edit3->text().size() >= kBusyMessage);
     // A line that cannot fit the chat's limit is not made: the memo, the clipboard and the
     // message stay as they are, and the error box says what the line would need.
     TLineFit fit;
