@@ -83,6 +83,13 @@ class TWindowTest : public QObject {
     static QString WithoutColours(QString line) {
         return line.replace(QRegularExpression("#[0-9A-F]{6}"), "#XXXXXX");
     }
+    // Paints every shown window and hands the pixels to the X server, which serves a later
+    // request (a screenshot) only after them.
+    static void PaintNow() {
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (window->isVisible())
+                window->repaint();
+    }
     static QRect GlobalRect(const QWidget* w) { return {w->mapToGlobal(QPoint(0, 0)), w->size()}; }
     // Every control of `window` can be seen: the window lies wholly in the screen's free
     // area, and each of its widgets lies inside it or, where the window scrolls, the scroll
@@ -1109,7 +1116,7 @@ class TWindowTest : public QObject {
                                         .filePath(QString("screen-fit-%1dpi-").arg(dpi))
                                   : QString();
         if (!shots.isEmpty()) {
-            QTest::qWait(300); // the X server paints what was exposed
+            PaintNow();
             QVERIFY(Form->screen()->grabWindow(0).save(shots + "1-window.png"));
         }
 
@@ -1135,7 +1142,7 @@ class TWindowTest : public QObject {
             QVERIFY2(!placed.intersects(field), qPrintable(QDebug::toString(placed)));
 
         if (!shots.isEmpty()) {
-            QTest::qWait(300); // the X server paints what was exposed
+            PaintNow();
             QVERIFY(Form->screen()->grabWindow(0).save(shots + "2-window-and-preview.png"));
         }
 
@@ -1145,7 +1152,7 @@ class TWindowTest : public QObject {
         why = Unreachable(&dialog);
         QVERIFY2(why.isEmpty(), qPrintable(why));
         if (!shots.isEmpty()) {
-            QTest::qWait(300);
+            PaintNow();
             QVERIFY(Form->screen()->grabWindow(0).save(shots + "3-own-colours.png"));
         }
         qInfo().noquote() << QString("figures: %1 dpi, free area %2 (logical), window %3%4, "
