@@ -996,7 +996,7 @@ class TWindowTest : public QObject {
         QFETCH(QMargins, frame);
         QFETCH(QPoint, place);
         const QSize size(460, 240);
-        const QRect got = ScreenPlace::Beside({size, size, frame, 8}, owner, QRect(), area);
+        const QRect got = ScreenPlace::Beside({size, size, {}, frame, 8}, owner, QRect(), area);
         QCOMPARE(got.topLeft(), place);
         QCOMPARE(got.size(), size.grownBy(frame));
         QVERIFY(area.contains(got));
@@ -1046,37 +1046,45 @@ class TWindowTest : public QObject {
 
     // The preview beside a window that leaves no room for its preferred size: made smaller to
     // take a side of its own where one has room for its least size, else kept off the message
-    // and Make; covering something only where the screen has no room for that either. The
-    // owner and the controls to keep clear are the form's at 144 and 192 dpi (no frames).
+    // and Make; then the same down to the least size it can do with by scrolling; covering
+    // something only where the screen has no room for that either. The owner and the
+    // controls to keep clear are the form's at 144, 192 and 288 dpi (no frames).
     // clang-format off
     void previewPlaceOnASmallScreen_data() {
         QTest::addColumn<QRect>("owner");
         QTest::addColumn<QRect>("area");
         QTest::addColumn<QSize>("least");
+        QTest::addColumn<QSize>("leastScrolled");
         QTest::addColumn<QRect>("place");
         QTest::addColumn<bool>("clearOfOwner");
         QTest::addColumn<bool>("clearOfField");
-        QTest::newRow("144 dpi, 1366x768: smaller, below") << QRect(195, 117, 523, 204) << QRect(0, 0, 911, 512) << QSize(300, 150) << QRect(195, 329, 460, 183) << true  << true;
-        QTest::newRow("192 dpi, 1366x768: below Make")     << QRect(160, 117, 523, 204) << QRect(0, 0, 683, 384) << QSize(300, 150) << QRect(168, 186, 460, 198) << false << true;
-        QTest::newRow("192 dpi: a panel at the top")       << QRect(160, 141, 523, 204) << QRect(0, 24, 683, 360) << QSize(300, 150) << QRect(168, 210, 460, 174) << false << true;
-        QTest::newRow("too large to keep clear")           << QRect(160, 117, 523, 204) << QRect(0, 0, 683, 384) << QSize(300, 200) << QRect(160, 144, 460, 240) << false << false;
+        const QSize none;
+        QTest::newRow("144 dpi, 1366x768: smaller, below") << QRect(195, 117, 523, 204) << QRect(0, 0, 911, 512) << QSize(300, 150) << none            << QRect(195, 329, 460, 183) << true  << true;
+        QTest::newRow("192 dpi, 1366x768: below Make")     << QRect(160, 117, 523, 204) << QRect(0, 0, 683, 384) << QSize(300, 150) << none            << QRect(168, 186, 460, 198) << false << true;
+        QTest::newRow("192 dpi: a panel at the top")       << QRect(160, 141, 523, 204) << QRect(0, 24, 683, 360) << QSize(300, 150) << none           << QRect(168, 210, 460, 174) << false << true;
+        QTest::newRow("too large to keep clear")           << QRect(160, 117, 523, 204) << QRect(0, 0, 683, 384) << QSize(300, 200) << none            << QRect(160, 144, 460, 240) << false << false;
+        QTest::newRow("the same, scrolling below Make")    << QRect(160, 117, 523, 204) << QRect(0, 0, 683, 384) << QSize(300, 200) << QSize(240, 120) << QRect(168, 186, 460, 198) << false << true;
+        QTest::newRow("288 dpi, 1366x768: scrolling")      << QRect(0, 38, 455, 218)    << QRect(0, 0, 455, 256) << QSize(300, 180) << QSize(240, 120) << QRect(0, 107, 455, 149) << false << true;
+        QTest::newRow("no room even scrolling")            << QRect(0, 38, 455, 218)    << QRect(0, 0, 455, 256) << QSize(300, 180) << QSize(240, 160) << QRect(0, 0, 455, 240)   << false << false;
     }
     // clang-format on
     void previewPlaceOnASmallScreen() {
         QFETCH(QRect, owner);
         QFETCH(QRect, area);
         QFETCH(QSize, least);
+        QFETCH(QSize, leastScrolled);
         QFETCH(QRect, place);
         QFETCH(bool, clearOfOwner);
         QFETCH(bool, clearOfField);
         // Edit3 and Button1 at their places in the form.
         const QRect field = QRect(owner.topLeft() + QPoint(8, 8), QSize(505, 24)) |
                             QRect(owner.topLeft() + QPoint(400, 36), QSize(57, 25));
-        const QRect got =
-            ScreenPlace::Beside({QSize(460, 240), least, QMargins(), 8}, owner, field, area);
+        const QRect got = ScreenPlace::Beside(
+            {QSize(460, 240), least, leastScrolled, QMargins(), 8}, owner, field, area);
         QCOMPARE(got, place);
         QVERIFY(area.contains(got));
-        QVERIFY(got.width() >= least.width() && got.height() >= least.height());
+        const QSize floor = leastScrolled.isEmpty() ? least : leastScrolled;
+        QVERIFY(got.width() >= floor.width() && got.height() >= floor.height());
         QCOMPARE(!got.intersects(owner), clearOfOwner);
         QCOMPARE(!got.intersects(field), clearOfField);
     }
@@ -1128,19 +1136,24 @@ class TWindowTest : public QObject {
         const QRect owner = Form->frameGeometry();
         const QRect field = (GlobalRect(C->Edit3) | GlobalRect(C->Button1)).intersected(owner);
         const QRect placed = preview->frameGeometry();
-        const QSize least = preview->minimumSizeHint().grownBy(frame);
-        const auto roomBeside = [&](const QRect& r) {
-            return area.bottom() - r.bottom() - 8 >= least.height() ||
-                   r.top() - area.top() - 8 >= least.height() ||
-                   area.right() - r.right() - 8 >= least.width() ||
-                   r.left() - area.left() - 8 >= least.width();
+        // The least size it takes whole, and the least it takes by scrolling.
+        const QScrollArea* previewScroll = ScreenFit::ScrollAreaOf(preview);
+        const QSize least = (previewScroll ? previewScroll->widget()->minimumSizeHint()
+                                           : preview->minimumSizeHint())
+                                .grownBy(frame);
+        const QSize leastScrolled = TPreview::kLeastScrolled.grownBy(frame);
+        const auto roomBeside = [&](const QRect& r, const QSize& size) {
+            return area.bottom() - r.bottom() - 8 >= size.height() ||
+                   r.top() - area.top() - 8 >= size.height() ||
+                   area.right() - r.right() - 8 >= size.width() ||
+                   r.left() - area.left() - 8 >= size.width();
         };
-        const bool previewScrolls = ScreenFit::ScrollAreaOf(preview) != nullptr;
-        if (!previewScrolls && roomBeside(owner))
+        if (roomBeside(owner, least))
             QVERIFY2(!placed.intersects(owner), qPrintable(QDebug::toString(placed)));
-        if (!previewScrolls && roomBeside(field))
+        if (roomBeside(field, least) || roomBeside(field, leastScrolled))
             QVERIFY2(!placed.intersects(field), qPrintable(QDebug::toString(placed)));
-
+        if (roomBeside(owner, least) || roomBeside(field, least))
+            QVERIFY(!previewScroll);
         if (!shots.isEmpty()) {
             PaintNow();
             QVERIFY(Form->screen()->grabWindow(0).save(shots + "2-window-and-preview.png"));
@@ -1159,7 +1172,7 @@ class TWindowTest : public QObject {
                                      "preview %5%6, own colours %7%8")
                                  .arg(dpi, QDebug::toString(area), QDebug::toString(owner),
                                       scroll ? " scrolling" : "", QDebug::toString(placed),
-                                      previewScrolls ? " scrolling" : "",
+                                      previewScroll ? " scrolling" : "",
                                       QDebug::toString(dialog.frameGeometry()),
                                       ScreenFit::ScrollAreaOf(&dialog) ? " scrolling" : "");
     }

@@ -223,21 +223,19 @@ void TPreview::PlaceBesideOwner() {
     Placed = true;
     const QRect area = ScreenFit::Area(Owner);
     const QMargins frame = ScreenFit::Frame(this);
-    const QSize room = area.size().shrunkBy(frame);
-    QSize least = minimumSizeHint();
-    if (least.width() > room.width() || least.height() > room.height()) {
-        ScreenFit::Scroll(this);
-        least = least.boundedTo(room);
-    }
+    const QSize least = minimumSizeHint();
     QRect inSight;
     const QRect ownerClient = Owner->geometry();
     for (const QWidget* control : std::as_const(InSight))
         inSight |=
             QRect(control->mapToGlobal(QPoint(0, 0)), control->size()).intersected(ownerClient);
-    const QRect place =
-        ScreenPlace::Beside({size(), least, frame, 8}, Owner->frameGeometry(), inSight, area);
+    const QRect place = ScreenPlace::Beside({size(), least, kLeastScrolled, frame, 8},
+                                            Owner->frameGeometry(), inSight, area);
+    const QSize client = place.size().shrunkBy(frame);
+    if (client.width() < least.width() || client.height() < least.height())
+        ScreenFit::Scroll(this);
     move(place.topLeft());
-    resize(place.size().shrunkBy(frame));
+    resize(client);
 }
 
 bool TPreview::eventFilter(QObject* watched, QEvent* event) {

@@ -35,6 +35,10 @@ class TPreview : public QWidget {
     // to open it clear of the whole owner.
     void KeepInSight(const QList<QWidget*>& controls) { InSight = controls; }
 
+    // The least size it opens at where the screen leaves no more room beside the main
+    // window: the rendering and the counts then scroll.
+    static constexpr QSize kLeastScrolled{240, 120};
+
     // At most this many code units of the line are rendered.
     static constexpr qsizetype kShownLength = 65536;
 

@@ -102,12 +102,15 @@ QRect Beside(const TBeside& window, const QRect& owner, const QRect& keepClear, 
                       window.Frame.top() + window.Frame.bottom());
     const QSize preferred = (window.Preferred + frame).boundedTo(area.size());
     const QSize least = (window.Least + frame).boundedTo(preferred);
-    for (const QRect& clear : {owner, keepClear}) {
-        if (clear.isEmpty())
-            continue;
-        if (const auto place = Around(clear, area, window.Gap, preferred, least))
-            return *place;
-    }
+    const QSize scrolled =
+        window.LeastScrolled.isEmpty() ? least : (window.LeastScrolled + frame).boundedTo(least);
+    for (const QSize& floor : {least, scrolled})
+        for (const QRect& clear : {owner, keepClear}) {
+            if (clear.isEmpty())
+                continue;
+            if (const auto place = Around(clear, area, window.Gap, preferred, floor))
+                return *place;
+        }
     // Nowhere free of the owner: the side where the least is hidden.
     QRect best;
     long long leastField = std::numeric_limits<long long>::max();

@@ -20,11 +20,13 @@ QPoint Fit(const QRect& frame, const QRect& area);
 // space for the scroll bars (`scrollBar` thick) that the content then needs.
 QSize Scrolled(const QSize& content, const QSize& room, int scrollBar);
 
-// A window to go beside another: the size it would like and the least it can do with (its
-// client area), the frame the window system will give it, and the gap to keep.
+// A window to go beside another: the size it would like, the least it can do with (its
+// client area), the least it can do with by scrolling (no less than that when empty), the
+// frame the window system will give it, and the gap to keep.
 struct TBeside {
     QSize Preferred;
     QSize Least;
+    QSize LeastScrolled;
     QMargins Frame;
     int Gap = 0;
 };
@@ -33,8 +35,8 @@ struct TBeside {
 // above it, else to its right, else to its left, at its preferred size on the first side
 // with room for it; else shrunk to the roomiest side with room for its least size. Failing
 // that the same beside `keepClear` (what must stay in sight, inside the owner; may be
-// empty); failing that the preferred size within the area, where it covers the least of
-// `keepClear`, then of the owner.
+// empty); then both again down to its least size by scrolling; failing that the preferred
+// size within the area, where it covers the least of `keepClear`, then of the owner.
 QRect Beside(const TBeside& window, const QRect& owner, const QRect& keepClear, const QRect& area);
 
 } // namespace ScreenPlace
