@@ -103,11 +103,11 @@ class TWindowTest : public QObject {
         QScrollArea* scroll = ScreenFit::ScrollAreaOf(window);
         const QRect client = GlobalRect(window);
         for (QWidget* w : window->findChildren<QWidget*>()) {
-            if (!w->isVisibleTo(window) || w->isWindow() || w == scroll ||
-                (scroll && !scroll->widget()->isAncestorOf(w)))
+            if (!w->isVisibleTo(window) || w->isWindow() ||
+                (scroll && scroll->isAncestorOf(w) && !scroll->widget()->isAncestorOf(w)))
                 continue;
             QRect seen = GlobalRect(w).intersected(client), whole = GlobalRect(w);
-            if (scroll) {
+            if (scroll && scroll->widget()->isAncestorOf(w)) {
                 const QRect inContent(w->mapTo(scroll->widget(), QPoint(0, 0)), w->size());
                 const QSize view = scroll->viewport()->size();
                 scroll->ensureVisible(inContent.center().x(), inContent.center().y(),
@@ -1106,6 +1106,9 @@ class TWindowTest : public QObject {
         } else {
             QVERIFY(scroll);
             QCOMPARE(scroll->widget()->size(), design);
+            // Every control went into the scroll area.
+            for (const QWidget* w : Form->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+                QVERIFY2(w == scroll || w->isWindow(), qPrintable(w->objectName()));
             QCOMPARE(Form->minimumSize(), Form->maximumSize());
         }
         QString why = Unreachable(Form.get());

@@ -62,9 +62,11 @@ QScrollArea* Scroll(QWidget* window) {
         // Now, so that the window may at once be made smaller than the content's least size.
         outer->activate();
     } else {
-        // Children in their stacking order, each raised onto the ones moved before it.
+        // Children in their stacking order, each raised onto the ones moved before it; from a
+        // copy of the list, which each move shortens.
         const QSize design = window->size();
-        for (QObject* child : window->children()) {
+        const QObjectList children = window->children();
+        for (QObject* child : children) {
             auto* widget = qobject_cast<QWidget*>(child);
             if (!widget || widget == content || widget == scroll || widget->isWindow())
                 continue;
