@@ -4,9 +4,13 @@
 #include "application.h"
 #include "composer.h"
 #include "edit.h"
+#include "emojifont.h"
 #include "endsignals.h"
+#include "owncoloursdialog.h"
 #include "preview.h"
+#include "previewhtml.h"
 #include "quietfonts.h"
+#include "screenfit.h"
 #include "screenplace.h"
 #include "ui_Unit1.h"
 
@@ -15,16 +19,23 @@
 #include <QAccessible>
 #include <QClipboard>
 #include <QColorDialog>
+#include <QDir>
 #include <QEventLoop>
+#include <QFontDatabase>
+#include <QGlyphRun>
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QProcess>
+#include <QRawFont>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QStyle>
 #include <QStyleHints>
+#include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTimer>
 #include <QToolButton>
@@ -72,12 +83,58 @@ class TWindowTest : public QObject {
     static QString WithoutColours(QString line) {
         return line.replace(QRegularExpression("#[0-9A-F]{6}"), "#XXXXXX");
     }
+    // Paints every shown window and hands the pixels to the X server, which serves a later
+    // request (a screenshot) only after them.
+    static void PaintNow() {
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (window->isVisible())
+                window->repaint();
+    }
+    static QRect GlobalRect(const QWidget* w) { return {w->mapToGlobal(QPoint(0, 0)), w->size()}; }
+    // Every control of `window` can be seen: the window lies wholly in the screen's free
+    // area, and each of its widgets lies inside it or, where the window scrolls, the scroll
+    // area brings it into view as far as the view can hold it. Says what fails.
+    static QString Unreachable(QWidget* window) {
+        const QRect area = window->screen()->availableGeometry();
+        if (!area.contains(window->frameGeometry()))
+            return QString("%1 at %2 is not inside the free area %3")
+                .arg(window->objectName())
+                .arg(QDebug::toString(window->frameGeometry()), QDebug::toString(area));
+        QScrollArea* scroll = ScreenFit::ScrollAreaOf(window);
+        const QRect client = GlobalRect(window);
+        for (QWidget* w : window->findChildren<QWidget*>()) {
+            if (!w->isVisibleTo(window) || w->isWindow() ||
+                (scroll && scroll->isAncestorOf(w) && !scroll->widget()->isAncestorOf(w)))
+                continue;
+            QRect seen = GlobalRect(w).intersected(client), whole = GlobalRect(w);
+            if (scroll && scroll->widget()->isAncestorOf(w)) {
+                const QRect inContent(w->mapTo(scroll->widget(), QPoint(0, 0)), w->size());
+                const QSize view = scroll->viewport()->size();
+                scroll->ensureVisible(inContent.center().x(), inContent.center().y(),
+                                      std::min(w->width(), view.width()) / 2,
+                                      std::min(w->height(), view.height()) / 2);
+                whole = GlobalRect(w);
+                seen = whole.intersected(GlobalRect(scroll->viewport()));
+                if (seen.width() + 1 >= std::min(w->width(), view.width()) &&
+                    seen.height() + 1 >= std::min(w->height(), view.height()))
+                    continue;
+            } else if (seen == whole) {
+                continue;
+            }
+            return QString("%1 (%2) at %3 shows only %4")
+                .arg(w->objectName(), w->metaObject()->className(), QDebug::toString(whole),
+                     QDebug::toString(seen));
+        }
+        return QString();
+    }
 
   private slots:
     void init() {
         Form = std::make_unique<TForm1>();
         C = &Form->Controls();
         Form->show();
+        // Under a bare X server (the Xvfb runs) no window manager activates it.
+        Form->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(Form.get()));
     }
     void cleanup() { Form.reset(); }
@@ -921,24 +978,28 @@ class TWindowTest : public QObject {
     void previewPlace_data() {
         QTest::addColumn<QRect>("owner");
         QTest::addColumn<QRect>("area");
+        QTest::addColumn<QMargins>("frame");
         QTest::addColumn<QPoint>("place");
-        const QSize preview(460, 240);
-        QTest::newRow("below")                   << QRect(195, 117, 523, 204) << QRect(0, 0, 1366, 768) << QPoint(195, 329);
-        QTest::newRow("above")                   << QRect(195, 500, 523, 204) << QRect(0, 0, 1366, 768) << QPoint(195, 220);
-        QTest::newRow("beside, to the right")    << QRect(100, 200, 523, 204) << QRect(0, 0, 1200, 500) << QPoint(631, 200);
-        QTest::newRow("beside, to the left")     << QRect(600, 200, 523, 204) << QRect(0, 0, 1123, 500) << QPoint(132, 200);
+        const QMargins titleBar(0, 32, 0, 0), none;
+        QTest::newRow("below")                   << QRect(195, 117, 523, 204) << QRect(0, 0, 1366, 768) << titleBar << QPoint(195, 329);
+        QTest::newRow("above")                   << QRect(195, 500, 523, 204) << QRect(0, 0, 1366, 768) << titleBar << QPoint(195, 220);
+        QTest::newRow("beside, to the right")    << QRect(100, 200, 523, 204) << QRect(0, 0, 1200, 500) << titleBar << QPoint(631, 200);
+        QTest::newRow("beside, to the left")     << QRect(600, 200, 523, 204) << QRect(0, 0, 1123, 500) << titleBar << QPoint(132, 200);
         // 192 dpi on 1366x768: no room anywhere; above covers the least of the owner.
-        QTest::newRow("no room: least covered")  << QRect(160, 117, 523, 204) << QRect(0, 0, 683, 384) << QPoint(160, 0);
+        QTest::newRow("no room: least covered")  << QRect(160, 117, 523, 204) << QRect(0, 0, 683, 384) << none << QPoint(160, 0);
     }
     // clang-format on
+    // A preview that cannot shrink and has nothing to keep clear: the first side with room.
     void previewPlace() {
         QFETCH(QRect, owner);
         QFETCH(QRect, area);
+        QFETCH(QMargins, frame);
         QFETCH(QPoint, place);
         const QSize size(460, 240);
-        const QPoint got = ScreenPlace::Beside(size, owner, area, 8, 40);
-        QCOMPARE(got, place);
-        QVERIFY(area.contains(QRect(got, size)));
+        const QRect got = ScreenPlace::Beside({size, size, {}, frame, 8}, owner, QRect(), area);
+        QCOMPARE(got.topLeft(), place);
+        QCOMPARE(got.size(), size.grownBy(frame));
+        QVERIFY(area.contains(got));
     }
 
     // The whole way, on this run's screen (a large desktop font in the second run).
@@ -959,6 +1020,321 @@ class TWindowTest : public QObject {
         QVERIFY(!Form->frameGeometry().contains(preview));
         if (area.height() >= Form->frameGeometry().height() + preview.height() + 8)
             QVERIFY(!Form->frameGeometry().intersects(preview));
+    }
+
+    // The size of the window on a screen too small for the form: the content's own size
+    // where it fits, else the free room, with space for the scroll bars it then needs.
+    // clang-format off
+    void scrolledSize_data() {
+        QTest::addColumn<QSize>("content");
+        QTest::addColumn<QSize>("room");
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("fits: unchanged")             << QSize(523, 204) << QSize(1364, 766) << QSize(523, 204);
+        QTest::newRow("fits exactly")                << QSize(523, 204) << QSize(523, 204)  << QSize(523, 204);
+        QTest::newRow("too wide: room for the bar")  << QSize(523, 204) << QSize(453, 254)  << QSize(453, 218);
+        QTest::newRow("too wide and then too tall")  << QSize(523, 204) << QSize(339, 198)  << QSize(339, 198);
+        QTest::newRow("too tall only")               << QSize(400, 300) << QSize(500, 250)  << QSize(414, 250);
+        QTest::newRow("too tall, bar makes it wide") << QSize(490, 300) << QSize(500, 250)  << QSize(500, 250);
+    }
+    // clang-format on
+    void scrolledSize() {
+        QFETCH(QSize, content);
+        QFETCH(QSize, room);
+        QFETCH(QSize, size);
+        QCOMPARE(ScreenPlace::Scrolled(content, room, 14), size);
+    }
+
+    // The preview beside a window that leaves no room for its preferred size: made smaller to
+    // take a side of its own where one has room for its least size, else kept off the message
+    // and Make; then the same down to the least size it can do with by scrolling; covering
+    // something only where the screen has no room for that either. The owner and the
+    // controls to keep clear are the form's at 144, 192 and 288 dpi (no frames).
+    // clang-format off
+    void previewPlaceOnASmallScreen_data() {
+        QTest::addColumn<QRect>("owner");
+        QTest::addColumn<QRect>("area");
+        QTest::addColumn<QSize>("least");
+        QTest::addColumn<QSize>("leastScrolled");
+        QTest::addColumn<QRect>("place");
+        QTest::addColumn<bool>("clearOfOwner");
+        QTest::addColumn<bool>("clearOfField");
+        const QSize none;
+        QTest::newRow("144 dpi, 1366x768: smaller, below") << QRect(195, 117, 523, 204) << QRect(0, 0, 911, 512) << QSize(300, 150) << none            << QRect(195, 329, 460, 183) << true  << true;
+        QTest::newRow("192 dpi, 1366x768: below Make")     << QRect(160, 117, 523, 204) << QRect(0, 0, 683, 384) << QSize(300, 150) << none            << QRect(168, 186, 460, 198) << false << true;
+        QTest::newRow("192 dpi: a panel at the top")       << QRect(160, 141, 523, 204) << QRect(0, 24, 683, 360) << QSize(300, 150) << none           << QRect(168, 210, 460, 174) << false << true;
+        QTest::newRow("too large to keep clear")           << QRect(160, 117, 523, 204) << QRect(0, 0, 683, 384) << QSize(300, 200) << none            << QRect(160, 144, 460, 240) << false << false;
+        QTest::newRow("the same, scrolling below Make")    << QRect(160, 117, 523, 204) << QRect(0, 0, 683, 384) << QSize(300, 200) << QSize(240, 120) << QRect(168, 186, 460, 198) << false << true;
+        QTest::newRow("288 dpi, 1366x768: scrolling")      << QRect(0, 38, 455, 218)    << QRect(0, 0, 455, 256) << QSize(300, 180) << QSize(240, 120) << QRect(0, 107, 455, 149) << false << true;
+        QTest::newRow("no room even scrolling")            << QRect(0, 38, 455, 218)    << QRect(0, 0, 455, 256) << QSize(300, 180) << QSize(240, 160) << QRect(0, 0, 455, 240)   << false << false;
+    }
+    // clang-format on
+    void previewPlaceOnASmallScreen() {
+        QFETCH(QRect, owner);
+        QFETCH(QRect, area);
+        QFETCH(QSize, least);
+        QFETCH(QSize, leastScrolled);
+        QFETCH(QRect, place);
+        QFETCH(bool, clearOfOwner);
+        QFETCH(bool, clearOfField);
+        // Edit3 and Button1 at their places in the form.
+        const QRect field = QRect(owner.topLeft() + QPoint(8, 8), QSize(505, 24)) |
+                            QRect(owner.topLeft() + QPoint(400, 36), QSize(57, 25));
+        const QRect got = ScreenPlace::Beside(
+            {QSize(460, 240), least, leastScrolled, QMargins(), 8}, owner, field, area);
+        QCOMPARE(got, place);
+        QVERIFY(area.contains(got));
+        const QSize floor = leastScrolled.isEmpty() ? least : leastScrolled;
+        QVERIFY(got.width() >= floor.width() && got.height() >= floor.height());
+        QCOMPARE(!got.intersects(owner), clearOfOwner);
+        QCOMPARE(!got.intersects(field), clearOfField);
+    }
+
+    // On this run's screen, every control of the main window, the preview and the own
+    // colours' dialog can be reached; the form keeps its size where it fits, and the preview
+    // keeps off the main window, or at least off the message and Make, where the screen
+    // has room. everyControlReachable runs this on each screen; under Xvfb it also leaves
+    // screenshots beside the test.
+    void everyControlReachableHere() {
+        const QRect area = Form->screen()->availableGeometry();
+        const QSize design(523, 204);
+        const QMargins frame = Form->windowHandle()->frameMargins();
+        QScrollArea* scroll = ScreenFit::ScrollAreaOf(Form.get());
+        if (area.contains(QRect(Form->frameGeometry().topLeft(), design.grownBy(frame)))) {
+            QCOMPARE(Form->size(), design);
+            QCOMPARE(Form->minimumSize(), Form->maximumSize());
+            QVERIFY(!scroll);
+        } else {
+            QVERIFY(scroll);
+            QCOMPARE(scroll->widget()->size(), design);
+            // Every control went into the scroll area.
+            for (const QWidget* w : Form->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+                QVERIFY2(w == scroll || w->isWindow(), qPrintable(w->objectName()));
+            QCOMPARE(Form->minimumSize(), Form->maximumSize());
+        }
+        QString why = Unreachable(Form.get());
+        QVERIFY2(why.isEmpty(), qPrintable(why));
+        // Tab still walks the form's controls in their order, scrolling each into view.
+        C->Edit3->setFocus();
+        for (const char* next : {"Edit1", "Edit2", "RadioButton1", "Button1"}) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget()->objectName(), QString(next));
+        }
+        if (scroll)
+            QVERIFY(GlobalRect(scroll->viewport()).intersects(GlobalRect(C->Button1)));
+        const QString dpi = qEnvironmentVariable("QT_FONT_DPI", "96");
+        const QString shots = QGuiApplication::platformName() == "xcb"
+                                  ? QDir(QCoreApplication::applicationDirPath())
+                                        .filePath(QString("screen-fit-%1dpi-").arg(dpi))
+                                  : QString();
+        if (!shots.isEmpty()) {
+            PaintNow();
+            QVERIFY(Form->screen()->grabWindow(0).save(shots + "1-window.png"));
+        }
+
+        Form->ShowPreview();
+        TPreview* preview = Form->Preview();
+        QVERIFY(QTest::qWaitForWindowExposed(preview));
+        why = Unreachable(preview);
+        QVERIFY2(why.isEmpty(), qPrintable(why));
+        const QRect owner = Form->frameGeometry();
+        const QRect field = (GlobalRect(C->Edit3) | GlobalRect(C->Button1)).intersected(owner);
+        const QRect placed = preview->frameGeometry();
+        // The least size it takes whole, and the least it takes by scrolling.
+        const QScrollArea* previewScroll = ScreenFit::ScrollAreaOf(preview);
+        const QSize least = (previewScroll ? previewScroll->widget()->minimumSizeHint()
+                                           : preview->minimumSizeHint())
+                                .grownBy(frame);
+        const QSize leastScrolled = TPreview::kLeastScrolled.grownBy(frame);
+        const auto roomBeside = [&](const QRect& r, const QSize& size) {
+            return area.bottom() - r.bottom() - 8 >= size.height() ||
+                   r.top() - area.top() - 8 >= size.height() ||
+                   area.right() - r.right() - 8 >= size.width() ||
+                   r.left() - area.left() - 8 >= size.width();
+        };
+        if (roomBeside(owner, least))
+            QVERIFY2(!placed.intersects(owner), qPrintable(QDebug::toString(placed)));
+        if (roomBeside(field, least) || roomBeside(field, leastScrolled))
+            QVERIFY2(!placed.intersects(field), qPrintable(QDebug::toString(placed)));
+        if (roomBeside(owner, least) || roomBeside(field, least))
+            QVERIFY(!previewScroll);
+        if (!shots.isEmpty()) {
+            PaintNow();
+            QVERIFY(Form->screen()->grabWindow(0).save(shots + "2-window-and-preview.png"));
+        }
+
+        TOwnColoursDialog dialog(TChatSettings{}, Form.get());
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        why = Unreachable(&dialog);
+        QVERIFY2(why.isEmpty(), qPrintable(why));
+        if (!shots.isEmpty()) {
+            PaintNow();
+            QVERIFY(Form->screen()->grabWindow(0).save(shots + "3-own-colours.png"));
+        }
+        qInfo().noquote() << QString("figures: %1 dpi, free area %2 (logical), window %3%4, "
+                                     "preview %5%6, own colours %7%8")
+                                 .arg(dpi, QDebug::toString(area), QDebug::toString(owner),
+                                      scroll ? " scrolling" : "", QDebug::toString(placed),
+                                      previewScroll ? " scrolling" : "",
+                                      QDebug::toString(dialog.frameGeometry()),
+                                      ScreenFit::ScrollAreaOf(&dialog) ? " scrolling" : "");
+    }
+
+    // everyControlReachableHere on the offscreen platform's screen of each size, under each
+    // desktop font, each in a process of its own (Qt reads both once, at start).
+    void everyControlReachable_data() {
+        QTest::addColumn<QSize>("screen");
+        QTest::addColumn<int>("dpi");
+        for (const QSize screen : {QSize(1024, 600), QSize(1366, 768), QSize(1920, 1080)})
+            for (const int dpi : {96, 144, 192, 288})
+                QTest::addRow("%dx%d at %d dpi", screen.width(), screen.height(), dpi)
+                    << screen << dpi;
+    }
+    void everyControlReachable() {
+        QFETCH(QSize, screen);
+        QFETCH(int, dpi);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QFile config(dir.filePath("screen.json"));
+        QVERIFY(config.open(QIODevice::WriteOnly));
+        config.write(QString(R"({"screens": [{"name": "Screen", "x": 0, "y": 0, "width": %1,
+                                 "height": %2, "logicalDpi": 96, "logicalBaseDpi": 96,
+                                 "dpr": 1}]})")
+                         .arg(screen.width())
+                         .arg(screen.height())
+                         .toUtf8());
+        config.close();
+        QProcess run;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("QT_QPA_PLATFORM", "offscreen:configfile=" + config.fileName());
+        environment.insert("QT_FONT_DPI", QString::number(dpi));
+        run.setProcessEnvironment(environment);
+        run.setProcessChannelMode(QProcess::MergedChannels);
+        run.start(QCoreApplication::applicationFilePath(), {"everyControlReachableHere"});
+        QVERIFY(run.waitForFinished(120000));
+        const QString output = QString::fromLocal8Bit(run.readAll());
+        for (const QString& line : output.split('\n'))
+            if (line.contains("figures:"))
+                qInfo().noquote() << line.mid(line.indexOf("figures:"));
+        QVERIFY2(run.exitStatus() == QProcess::NormalExit && run.exitCode() == 0,
+                 qPrintable(output));
+        QVERIFY2(output.contains("figures:"), qPrintable(output));
+    }
+
+    // The stretches of text set in the colour emoji font: each emoji sequence whole (a
+    // keycap with its digit), neighbours joined; symbols a text font draws stay in it.
+    // clang-format off
+    void emojiRuns_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("runs");
+        QTest::newRow("plain text")              << "Привет, chat! <b>"          << QStringList();
+        QTest::newRow("sequence between letters") << "a🤷🏻‍♀️b"                   << QStringList{"🤷🏻‍♀️"};
+        QTest::newRow("between Cyrillic")        << "Привет🏳️‍🌈мир"             << QStringList{"🏳️‍🌈"};
+        QTest::newRow("keycap takes its digit")  << "x1️⃣2"                      << QStringList{"1️⃣"};
+        QTest::newRow("keycap first")            << "#️⃣!"                       << QStringList{"#️⃣"};
+        QTest::newRow("two flags side by side")  << "🇺🇦🇵🇱."                    << QStringList{"🇺🇦🇵🇱"};
+        QTest::newRow("in a made line")          << "<font color=\"#505000\">👍🏽</font><font color=\"#646400\">é</font>" << QStringList{"👍🏽"};
+        QTest::newRow("text symbols stay text")  << "™ ↔ ❤ →"                     << QStringList();
+        QTest::newRow("heart asked as emoji")    << "❤ ❤️"                        << QStringList{"❤️"};
+        QTest::newRow("after a line break")      << "\r\n🙂"                     << QStringList{"🙂"};
+    }
+    // clang-format on
+    void emojiRuns() {
+        QFETCH(QString, text);
+        QFETCH(QStringList, runs);
+        QVERIFY2(QFontDatabase::families().contains(PreviewHtml::kEmojiFamily),
+                 "the colour emoji font is missing: run scripts/setup.sh");
+        QStringList got;
+        for (const QTextLayout::FormatRange& run : EmojiFont::Runs(text)) {
+            got << text.mid(run.start, run.length);
+            QCOMPARE(run.format.fontFamilies().toStringList(),
+                     QStringList{PreviewHtml::kEmojiFamily});
+            QCOMPARE(run.format.fontStyleStrategy(), QFont::NoFontMerging);
+        }
+        QCOMPARE(got, runs);
+    }
+
+    // The memo draws each emoji sequence of a made line as one glyph of the colour emoji
+    // font, as the preview does, and the letters around it in the form's font.
+    void memoDrawsAnEmojiSequenceAsOneGlyph_data() {
+        QTest::addColumn<QString>("sequence");
+        QTest::newRow("shrug, skin tone, female sign") << "🤷🏻‍♀️";
+        QTest::newRow("rainbow flag") << "🏳️‍🌈";
+        QTest::newRow("kiss, four people") << "👩‍❤️‍💋‍👨";
+        QTest::newRow("keycap") << "1️⃣";
+    }
+    void memoDrawsAnEmojiSequenceAsOneGlyph() {
+        QFETCH(QString, sequence);
+        QVERIFY2(QFontDatabase::families().contains(PreviewHtml::kEmojiFamily),
+                 "the colour emoji font is missing: run scripts/setup.sh");
+        C->Edit3->setText("a" + sequence + "b");
+        C->Button1->click();
+        const QTextDocument* document = C->Memo1->document();
+        const QTextBlock block = document->firstBlock();
+        const int at = block.text().indexOf(sequence);
+        QVERIFY(at > 0);
+        document->documentLayout()->blockBoundingRect(block);
+        const QList<QGlyphRun> runs = block.layout()->glyphRuns(at, int(sequence.size()));
+        QCOMPARE(runs.size(), 1);
+        QCOMPARE(runs[0].glyphIndexes().size(), 1);
+        QCOMPARE(runs[0].rawFont().familyName(), PreviewHtml::kEmojiFamily);
+        const QList<QGlyphRun> letter = block.layout()->glyphRuns(block.text().indexOf("a<"), 1);
+        QCOMPARE(letter.size(), 1);
+        QVERIFY(letter[0].rawFont().familyName() != PreviewHtml::kEmojiFamily);
+        // Typed into the memo by hand, too.
+        C->Memo1->setPlainText("x " + sequence);
+        const QTextBlock typed = document->firstBlock();
+        document->documentLayout()->blockBoundingRect(typed);
+        const QList<QGlyphRun> typedRuns = typed.layout()->glyphRuns(2, int(sequence.size()));
+        QCOMPARE(typedRuns.size(), 1);
+        QCOMPARE(typedRuns[0].glyphIndexes().size(), 1);
+    }
+
+    // A long Make shows the busy cursor while it works, and puts the cursor back after,
+    // also when it fails and shows an error box; a short one leaves the cursor alone.
+    void makeShowsTheBusyCursor_data() {
+        QTest::addColumn<int>("length");
+        QTest::addColumn<bool>("fails");
+        QTest::addColumn<bool>("busy");
+        QTest::newRow("short") << 1000 << false << false;
+        QTest::newRow("just short of busy") << int(TForm1::kBusyMessage) - 1 << false << false;
+        QTest::newRow("long") << 200000 << false << true;
+        QTest::newRow("long, failing") << 200000 << true << true;
+    }
+    void makeShowsTheBusyCursor() {
+        QFETCH(int, length);
+        QFETCH(bool, fails);
+        QFETCH(bool, busy);
+        C->Edit3->setText(QString("abcd").repeated(length / 4) + QString("x").repeated(length % 4));
+        int pieces = 0, busyPieces = 0;
+        C->Memo1->AfterPiece = [&] {
+            ++pieces;
+            const QCursor* cursor = QApplication::overrideCursor();
+            busyPieces += cursor && cursor->shape() == Qt::WaitCursor;
+            if (fails)
+                throw std::runtime_error("Failed halfway");
+        };
+        QString shown;
+        bool busyUnderTheBox = true;
+        QTimer::singleShot(50, [&] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                shown = box->text();
+                busyUnderTheBox = QApplication::overrideCursor() != nullptr;
+                box->button(QMessageBox::Ok)->click();
+            }
+        });
+        QTest::mouseClick(C->Button1, Qt::LeftButton);
+        C->Memo1->AfterPiece = nullptr;
+        QVERIFY(pieces > 0);
+        QCOMPARE(busyPieces, busy ? pieces : 0);
+        QVERIFY(!QApplication::overrideCursor());
+        if (fails) {
+            QCOMPARE(shown, QString("Failed halfway."));
+            QVERIFY(!busyUnderTheBox);
+            QCOMPARE(C->Memo1->Text(), QString());
+        } else {
+            QVERIFY(!C->Memo1->Text().isEmpty());
+        }
     }
 
     // Qt's own texts are Russian whatever the locale: the fields' context menus, the

@@ -1,15 +1,19 @@
 #include "Unit1.h"
 
+#include "busycursor.h"
 #include "composer.h"
 #include "owncoloursdialog.h"
 #include "preview.h"
+#include "screenfit.h"
 #include "screenplace.h"
 #include "ui_Unit1.h"
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <QScrollArea>
 #include <QShortcut>
 #include <QShowEvent>
+#include <QStyle>
 #include <QWindow>
 
 #include <cstdio>
@@ -22,7 +26,8 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent), ui(new Ui::TForm1) {
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
-    setFixedSize(size());
+    DesignSize = size();
+    setFixedSize(DesignSize);
     PlaceOnScreen();
     Hints = new THintTracker(ui->StatusBar1);
 
@@ -58,8 +63,9 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent), ui(new Ui::TForm1) {
 TForm1::~TForm1() = default;
 
 // The design place, scaled with the desktop's font like the form itself, where the window
-// fits; otherwise as near to it as the screen's free area allows. The window system's frame
-// counts once it is known.
+// fits; otherwise as near to it as the screen's free area allows. A form larger than that
+// area is shown in a scroll area as large as the area. The window system's frame counts
+// once it is known.
 void TForm1::PlaceOnScreen() {
     const QPoint design(195, 117);
     QScreen* screen = QGuiApplication::screenAt(design);
@@ -68,7 +74,16 @@ void TForm1::PlaceOnScreen() {
     if (!screen)
         return;
     const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
-    move(ScreenPlace::Fit(QRect(design, size().grownBy(frame)), screen->availableGeometry()));
+    const QRect area = screen->availableGeometry();
+    const QSize fitted =
+        ScreenPlace::Scrolled(DesignSize, area.size().shrunkBy(frame),
+                              style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this));
+    if (fitted != size()) {
+        QScrollArea* scroll = ScreenFit::Scroll(this);
+        setFixedSize(fitted);
+        scroll->setGeometry(rect());
+    }
+    move(ScreenPlace::Fit(QRect(design, size().grownBy(frame)), area));
 }
 
 void TForm1::showEvent(QShowEvent* event) {
@@ -96,6 +111,7 @@ void TForm1::Button1Click() {
                                .Limit = Settings.Limit};
     if (request.Scheme == lsOwn && request.Stops.empty() && !EditOwnColours())
         return;
+    const TBusyCursor busy(ui->Edit3->text().size() >= kBusyMessage);
     // A line that cannot fit the chat's limit is not made: the memo, the clipboard and the
     // message stay as they are, and the error box says what the line would need.
     TLineFit fit;
@@ -156,8 +172,10 @@ void TForm1::Button4Click() {
 }
 
 void TForm1::ShowPreview() {
-    if (!PreviewWindow)
+    if (!PreviewWindow) {
         PreviewWindow = new TPreview(ui->Memo1, this);
+        PreviewWindow->KeepInSight({ui->Edit3, ui->Button1});
+    }
     PreviewWindow->SetLimit(Settings.Limit);
     PreviewWindow->Open();
 }

@@ -36,6 +36,9 @@ class TForm1 : public QWidget {
     // once a line was made, only a word in the status bar. Make, About and Cut are each
     // one step of the memo's undo history.
     void Button1Click();
+    // From this many characters of message on, Make shows the busy cursor while it works:
+    // it then takes a noticeable while (about a second a mebibyte, more with emoji).
+    static constexpr qsizetype kBusyMessage = 50'000;
     void Button2Click(); // About
     void Button3Click(); // Cut the memo's whole text to the clipboard
     void Button4Click(); // Exit
@@ -58,6 +61,7 @@ class TForm1 : public QWidget {
     void OwnChosen();
 
     std::unique_ptr<Ui::TForm1> ui;
+    QSize DesignSize; // the form's own size; smaller only on a screen that cannot hold it
     TPreview* PreviewWindow = nullptr;
     THintTracker* Hints = nullptr;
     bool Shown = false;

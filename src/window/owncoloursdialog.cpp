@@ -1,5 +1,7 @@
 #include "owncoloursdialog.h"
 
+#include "screenfit.h"
+
 #include <QColorDialog>
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -158,6 +160,9 @@ TOwnColoursDialog::TOwnColoursDialog(const TChatSettings& settings, QWidget* par
     SetStops(settings.Stops.size() >= kMinStops ? settings.Stops : Presets().front().Stops);
     LimitBox->setValue(static_cast<int>(std::min<std::size_t>(settings.Limit.Max, 10'000'000)));
     UnitBox->setCurrentIndex(settings.Limit.Unit == TCountUnit::Bytes ? 1 : 0);
+    // On a screen too small for it (a large desktop font), it scrolls rather than putting
+    // OK and Cancel out of reach.
+    new ScreenFit::TOnShow(this);
 }
 
 std::vector<TRgb> TOwnColoursDialog::Stops() const {

@@ -3,6 +3,7 @@
 #include "memo.h"
 #include "previewhtml.h"
 #include "previewtext.h"
+#include "screenfit.h"
 #include "screenplace.h"
 #include "ui_preview.h"
 
@@ -214,14 +215,27 @@ void TPreview::ApplyBackground() {
     Render();
 }
 
-// Below the main window, or above or beside it where the screen has no room below; never
-// where the main window would hide it, as far as the screen allows.
+// Below the main window, or above or beside it where the screen has no room below, made
+// smaller where that gives it a side of its own; never where the main window would hide
+// it, nor over the message and Make, as far as the screen allows. Smaller than its least
+// size only on a screen too small for that, and then it scrolls.
 void TPreview::PlaceBesideOwner() {
     Placed = true;
-    const QScreen* screen = Owner->screen();
-    const QRect room =
-        screen ? screen->availableGeometry() : QRect(QPoint(), QSize(1 << 20, 1 << 20));
-    move(ScreenPlace::Beside(size(), Owner->frameGeometry(), room, 8, 40));
+    const QRect area = ScreenFit::Area(Owner);
+    const QMargins frame = ScreenFit::Frame(this);
+    const QSize least = minimumSizeHint();
+    QRect inSight;
+    const QRect ownerClient = Owner->geometry();
+    for (const QWidget* control : std::as_const(InSight))
+        inSight |=
+            QRect(control->mapToGlobal(QPoint(0, 0)), control->size()).intersected(ownerClient);
+    const QRect place = ScreenPlace::Beside({size(), least, kLeastScrolled, frame, 8},
+                                            Owner->frameGeometry(), inSight, area);
+    const QSize client = place.size().shrunkBy(frame);
+    if (client.width() < least.width() || client.height() < least.height())
+        ScreenFit::Scroll(this);
+    move(place.topLeft());
+    resize(client);
 }
 
 bool TPreview::eventFilter(QObject* watched, QEvent* event) {

@@ -31,6 +31,13 @@ class TPreview : public QWidget {
     void Open();
     // The chat's limit, shown beside the counts with whether the line fits it.
     void SetLimit(TChatLimit limit);
+    // Controls of the owner that the preview should not hide where the screen is too small
+    // to open it clear of the whole owner.
+    void KeepInSight(const QList<QWidget*>& controls) { InSight = controls; }
+
+    // The least size it opens at where the screen leaves no more room beside the main
+    // window: the rendering and the counts then scroll.
+    static constexpr QSize kLeastScrolled{240, 120};
 
     // At most this many code units of the line are rendered.
     static constexpr qsizetype kShownLength = 65536;
@@ -53,6 +60,7 @@ class TPreview : public QWidget {
     std::unique_ptr<Ui::TPreview> ui;
     TMemo* Memo;
     QWidget* Owner;
+    QList<QWidget*> InSight;
     QTimer Pending;
     QString ShownHtml;
     TChatLimit ChatLimit;

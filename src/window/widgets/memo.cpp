@@ -1,6 +1,7 @@
 #include "memo.h"
 #include "linebreaks.h"
 
+#include "emojifont.h"
 #include "selectionpalette.h"
 
 #include <QClipboard>
@@ -82,6 +83,7 @@ TMemo::TMemo(QWidget* parent) : QPlainTextEdit(parent) {
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setTabChangesFocus(true);
     ShowSelection(this, false);
+    new TEmojiHighlighter(document());
 }
 
 QString TMemo::Text() const {
@@ -175,6 +177,8 @@ void TMemo::AppendLine(QStringView line) {
 qsizetype TMemo::LastVisualLineStart(QStringView piece) const {
     QTextLayout layout(piece.toString(), document()->defaultFont());
     layout.setTextOption(document()->defaultTextOption());
+    // Emoji as the memo will draw them, or the piece would wrap elsewhere in the memo.
+    layout.setFormats(EmojiFont::Runs(piece));
     // The width the memo's own layout gives a paragraph.
     const qreal width = viewport()->width() - 2 * document()->documentMargin();
     layout.beginLayout();
