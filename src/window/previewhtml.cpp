@@ -253,81 +253,11 @@ class TWriter {
     bool Enter(const GumboElement& element, TStyle& style) {
         if (IsHidden(element))
             return false;
-        bool underline = false;
+        bool underline = PhraseStyle(element.tag, style);
         switch (element.tag) {
-        case GUMBO_TAG_B:
-        case GUMBO_TAG_STRONG:
-        case GUMBO_TAG_TH:
-            style.Bold = true;
+        case GUMBO_TAG_FONT:
+            FontStyle(element, style);
             break;
-        case GUMBO_TAG_I:
-        case GUMBO_TAG_EM:
-        case GUMBO_TAG_CITE:
-        case GUMBO_TAG_VAR:
-        case GUMBO_TAG_DFN:
-        case GUMBO_TAG_ADDRESS:
-            style.Italic = true;
-            break;
-        case GUMBO_TAG_U:
-        case GUMBO_TAG_INS:
-            underline = true;
-            break;
-        case GUMBO_TAG_S:
-        case GUMBO_TAG_STRIKE:
-        case GUMBO_TAG_DEL:
-            style.Strike = true;
-            break;
-        case GUMBO_TAG_TT:
-        case GUMBO_TAG_CODE:
-        case GUMBO_TAG_KBD:
-        case GUMBO_TAG_SAMP:
-            SetFamilies(style, {QStringLiteral("monospace")});
-            break;
-        case GUMBO_TAG_PRE:
-            SetFamilies(style, {QStringLiteral("monospace")});
-            style.Preformatted = true;
-            break;
-        case GUMBO_TAG_SMALL:
-            SetPixels(style, Scaled(style.PixelSize, 1 / 1.2));
-            break;
-        case GUMBO_TAG_BIG:
-            SetPixels(style, Scaled(style.PixelSize, 1.2));
-            break;
-        case GUMBO_TAG_SUB:
-        case GUMBO_TAG_SUP:
-            style.Align = element.tag == GUMBO_TAG_SUB ? QTextCharFormat::AlignSubScript
-                                                       : QTextCharFormat::AlignSuperScript;
-            break;
-        case GUMBO_TAG_H1:
-        case GUMBO_TAG_H2:
-        case GUMBO_TAG_H3:
-        case GUMBO_TAG_H4:
-        case GUMBO_TAG_H5:
-        case GUMBO_TAG_H6: {
-            static constexpr double kScale[] = {2, 1.5, 1.17, 1, 0.83, 0.67};
-            SetPixels(style, Scaled(style.PixelSize, kScale[element.tag - GUMBO_TAG_H1]));
-            style.Bold = true;
-            break;
-        }
-        case GUMBO_TAG_FONT: {
-            if (const auto colour = LegacyColour(Attribute(element, "color")))
-                style.Colour = *colour;
-            if (HasAttribute(element, "size"))
-                if (const auto size = LegacyFontSize(Attribute(element, "size")))
-                    SetKeyword(style, *size);
-            QStringList families;
-            for (QString family : Attribute(element, "face").split(u',', Qt::SkipEmptyParts)) {
-                family = family.trimmed();
-                if (family.size() > 1 && (family[0] == u'"' || family[0] == u'\'') &&
-                    family.back() == family[0])
-                    family = family.mid(1, family.size() - 2);
-                if (!family.isEmpty())
-                    families << family;
-            }
-            if (!families.isEmpty())
-                SetFamilies(style, families);
-            break;
-        }
         case GUMBO_TAG_A:
             if (HasAttribute(element, "href")) {
                 style.Href = Attribute(element, "href");
@@ -349,18 +279,100 @@ class TWriter {
             underline |= ApplyInlineStyle(Attribute(element, "style"), style);
         if (underline)
             style.Underline = style.Colour.value_or(Palette.Text);
-        if (!IsBlock(element.tag))
+        if (IsBlock(element.tag))
+            EnterBlock(element.tag, style);
+        return true;
+    }
+
+    // The style of the phrase elements, which need no attribute; true if they underline.
+    static bool PhraseStyle(GumboTag tag, TStyle& style) {
+        switch (tag) {
+        case GUMBO_TAG_B:
+        case GUMBO_TAG_STRONG:
+        case GUMBO_TAG_TH:
+            style.Bold = true;
+            break;
+        case GUMBO_TAG_I:
+        case GUMBO_TAG_EM:
+        case GUMBO_TAG_CITE:
+        case GUMBO_TAG_VAR:
+        case GUMBO_TAG_DFN:
+        case GUMBO_TAG_ADDRESS:
+            style.Italic = true;
+            break;
+        case GUMBO_TAG_U:
+        case GUMBO_TAG_INS:
             return true;
-        style.Centred |= element.tag == GUMBO_TAG_CENTER;
+        case GUMBO_TAG_S:
+        case GUMBO_TAG_STRIKE:
+        case GUMBO_TAG_DEL:
+            style.Strike = true;
+            break;
+        case GUMBO_TAG_TT:
+        case GUMBO_TAG_CODE:
+        case GUMBO_TAG_KBD:
+        case GUMBO_TAG_SAMP:
+        case GUMBO_TAG_PRE:
+            SetFamilies(style, {QStringLiteral("monospace")});
+            style.Preformatted |= tag == GUMBO_TAG_PRE;
+            break;
+        case GUMBO_TAG_SMALL:
+        case GUMBO_TAG_BIG:
+            SetPixels(style, Scaled(style.PixelSize, tag == GUMBO_TAG_BIG ? 1.2 : 1 / 1.2));
+            break;
+        case GUMBO_TAG_SUB:
+        case GUMBO_TAG_SUP:
+            style.Align = tag == GUMBO_TAG_SUB ? QTextCharFormat::AlignSubScript
+                                               : QTextCharFormat::AlignSuperScript;
+            break;
+        case GUMBO_TAG_H1:
+        case GUMBO_TAG_H2:
+        case GUMBO_TAG_H3:
+        case GUMBO_TAG_H4:
+        case GUMBO_TAG_H5:
+        case GUMBO_TAG_H6: {
+            static constexpr double kScale[] = {2, 1.5, 1.17, 1, 0.83, 0.67};
+            SetPixels(style, Scaled(style.PixelSize, kScale[tag - GUMBO_TAG_H1]));
+            style.Bold = true;
+            break;
+        }
+        default:
+            break;
+        }
+        return false;
+    }
+
+    // <font color size face>, as browsers still read it.
+    static void FontStyle(const GumboElement& element, TStyle& style) {
+        if (const auto colour = LegacyColour(Attribute(element, "color")))
+            style.Colour = *colour;
+        if (HasAttribute(element, "size"))
+            if (const auto size = LegacyFontSize(Attribute(element, "size")))
+                SetKeyword(style, *size);
+        QStringList families;
+        for (QString family : Attribute(element, "face").split(u',', Qt::SkipEmptyParts)) {
+            family = family.trimmed();
+            if (family.size() > 1 && (family[0] == u'"' || family[0] == u'\'') &&
+                family.back() == family[0])
+                family = family.mid(1, family.size() - 2);
+            if (!family.isEmpty())
+                families << family;
+        }
+        if (!families.isEmpty())
+            SetFamilies(style, families);
+    }
+
+    // A block starts on a line of its own; a rule is a block with a line across.
+    void EnterBlock(GumboTag tag, TStyle& style) {
+        style.Centred |= tag == GUMBO_TAG_CENTER;
         BlockBreak();
-        if (element.tag == GUMBO_TAG_HR) {
+        if (tag == GUMBO_TAG_HR) {
             Begin(style);
             QTextBlockFormat rule = Cursor.blockFormat();
             rule.setProperty(QTextFormat::BlockTrailingHorizontalRulerWidth,
                              QTextLength(QTextLength::PercentageLength, 100));
             Cursor.setBlockFormat(rule);
         }
-        return true;
     }
 
     // White space as CSS's "white-space: normal" treats it: a run is one space, and none
