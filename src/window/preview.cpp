@@ -116,12 +116,13 @@ void TPreview::TextChanged() {
 // breaks, so the memo's paragraphs simply follow one another. A huge line is read from
 // the memo's paragraphs as they are, never copied whole: each keeps its counts until it
 // changes, so a key pressed in a memo of many megabytes costs a walk over the paragraphs.
-void TPreview::Refresh() {
+// The memo's line counted paragraph by paragraph, each keeping its counts until it changes;
+// `head` gets the line up to a little past what may be shown.
+TPreview::TLineCounts TPreview::CountLine(QString& head) const {
     const QTextDocument* document = Memo->document();
-    QString head; // the line up to a little past what may be shown
     const qsizetype headLength = kShownLength + 64;
     PreviewText::TReadState state;
-    qsizetype utf8Bytes = 0, ownVisible = 0;
+    TLineCounts line;
     for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
         auto* counts = static_cast<TBlockCounts*>(block.userData());
         QString text;
@@ -140,15 +141,20 @@ void TPreview::Refresh() {
             counts->Entry = state;
             counts->Counts = PreviewText::CountPiece(text, state);
         }
-        utf8Bytes += counts->Counts.Utf8Bytes;
-        ownVisible += counts->Counts.Visible;
+        line.Utf8Bytes += counts->Counts.Utf8Bytes;
+        line.Visible += counts->Counts.Visible;
         state = counts->Counts.Exit;
     }
     // Each paragraph but the last ends in a break that is no character of the line.
-    const qsizetype length = document->characterCount() - document->blockCount();
+    line.Length = document->characterCount() - document->blockCount();
+    return line;
+}
 
+void TPreview::Refresh() {
+    QString head;
+    TLineCounts line = CountLine(head);
     const qsizetype shown = PreviewText::ShownEnd(head, kShownLength);
-    const bool cut = shown < length;
+    const bool cut = shown < line.Length;
     head.truncate(shown);
     if (head != ShownHtml) {
         ShownHtml = head;
@@ -158,24 +164,27 @@ void TPreview::Refresh() {
                                               "Счёт ниже — по всей строке.")
                              : QString());
     ui->CutNote->setVisible(cut);
-
     // What fits is counted as it is rendered; a longer line by the same rules read directly.
-    const qsizetype visible =
-        cut ? ownVisible : PreviewText::Graphemes(RenderedText(ui->View->document()));
+    if (!cut)
+        line.Visible = PreviewText::Graphemes(RenderedText(ui->View->document()));
+    ShowCounts(line);
+}
+
+void TPreview::ShowCounts(const TLineCounts& line) {
     const QLocale russian(QLocale::Russian, QLocale::Russia);
     // A screen reader hears a number by its caption: the name carries both.
     const auto show = [&](QLabel* value, const QLabel* caption, qsizetype count) {
         value->setText(russian.toString(count));
         value->setAccessibleName(caption->text() + QLatin1Char(' ') + value->text());
     };
-    show(ui->Length, ui->LengthLabel, length);
-    show(ui->Size, ui->SizeLabel, utf8Bytes);
-    show(ui->Visible, ui->VisibleLabel, visible);
+    show(ui->Length, ui->LengthLabel, line.Length);
+    show(ui->Size, ui->SizeLabel, line.Utf8Bytes);
+    show(ui->Visible, ui->VisibleLabel, line.Visible);
     if (ChatLimit.Max == 0) {
         ui->Limit->setText(QStringLiteral("нет"));
     } else {
         const bool bytes = ChatLimit.Unit == TCountUnit::Bytes;
-        const qsizetype counted = bytes ? utf8Bytes : length;
+        const qsizetype counted = bytes ? line.Utf8Bytes : line.Length;
         ui->Limit->setText(QStringLiteral("%1 %2 — %3")
                                .arg(russian.toString(static_cast<qulonglong>(ChatLimit.Max)),
                                     bytes ? QStringLiteral("байтов UTF-8")

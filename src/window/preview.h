@@ -52,7 +52,13 @@ class TPreview : public QWidget {
 
   private:
     void TextChanged();
+    // The whole line's counts: UTF-16 units, UTF-8 bytes, characters a reader sees.
+    struct TLineCounts {
+        qsizetype Length = 0, Utf8Bytes = 0, Visible = 0;
+    };
+    TLineCounts CountLine(QString& head) const;
     void Refresh();
+    void ShowCounts(const TLineCounts& line);
     void Render();
     void ApplyBackground();
     void PlaceBesideOwner();
