@@ -240,67 +240,81 @@ QList<qsizetype> GraphemeEnds(QStringView text) {
     return ends;
 }
 
+namespace {
+
+// What a browser shows of a piece of the line, read character by character: white space
+// collapsed, tags skipped, entities read.
+struct TPieceReader {
+    TGraphemeCounter Counter;
+    bool InTag, AfterSpace, SpacePending;
+
+    explicit TPieceReader(const TReadState& entry)
+        : InTag(entry.InTag), AfterSpace(entry.AfterSpace), SpacePending(entry.SpacePending) {}
+
+    // A character shows the space before it, if any.
+    template <class Char> void Visible(Char c) {
+        if (SpacePending)
+            Counter.Add(QChar(u' '));
+        SpacePending = AfterSpace = false;
+        Counter.Add(c);
+    }
+    // Skips the tag (or the rest of one) at i; returns where reading goes on.
+    qsizetype Tag(QStringView html, qsizetype i) {
+        // A line break or a block's edge: no space shows before or after it.
+        if (!InTag && PreviewHtml::BreaksLine(TagName(html, i))) {
+            SpacePending = false;
+            AfterSpace = true;
+        }
+        const qsizetype close = html.indexOf(u'>', i);
+        InTag = close < 0;
+        return InTag ? html.size() : close + 1;
+    }
+    void Space() {
+        SpacePending |= !AfterSpace;
+        AfterSpace = true;
+    }
+};
+
+} // namespace
+
 TPieceCounts CountPiece(QStringView html, TReadState entry) {
     TPieceCounts counts;
     counts.Utf8Bytes = Utf8Size(html);
-    TGraphemeCounter counter;
-    bool inTag = entry.InTag, afterSpace = entry.AfterSpace, afterLessThan = false;
-    bool spacePending = entry.SpacePending;
-    // A character shows the space before it, if any.
-    const auto visible = [&](auto c) {
-        if (spacePending)
-            counter.Add(QChar(u' '));
-        spacePending = afterSpace = false;
-        counter.Add(c);
-    };
+    TPieceReader reader(entry);
+    bool afterLessThan = false;
     const qsizetype n = html.size();
     if (entry.AfterLessThan && n > 0) {
         const char16_t next = html[0].unicode();
-        inTag = IsAsciiLetter(next) || next == u'/' || next == u'!' || next == u'?';
-        if (!inTag)
-            visible(QChar(u'<'));
+        reader.InTag = IsAsciiLetter(next) || next == u'/' || next == u'!' || next == u'?';
+        if (!reader.InTag)
+            reader.Visible(QChar(u'<'));
     }
+    char32_t entity = 0;
+    qsizetype entityLength = 0;
     for (qsizetype i = 0; i < n;) {
         const QChar c = html[i];
-        if (c == u'<' && i + 1 == n && !inTag) {
+        if (c == u'<' && i + 1 == n && !reader.InTag) {
             afterLessThan = true;
             break;
         }
-        if (inTag || (c == u'<' && StartsTag(html, i))) {
-            // A line break or a block's edge: no space shows before or after it.
-            if (!inTag && PreviewHtml::BreaksLine(TagName(html, i))) {
-                spacePending = false;
-                afterSpace = true;
-            }
-            const qsizetype close = html.indexOf(u'>', i);
-            inTag = close < 0;
-            i = inTag ? n : close + 1;
-            continue;
-        }
-        if (IsHtmlSpace(c.unicode())) {
-            spacePending |= !afterSpace;
-            afterSpace = true;
+        if (reader.InTag || (c == u'<' && StartsTag(html, i))) {
+            i = reader.Tag(html, i);
+        } else if (IsHtmlSpace(c.unicode())) {
+            reader.Space();
             ++i;
-            continue;
+        } else if (c == u'&' && (entityLength = EntityAt(html, i, entity)) > 0) {
+            reader.Visible(entity);
+            i += entityLength;
+        } else {
+            reader.Visible(c);
+            ++i;
         }
-        char32_t value;
-        if (c == u'&') {
-            if (const qsizetype length = EntityAt(html, i, value)) {
-                visible(value);
-                i += length;
-                continue;
-            }
-        }
-        visible(c);
-        ++i;
     }
-    counts.Visible = counter.Total();
-    if (n == 0 && entry.AfterLessThan)
-        afterLessThan = true;
-    counts.Exit.InTag = inTag;
-    counts.Exit.AfterSpace = afterSpace;
-    counts.Exit.SpacePending = spacePending;
-    counts.Exit.AfterLessThan = afterLessThan;
+    counts.Visible = reader.Counter.Total();
+    counts.Exit = {.InTag = reader.InTag,
+                   .AfterLessThan = afterLessThan || (n == 0 && entry.AfterLessThan),
+                   .AfterSpace = reader.AfterSpace,
+                   .SpacePending = reader.SpacePending};
     return counts;
 }
 
