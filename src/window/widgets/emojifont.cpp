@@ -1,10 +1,10 @@
 #include "emojifont.h"
 
 #include "characterrules.h"
-#include "previewhtml.h"
 
 #include <QFontDatabase>
 
+#include <unicode/uchar.h>
 #include <unicode/utext.h>
 
 #include <algorithm>
@@ -12,6 +12,21 @@
 #include <string>
 
 namespace EmojiFont {
+
+bool IsEmoji(QStringView character) {
+    if (character.contains(QChar(0xFE0E))) // asks for the text form
+        return false;
+    bool previousPictographic = false;
+    for (const char32_t c : character.toUcs4()) {
+        if (c == 0xFE0F || c == 0x20E3 || u_hasBinaryProperty(c, UCHAR_EMOJI_PRESENTATION) ||
+            u_hasBinaryProperty(c, UCHAR_EMOJI_MODIFIER) ||
+            u_hasBinaryProperty(c, UCHAR_REGIONAL_INDICATOR) ||
+            (c == 0x200D && previousPictographic))
+            return true;
+        previousPictographic = u_hasBinaryProperty(c, UCHAR_EXTENDED_PICTOGRAPHIC);
+    }
+    return false;
+}
 
 namespace {
 
@@ -57,11 +72,11 @@ class TStretches {
 
 QList<QTextLayout::FormatRange> Runs(QStringView text) {
     QList<QTextLayout::FormatRange> runs;
-    static const bool installed = QFontDatabase::families().contains(PreviewHtml::kEmojiFamily);
+    static const bool installed = QFontDatabase::families().contains(kFamily);
     if (!installed || std::none_of(text.begin(), text.end(), MayBeEmoji))
         return runs;
     QTextCharFormat format;
-    format.setFontFamilies(QStringList{PreviewHtml::kEmojiFamily});
+    format.setFontFamilies(QStringList{kFamily});
     format.setFontStyleStrategy(QFont::NoFontMerging);
     TStretches stretches;
     // A character ends before every ASCII one, so each stretch of other characters, with the
@@ -83,7 +98,7 @@ QList<QTextLayout::FormatRange> Runs(QStringView text) {
                 const qsizetype to = i > 0 ? i - 1 + length : i + length;
                 const QStringView character = text.mid(from, to - from);
                 if (std::any_of(character.begin(), character.end(), MayBeEmoji) &&
-                    PreviewHtml::IsEmoji(character)) {
+                    IsEmoji(character)) {
                     if (!runs.isEmpty() && runs.back().start + runs.back().length == from)
                         runs.back().length += int(to - from);
                     else

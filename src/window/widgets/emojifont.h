@@ -6,11 +6,18 @@
 #pragma once
 
 #include <QList>
+#include <QString>
 #include <QStringView>
 #include <QSyntaxHighlighter>
 #include <QTextLayout>
 
 namespace EmojiFont {
+
+// The font a browser draws emoji sequences in.
+inline const QString kFamily = QStringLiteral("Noto Color Emoji");
+
+// Whether a character as the reader sees it is shown as an emoji (in colour) by default.
+bool IsEmoji(QStringView character);
 
 // The runs of `text` that are emoji sequences, each with the emoji font's format; none where
 // the font is not installed.

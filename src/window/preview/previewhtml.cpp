@@ -1,6 +1,6 @@
 #include "previewhtml.h"
 
-#include "previewtext.h"
+#include "graphemes.h"
 
 #include <QFontDatabase>
 #include <QRegularExpression>
@@ -621,21 +621,6 @@ bool BreaksLine(QStringView tagName) {
         name[i] = tagName[i].unicode() < 128 ? char(tagName[i].unicode()) : '?';
     const GumboTag tag = gumbo_tagn_enum(name, unsigned(tagName.size()));
     return tag == GUMBO_TAG_BR || IsBlock(tag);
-}
-
-bool IsEmoji(QStringView character) {
-    if (character.contains(QChar(0xFE0E))) // asks for the text form
-        return false;
-    bool previousPictographic = false;
-    for (const char32_t c : character.toUcs4()) {
-        if (c == 0xFE0F || c == 0x20E3 || u_hasBinaryProperty(c, UCHAR_EMOJI_PRESENTATION) ||
-            u_hasBinaryProperty(c, UCHAR_EMOJI_MODIFIER) ||
-            u_hasBinaryProperty(c, UCHAR_REGIONAL_INDICATOR) ||
-            (c == 0x200D && previousPictographic))
-            return true;
-        previousPictographic = u_hasBinaryProperty(c, UCHAR_EXTENDED_PICTOGRAPHIC);
-    }
-    return false;
 }
 
 } // namespace PreviewHtml

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "graphemes.h"
+
 #include <QList>
 #include <QString>
 #include <QStringView>
@@ -15,12 +17,6 @@ qsizetype ShownEnd(QStringView line, qsizetype limit);
 
 // Bytes of the text in UTF-8; a lone surrogate counts as the three bytes of U+FFFD.
 qsizetype Utf8Size(QStringView text);
-
-// Characters as the reader sees them (extended grapheme clusters).
-qsizetype Graphemes(QStringView text);
-
-// Where each of those characters ends in `text`, in order; the last is text.size().
-QList<qsizetype> GraphemeEnds(QStringView text);
 
 // Where reading a line of HTML stands between two of its pieces.
 struct TReadState {

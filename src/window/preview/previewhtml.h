@@ -1,5 +1,7 @@
 #pragma once
 
+#include "emojifont.h"
+
 #include <QColor>
 #include <QString>
 #include <QStringView>
@@ -24,7 +26,7 @@ struct TPalette {
 };
 
 // The font a browser draws emoji sequences in.
-inline const QString kEmojiFamily = QStringLiteral("Noto Color Emoji");
+inline const QString& kEmojiFamily = EmojiFont::kFamily;
 
 // Replaces what `document` holds with `html` as a browser renders it inside a chat's block.
 void Render(QStringView html, QTextDocument* document, const TPalette& palette);
@@ -41,7 +43,6 @@ std::optional<QColor> LegacyColour(QStringView value);
 // that are blocks of their own, at either end.
 bool BreaksLine(QStringView tagName);
 
-// Whether a character as the reader sees it is shown as an emoji (in colour) by default.
-bool IsEmoji(QStringView character);
+using EmojiFont::IsEmoji;
 
 } // namespace PreviewHtml
