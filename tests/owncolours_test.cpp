@@ -14,17 +14,22 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 #include <QTimer>
 #include <QtTest>
 
+#include <cstdio>
 #include <functional>
 #include <memory>
+
+#include <unistd.h>
 
 class TOwnColoursTest : public QObject {
     Q_OBJECT
@@ -69,6 +74,24 @@ class TOwnColoursTest : public QObject {
         return ComposeLine({.Message = message, .Scheme = lsOwn, .Stops = stops, .Limit = limit});
     }
     static TRgb Rgb(const char* text) { return *ParseRgb(text); }
+    // What `run` writes on standard error.
+    static QByteArray StderrOf(const std::function<void()>& run) {
+        QTemporaryFile file;
+        if (!file.open())
+            return "cannot capture standard error";
+        std::fflush(stderr);
+        const int saved = dup(2);
+        dup2(file.handle(), 2);
+        run();
+        std::fflush(stderr);
+        dup2(saved, 2);
+        close(saved);
+        file.seek(0);
+        return file.readAll();
+    }
+    static QByteArray Warning(const QString& text) {
+        return QString("pestroslov: %1: %2\n").arg(TChatSettings::Path(), text).toUtf8();
+    }
 
   private slots:
     void init() { QFile::remove(TChatSettings::Path()); }
@@ -277,39 +300,95 @@ class TOwnColoursTest : public QObject {
         QTest::addColumn<int>("stops");
         QTest::addColumn<int>("limit");
         QTest::addColumn<bool>("bytes");
-        QTest::newRow("none") << QByteArray() << 0 << 0 << false;
-        QTest::newRow("garbage") << QByteArray("\x01\xff[[[=\n==\n[Chat\nLimit") << 0 << 0 << false;
-        QTest::newRow("one stop") << QByteArray("[Colours]\nStops=#FF0000\n") << 0 << 0 << false;
+        QTest::addColumn<QString>("warning"); // on standard error, after the file's path
+        const QString unread = "cannot be read; the defaults are used";
+        QTest::newRow("none") << QByteArray() << 0 << 0 << false << QString();
+        QTest::newRow("garbage") << QByteArray("\x01\xff[[[=\n==\n[Chat\nLimit") << 0 << 0 << false
+                                 << unread;
+        QTest::newRow("one stop") << QByteArray("[Colours]\nStops=#FF0000\n") << 0 << 0 << false
+                                  << "Stops=#FF0000 is not 2 to 16 colours #RRGGBB; ignored";
         QTest::newRow("seventeen stops")
             << QByteArray("[Colours]\nStops=#000, #111, #222, #333, #444, #555, #666, #777, #888, "
                           "#999, #aaa, #bbb, #ccc, #ddd, #eee, #fff, #000\n")
-            << 0 << 0 << false;
-        QTest::newRow("a bad stop") << QByteArray("[Colours]\nStops=#FF0000, blue\n") << 0 << 0
-                                    << false;
-        QTest::newRow("short stops") << QByteArray("[Colours]\nStops=#f00, #00F\n") << 2 << 0
-                                     << false;
+            << 0 << 0 << false
+            << "Stops=#000, #111, #222, #333, #444, #555, #666, #777, #888, #999, #aaa, #bbb, "
+               "#ccc, #ddd, #eee, #fff, #000 is not 2 to 16 colours #RRGGBB; ignored";
+        QTest::newRow("a bad stop")
+            << QByteArray("[Colours]\nStops=#FF0000, blue\n") << 0 << 0 << false
+            << "Stops=#FF0000, blue is not 2 to 16 colours #RRGGBB; ignored";
+        QTest::newRow("short stops")
+            << QByteArray("[Colours]\nStops=#f00, #00F\n") << 2 << 0 << false << QString();
         QTest::newRow("bad limit, good count")
-            << QByteArray("[Chat]\nLimit=-5\nCount=bytes\n") << 0 << 0 << true;
+            << QByteArray("[Chat]\nLimit=-5\nCount=bytes\n") << 0 << 0 << true
+            << "Limit=-5 is not a whole number; ignored";
         QTest::newRow("good limit, bad count")
-            << QByteArray("[Chat]\nLimit=500\nCount=chars\n") << 0 << 500 << false;
-        QTest::newRow("a directory") << QByteArray("directory") << 0 << 0 << false;
+            << QByteArray("[Chat]\nLimit=500\nCount=chars\n") << 0 << 500 << false
+            << "Count=chars is not utf16 or bytes; ignored";
+        QTest::newRow("a directory") << QByteArray("directory") << 0 << 0 << false << unread;
+        // One largest limit: up to it a limit is read, past it ignored, never cut down to it.
+        QTest::newRow("limit at the largest")
+            << QByteArray("[Chat]\nLimit=10000000\n") << 0 << 10'000'000 << false << QString();
+        QTest::newRow("limit one past the largest")
+            << QByteArray("[Chat]\nLimit=10000001\n") << 0 << 0 << false
+            << "Limit=10000001 is past the largest, 10000000; ignored";
+        QTest::newRow("limit past what a number holds")
+            << QByteArray("[Chat]\nLimit=99999999999999999999999\n") << 0 << 0 << false
+            << "Limit=99999999999999999999999 is past the largest, 10000000; ignored";
+        QTest::newRow("limit not a number") << QByteArray("[Chat]\nLimit=5k\n") << 0 << 0 << false
+                                            << "Limit=5k is not a whole number; ignored";
     }
     void wrongFilesGiveTheDefaults() {
         QFETCH(QByteArray, file);
         QFETCH(int, stops);
         QFETCH(int, limit);
         QFETCH(bool, bytes);
+        QFETCH(QString, warning);
         if (file == "directory")
             QDir().mkpath(TChatSettings::Path());
         else if (!file.isEmpty())
             WriteSettings(file);
-        const TChatSettings read = TChatSettings::Load();
+        TChatSettings read;
+        const QByteArray said = StderrOf([&] { read = TChatSettings::Load(); });
+        QCOMPARE(said, warning.isEmpty() ? QByteArray() : Warning(warning));
         QCOMPARE(int(read.Stops.size()), stops);
         QCOMPARE(int(read.Limit.Max), limit);
         QCOMPARE(read.Limit.Unit == TCountUnit::Bytes, bytes);
         Start(); // and the window starts as ever
         QVERIFY(C->RadioButton1->isChecked());
         QDir(TChatSettings::Path()).removeRecursively();
+    }
+
+    // The limit's field takes the one largest limit and says its range; a saved limit, the
+    // largest included, comes back from the dialog's OK as it was.
+    void dialogKeepsTheLimit_data() {
+        QTest::addColumn<int>("limit");
+        QTest::newRow("none") << 0;
+        QTest::newRow("IRC's") << 512;
+        QTest::newRow("the largest") << 10'000'000;
+    }
+    void dialogKeepsTheLimit() {
+        QFETCH(int, limit);
+        WriteSettings(QString("[Chat]\nLimit=%1\nCount=bytes\n").arg(limit).toUtf8());
+        Start();
+        int shown = -1, most = -1;
+        QString range, spoken;
+        Answer<TOwnColoursDialog>([&](TOwnColoursDialog* d) {
+            auto* box = d->findChild<QSpinBox*>("Limit");
+            shown = box->value();
+            most = box->maximum();
+            range = d->findChild<QLabel*>("LimitRange")->text();
+            spoken = box->accessibleDescription();
+            d->accept();
+        });
+        C->ButtonOwn->click();
+        QCOMPARE(most, int(TChatLimit::kMost));
+        QCOMPARE(shown, limit);
+        QCOMPARE(QString(range).replace(QChar(0x00A0), ' '),
+                 QString("0 — без ограничения, до 10 000 000"));
+        QCOMPARE(spoken, range);
+        QVERIFY2(ReadSettings().contains(QString("Limit=%1\n").arg(limit).toUtf8()),
+                 ReadSettings().constData());
+        QCOMPARE(TChatSettings::Load().Limit.Max, std::size_t(limit));
     }
 };
 

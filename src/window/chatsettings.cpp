@@ -6,6 +6,7 @@
 #include <QStandardPaths>
 #include <QStringList>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -49,10 +50,19 @@ TChatSettings TChatSettings::Load() {
         const QString text = file.value(QStringLiteral("Chat/Limit")).toString().trimmed();
         bool ok = false;
         const qulonglong limit = text.toULongLong(&ok);
-        if (ok && limit <= (qulonglong(1) << 40))
-            settings.Limit.Max = static_cast<std::size_t>(limit);
-        else
+        // Digits alone that do not fit a number are a whole number all the same, only far
+        // too large.
+        const bool digits = !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) {
+            return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+        });
+        if (!ok && !digits)
             Warn(QStringLiteral("Limit=%1 is not a whole number; ignored").arg(text));
+        else if (!ok || limit > TChatLimit::kMost)
+            Warn(QStringLiteral("Limit=%1 is past the largest, %2; ignored")
+                     .arg(text)
+                     .arg(TChatLimit::kMost));
+        else
+            settings.Limit.Max = static_cast<std::size_t>(limit);
     }
     if (file.contains(QStringLiteral("Chat/Count"))) {
         const QString text = file.value(QStringLiteral("Chat/Count")).toString().trimmed();

@@ -17,7 +17,7 @@
 
 struct TChatSettings {
     std::vector<TRgb> Stops; // none, or 2 to 16
-    TChatLimit Limit;
+    TChatLimit Limit; // Max at most TChatLimit::kMost: a larger one is never read nor kept
 
     static QString Path();
     static TChatSettings Load();

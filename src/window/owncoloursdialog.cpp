@@ -8,12 +8,15 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QLocale>
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QSpinBox>
 #include <QVBoxLayout>
+
+#include <limits>
 
 namespace {
 
@@ -124,9 +127,16 @@ TOwnColoursDialog::TOwnColoursDialog(const TChatSettings& settings, QWidget* par
     auto* limitRow = new QHBoxLayout;
     LimitBox = new QSpinBox(this);
     LimitBox->setObjectName(QStringLiteral("Limit"));
-    LimitBox->setRange(0, 10'000'000);
+    static_assert(TChatLimit::kMost <= std::numeric_limits<int>::max());
+    LimitBox->setRange(0, static_cast<int>(TChatLimit::kMost));
     LimitBox->setSpecialValueText(QStringLiteral("нет"));
     LimitBox->setAccessibleName(QStringLiteral("Предел строки чата"));
+    // The range in words, under the field and for screen readers: the spinner alone would
+    // only stop at its end without saying why.
+    const QString range =
+        QStringLiteral("0 — без ограничения, до %1")
+            .arg(QLocale(QLocale::Russian).toString(qulonglong(TChatLimit::kMost)));
+    LimitBox->setAccessibleDescription(range);
     UnitBox = new QComboBox(this);
     UnitBox->setObjectName(QStringLiteral("Unit"));
     UnitBox->setAccessibleName(QStringLiteral("Как чат считает длину"));
@@ -135,6 +145,9 @@ TOwnColoursDialog::TOwnColoursDialog(const TChatSettings& settings, QWidget* par
     limitRow->addWidget(LimitBox);
     limitRow->addWidget(UnitBox, 1);
     form->addRow(QStringLiteral("Предел строки:"), limitRow);
+    auto* rangeLabel = new QLabel(range, this);
+    rangeLabel->setObjectName(QStringLiteral("LimitRange"));
+    form->addRow(QString(), rangeLabel);
     layout->addLayout(form);
 
     Buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
@@ -157,7 +170,7 @@ TOwnColoursDialog::TOwnColoursDialog(const TChatSettings& settings, QWidget* par
 
     SetStops(settings.Stops.size() >= TOwnColours::kMinStops ? settings.Stops
                                                                : Presets().front().Stops);
-    LimitBox->setValue(static_cast<int>(std::min<std::size_t>(settings.Limit.Max, 10'000'000)));
+    LimitBox->setValue(static_cast<int>(settings.Limit.Max));
     UnitBox->setCurrentIndex(settings.Limit.Unit == TCountUnit::Bytes ? 1 : 0);
 }
 
