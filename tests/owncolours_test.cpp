@@ -92,6 +92,25 @@ class TOwnColoursTest : public QObject {
     static QByteArray Warning(const QString& text) {
         return QString("pestroslov: %1: %2\n").arg(TChatSettings::Path(), text).toUtf8();
     }
+    // Every modal window that comes while it lives is noted and closed (a message box with
+    // its first button, a dialog rejected): a test sees whether one came, and never hangs.
+    struct TModalWatch {
+        QStringList Seen; // each one's class, and a message box's text
+        QTimer Poll;
+        explicit TModalWatch(bool boxesOnly = false) {
+            QObject::connect(&Poll, &QTimer::timeout, [this, boxesOnly] {
+                QWidget* modal = QApplication::activeModalWidget();
+                if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+                    Seen << QString("QMessageBox: ") + box->text();
+                    box->buttons().front()->click();
+                } else if (auto* dialog = qobject_cast<QDialog*>(modal); dialog && !boxesOnly) {
+                    Seen << dialog->metaObject()->className();
+                    dialog->reject();
+                }
+            });
+            Poll.start(20);
+        }
+    };
 
   private slots:
     void init() { QFile::remove(TChatSettings::Path()); }
@@ -389,6 +408,119 @@ class TOwnColoursTest : public QObject {
         QVERIFY2(ReadSettings().contains(QString("Limit=%1\n").arg(limit).toUtf8()),
                  ReadSettings().constData());
         QCOMPARE(TChatSettings::Load().Limit.Max, std::size_t(limit));
+    }
+
+    // A settings file that cannot be written: the dialog says where and why in a box and
+    // stays open, to try again once the way is clear, or to be cancelled, keeping nothing.
+    void unwritableSettingsKeepTheDialogOpen_data() {
+        QTest::addColumn<QString>("inTheWay"); // "directory" at the file, "file" at its folder
+        QTest::addColumn<bool>("retry");
+        QTest::newRow("a directory at the file, then OK again") << "directory" << true;
+        QTest::newRow("a directory at the file, then Cancel") << "directory" << false;
+        QTest::newRow("a file at the folder, then OK again") << "file" << true;
+        QTest::newRow("a file at the folder, then Cancel") << "file" << false;
+    }
+    void unwritableSettingsKeepTheDialogOpen() {
+        QFETCH(QString, inTheWay);
+        QFETCH(bool, retry);
+        const QString path = TChatSettings::Path();
+        const QString folder = QFileInfo(path).path();
+        Start();
+        if (inTheWay == "directory") {
+            QVERIFY(QDir().mkpath(path));
+        } else {
+            QDir(folder).removeRecursively();
+            QFile file(folder);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        const auto clear = [&] {
+            QDir(path).removeRecursively();
+            QFile::remove(folder);
+        };
+        QString said;
+        bool openAfterBox = false;
+        Answer<TOwnColoursDialog>([&](TOwnColoursDialog* d) {
+            d->findChild<QSpinBox*>("Limit")->setValue(777);
+            Answer<QMessageBox>([&](QMessageBox* box) {
+                said = box->text();
+                box->buttons().front()->click();
+            });
+            d->accept(); // the box comes and goes within it
+            openAfterBox = d->isVisible();
+            if (retry) {
+                clear();
+                d->accept();
+            } else {
+                d->reject();
+            }
+        });
+        C->ButtonOwn->click();
+        const QString why = inTheWay == "directory" ? QString("на месте файла — папка")
+                                                    : folder + " — файл, а не папка";
+        QCOMPARE(said, QString("Не могу сохранить настройки в %1: %2.\n"
+                               "Исправьте это и попробуйте ещё раз или отмените.")
+                           .arg(path, why));
+        QVERIFY(openAfterBox);
+        if (retry) {
+            QVERIFY2(ReadSettings().contains("Limit=777"), ReadSettings().constData());
+        } else {
+            clear();
+            QVERIFY(!QFile::exists(path));
+        }
+        // What the window uses is what was kept: the limit shows in the preview.
+        Form->ShowPreview();
+        QTRY_VERIFY(Form->Preview()->Controls().Limit->text().startsWith(retry ? "777 " : "нет"));
+    }
+
+    // A file that is wrong in part or whole is written anew with the values kept, its old
+    // text beside it as pestroslov.conf.bad, and no word that it could not be written.
+    void wrongFileWrittenAnewOnSave_data() {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<bool>("wrong");
+        QTest::newRow("good") << QByteArray("[Chat]\nLimit=300\n") << false;
+        QTest::newRow("a line of garbage")
+            << QByteArray("[Chat]\nLimit=300\nnonsense here\n") << true;
+        QTest::newRow("binary garbage") << QByteArray("\x01\xff[[[=\n==\n[Chat\nLimit") << true;
+        QTest::newRow("an unclosed section") << QByteArray("[Chat\nLimit=300\n") << true;
+        QTest::newRow("a bad value") << QByteArray("[Chat]\nLimit=300\nCount=chars\n") << true;
+        QTest::newRow("a limit past the largest") << QByteArray("[Chat]\nLimit=20000000\n") << true;
+    }
+    void wrongFileWrittenAnewOnSave() {
+        QFETCH(QByteArray, file);
+        QFETCH(bool, wrong);
+        const QString bad = TChatSettings::Path() + ".bad";
+        QFile::remove(bad);
+        if (wrong) { // an earlier one is replaced
+            QFile earlier(bad);
+            QVERIFY(earlier.open(QIODevice::WriteOnly));
+            earlier.write("earlier");
+        }
+        WriteSettings(file);
+        Start();
+        TModalWatch boxes(true);
+        const QByteArray said = StderrOf([&] {
+            Answer<TOwnColoursDialog>([](TOwnColoursDialog* d) {
+                d->findChild<QSpinBox*>("Limit")->setValue(400);
+                d->accept();
+                if (d->isVisible()) // not saved: the box has said why
+                    d->reject();
+            });
+            C->ButtonOwn->click();
+        });
+        QVERIFY2(boxes.Seen.isEmpty(), qPrintable(boxes.Seen.join("; ")));
+        QVERIFY2(!said.contains("cannot be written"), said.constData());
+        QCOMPARE(said,
+                 wrong
+                     ? Warning(QString("was wrong; written anew, its old text kept in %1").arg(bad))
+                     : QByteArray());
+        // Not one key from the file: the dialog's first ready set, as no colours were saved.
+        QCOMPARE(ReadSettings(), QByteArray("[Chat]\nCount=utf16\nLimit=400\n\n[Colours]\n"
+                                            "Stops=#FF5E3A, #FF9500, #FFCC00\n"));
+        QFile kept(bad);
+        QCOMPARE(kept.open(QIODevice::ReadOnly) ? kept.readAll() : QByteArray("(none)"),
+                 wrong ? file : QByteArray("(none)"));
+        QCOMPARE(StderrOf([] { TChatSettings::Load(); }), QByteArray());
+        QFile::remove(bad);
     }
 };
 

@@ -12,7 +12,6 @@
 #include <QShowEvent>
 #include <QWindow>
 
-#include <cstdio>
 #include <stdexcept>
 
 TForm1::TForm1(QWidget* parent) : QWidget(parent), ui(new Ui::TForm1) {
@@ -179,10 +178,7 @@ bool TForm1::EditOwnColours() {
     TOwnColoursDialog dialog(Settings, this);
     if (dialog.exec() != QDialog::Accepted)
         return false;
-    Settings = dialog.Settings();
-    if (!Settings.Save())
-        std::fprintf(stderr, "pestroslov: %s: cannot be written; the colours last this run only\n",
-                     qPrintable(TChatSettings::Path()));
+    Settings = dialog.Settings(); // the dialog has saved them
     if (PreviewWindow)
         PreviewWindow->SetLimit(Settings.Limit);
     return true;

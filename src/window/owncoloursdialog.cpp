@@ -3,12 +3,14 @@
 #include <QColorDialog>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QLocale>
+#include <QMessageBox>
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
@@ -239,6 +241,19 @@ void TOwnColoursDialog::PickStop() {
     std::vector<TRgb> stops = Stops();
     stops[static_cast<std::size_t>(row)] = FromQColor(colour);
     SetStops(stops, row);
+}
+
+void TOwnColoursDialog::accept() {
+    QString why;
+    if (!Settings().Save(&why)) {
+        QMessageBox::warning(
+            this, windowTitle(),
+            QStringLiteral("Не могу сохранить настройки в %1: %2.\n"
+                           "Исправьте это и попробуйте ещё раз или отмените.")
+                .arg(QDir::toNativeSeparators(TChatSettings::Path()), why));
+        return;
+    }
+    QDialog::accept();
 }
 
 // A stop typed in the field takes effect once it is a whole colour, #RGB or #RRGGBB.

@@ -45,6 +45,10 @@ class TOwnColoursDialog : public QDialog {
     TChatSettings Settings() const;
     std::vector<TRgb> Stops() const;
 
+    // OK: saves to the settings file, and stays open, an error box saying why, when the
+    // file cannot be written.
+    void accept() override;
+
   private:
     void SetStops(const std::vector<TRgb>& stops, int current = 0);
     void Changed();
