@@ -12,6 +12,7 @@
 
 #include <QClipboard>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -203,6 +204,7 @@ class TOwnColoursTest : public QObject {
         text->setFocus();
         text->selectAll();
         QTest::keyClicks(text, "#00f");
+        QTest::keyClick(text, Qt::Key_Return);
         QCOMPARE(dialog.Stops(), (std::vector<TRgb>{Rgb("#F00"), Rgb("#0F0"), Rgb("#00F")}));
         QTest::keyClicks(text, "z"); // not a colour: refused, nothing changes
         QCOMPARE(dialog.Stops().back(), Rgb("#00F"));
@@ -408,6 +410,109 @@ class TOwnColoursTest : public QObject {
         QVERIFY2(ReadSettings().contains(QString("Limit=%1\n").arg(limit).toUtf8()),
                  ReadSettings().constData());
         QCOMPARE(TChatSettings::Load().Limit.Max, std::size_t(limit));
+    }
+
+    // The colour field changes its stop only when its text is taken: Enter or leaving the
+    // field; a colour on its way ("#123" of "#123456") is nothing yet. What is not a colour
+    // leaves the stop as it was and marks the field, in words as well as in colour.
+    void colourFieldTakesItsTextWhenDone_data() {
+        QTest::addColumn<QTestEventList>("keys");
+        QTest::addColumn<QString>("stop");  // the first stop afterwards
+        QTest::addColumn<QString>("field"); // the field's text afterwards
+        QTest::addColumn<bool>("marked");
+        QTestEventList typed;
+        typed.addKeyClicks("#123456");
+        QTest::newRow("typed, not taken") << typed << "#FF0000"
+                                          << "#123456" << false;
+        QTestEventList entered = typed;
+        entered.addKeyClick(Qt::Key_Return);
+        QTest::newRow("Enter takes it") << entered << "#123456"
+                                        << "#123456" << false;
+        QTestEventList keypad = typed;
+        keypad.addKeyClick(Qt::Key_Enter);
+        QTest::newRow("keypad Enter takes it") << keypad << "#123456"
+                                               << "#123456" << false;
+        QTestEventList tabbed = typed;
+        tabbed.addKeyClick(Qt::Key_Tab);
+        QTest::newRow("leaving takes it") << tabbed << "#123456"
+                                          << "#123456" << false;
+        QTestEventList onItsWay;
+        onItsWay.addKeyClicks("#123");
+        onItsWay.addKeyClicks("45");
+        QTest::newRow("stopped on its way") << onItsWay << "#FF0000"
+                                            << "#12345" << false;
+        QTestEventList shortForm;
+        shortForm.addKeyClicks("#abc");
+        shortForm.addKeyClick(Qt::Key_Return);
+        QTest::newRow("#RGB, Enter") << shortForm << "#AABBCC"
+                                     << "#AABBCC" << false;
+        QTestEventList fiveDigits = onItsWay;
+        fiveDigits.addKeyClick(Qt::Key_Return);
+        QTest::newRow("five digits, Enter") << fiveDigits << "#FF0000"
+                                            << "#12345" << true;
+        QTestEventList fiveLeft = onItsWay;
+        fiveLeft.addKeyClick(Qt::Key_Tab);
+        QTest::newRow("five digits, left") << fiveLeft << "#FF0000"
+                                           << "#12345" << true;
+        QTestEventList emptied;
+        emptied.addKeyClick(Qt::Key_Backspace);
+        emptied.addKeyClick(Qt::Key_Return);
+        QTest::newRow("emptied, Enter") << emptied << "#FF0000"
+                                        << "" << true;
+        QTestEventList mended = fiveDigits;
+        mended.addKeyClicks("6");
+        mended.addKeyClick(Qt::Key_Return);
+        QTest::newRow("mended, Enter") << mended << "#123456"
+                                       << "#123456" << false;
+    }
+    void colourFieldTakesItsTextWhenDone() {
+        QFETCH(QTestEventList, keys);
+        QFETCH(QString, stop);
+        QFETCH(QString, field);
+        QFETCH(bool, marked);
+        TOwnColoursDialog dialog({{Rgb("#FF0000"), Rgb("#00FF00")}, {}});
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        auto* text = dialog.findChild<QLineEdit*>("StopText");
+        const QColor base = text->palette().color(QPalette::Base);
+        text->setFocus();
+        QTRY_VERIFY(text->hasFocus());
+        text->selectAll();
+        keys.simulate(text);
+        QCOMPARE(QString::fromStdString(FormatRgb(dialog.Stops().front())), stop);
+        QCOMPARE(text->text(), field);
+        QCOMPARE(text->palette().color(QPalette::Base) != base, marked);
+        QCOMPARE(dialog.findChild<QLabel*>("StopError")->isVisible(), marked);
+        QCOMPARE(text->accessibleDescription(),
+                 marked ? QString("Это не цвет: нужно #RRGGBB или #RGB") : QString());
+        QVERIFY(dialog.isVisible()); // Enter in the field is not OK for the dialog
+        QCOMPARE(dialog.result(), int(QDialog::Rejected));
+    }
+
+    // OK with what is not a colour in the field keeps the dialog open, the field marked and
+    // focused, and saves nothing; mended, OK saves the colour typed and nothing on its way.
+    void okWithNoColourStaysOpen() {
+        TOwnColoursDialog dialog({{Rgb("#FF0000"), Rgb("#00FF00")}, {}});
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        auto* text = dialog.findChild<QLineEdit*>("StopText");
+        QPushButton* ok = dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
+        text->setFocus();
+        QTRY_VERIFY(text->hasFocus());
+        text->selectAll();
+        QTest::keyClicks(text, "#12345");
+        QTest::mouseClick(ok, Qt::LeftButton);
+        QVERIFY(dialog.isVisible());
+        QVERIFY(!QFile::exists(TChatSettings::Path()));
+        QVERIFY(dialog.findChild<QLabel*>("StopError")->isVisible());
+        QTRY_COMPARE(QApplication::focusWidget(), text);
+        QCOMPARE(dialog.Stops().front(), Rgb("#FF0000"));
+        QTest::keyClick(text, Qt::Key_End);
+        QTest::keyClicks(text, "6");
+        QTest::mouseClick(ok, Qt::LeftButton);
+        QTRY_VERIFY(!dialog.isVisible());
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QVERIFY2(ReadSettings().contains("Stops=#123456, #00FF00"), ReadSettings().constData());
     }
 
     // A settings file that cannot be written: the dialog says where and why in a box and

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -119,9 +120,19 @@ TOwnColoursDialog::TOwnColoursDialog(const TChatSettings& settings, QWidget* par
     auto* form = new QFormLayout;
     StopText = new QLineEdit(this);
     StopText->setObjectName(QStringLiteral("StopText"));
+    // Empty is let through too, so that Enter or leaving the field always gets an answer.
     StopText->setValidator(new QRegularExpressionValidator(
-        QRegularExpression(QStringLiteral("#[0-9A-Fa-f]{0,6}")), StopText));
+        QRegularExpression(QStringLiteral("(#[0-9A-Fa-f]{0,6})?")), StopText));
+    StopText->installEventFilter(this);
+    StopTextPalette = StopText->palette();
     form->addRow(QStringLiteral("Цвет (#RRGGBB):"), StopText);
+    StopError = new QLabel(QStringLiteral("Это не цвет: нужно #RRGGBB или #RGB"), this);
+    StopError->setObjectName(QStringLiteral("StopError"));
+    QPalette errorPalette = StopError->palette();
+    errorPalette.setColor(QPalette::WindowText, QColor(0xB0, 0x00, 0x00));
+    StopError->setPalette(errorPalette);
+    StopError->hide();
+    form->addRow(QString(), StopError);
     Strip = new TGradientStrip(this);
     Strip->setObjectName(QStringLiteral("Strip"));
     form->addRow(QStringLiteral("Переход:"), Strip);
@@ -162,7 +173,6 @@ TOwnColoursDialog::TOwnColoursDialog(const TChatSettings& settings, QWidget* par
     connect(UpButton, &QPushButton::clicked, this, [this] { MoveStop(-1); });
     connect(DownButton, &QPushButton::clicked, this, [this] { MoveStop(1); });
     connect(PickButton, &QPushButton::clicked, this, &TOwnColoursDialog::PickStop);
-    connect(StopText, &QLineEdit::textEdited, this, &TOwnColoursDialog::TypeStop);
     connect(StopList, &QListWidget::currentRowChanged, this, [this] { Changed(); });
     connect(PresetBox, &QComboBox::activated, this, [this](int index) {
         if (index > 0)
@@ -200,8 +210,10 @@ void TOwnColoursDialog::SetStops(const std::vector<TRgb>& stops, int current) {
 void TOwnColoursDialog::Changed() {
     const int row = StopList->currentRow();
     const int count = StopList->count();
-    if (row >= 0 && !StopText->hasFocus())
+    if (row >= 0 && !StopText->hasFocus()) {
         StopText->setText(StopList->item(row)->text());
+        MarkStopText(false);
+    }
     AddButton->setEnabled(count < static_cast<int>(TOwnColours::kMaxStops));
     RemoveButton->setEnabled(row >= 0 && count > static_cast<int>(TOwnColours::kMinStops));
     UpButton->setEnabled(row > 0);
@@ -243,26 +255,62 @@ void TOwnColoursDialog::PickStop() {
     SetStops(stops, row);
 }
 
+bool TOwnColoursDialog::TakeStopText() {
+    const auto colour = ParseRgb(StopText->text().toStdString());
+    MarkStopText(!colour);
+    const int row = StopList->currentRow();
+    if (!colour || row < 0)
+        return bool(colour);
+    const QString text = QString::fromStdString(FormatRgb(*colour));
+    StopText->setText(text);
+    if (StopList->item(row)->text() != text) {
+        StopList->item(row)->setText(text);
+        StopList->item(row)->setIcon(Swatch(*colour));
+        Changed();
+    }
+    return true;
+}
+
+// Not by colour alone: the words under the field say what is wrong, and a screen reader
+// hears them as the field's description.
+void TOwnColoursDialog::MarkStopText(bool wrong) {
+    QPalette palette = StopTextPalette;
+    if (wrong)
+        palette.setColor(QPalette::Base, QColor(0xFF, 0xD8, 0xD8));
+    StopText->setPalette(palette);
+    StopText->setAccessibleDescription(wrong ? StopError->text() : QString());
+    StopError->setVisible(wrong);
+}
+
+bool TOwnColoursDialog::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == StopText) {
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            // Taken here, not passed on: Enter in the field is not OK for the whole dialog.
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                TakeStopText();
+                return true;
+            }
+        } else if (event->type() == QEvent::FocusOut &&
+                   static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason) {
+            TakeStopText();
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
 void TOwnColoursDialog::accept() {
+    if (!TakeStopText()) {
+        StopText->setFocus(Qt::OtherFocusReason);
+        return;
+    }
     QString why;
     if (!Settings().Save(&why)) {
-        QMessageBox::warning(
-            this, windowTitle(),
-            QStringLiteral("Не могу сохранить настройки в %1: %2.\n"
-                           "Исправьте это и попробуйте ещё раз или отмените.")
-                .arg(QDir::toNativeSeparators(TChatSettings::Path()), why));
+        QMessageBox::warning(this, windowTitle(),
+                             QStringLiteral("Не могу сохранить настройки в %1: %2.\n"
+                                            "Исправьте это и попробуйте ещё раз или отмените.")
+                                 .arg(QDir::toNativeSeparators(TChatSettings::Path()), why));
         return;
     }
     QDialog::accept();
-}
-
-// A stop typed in the field takes effect once it is a whole colour, #RGB or #RRGGBB.
-void TOwnColoursDialog::TypeStop(const QString& text) {
-    const int row = StopList->currentRow();
-    const auto colour = ParseRgb(text.toStdString());
-    if (row < 0 || !colour)
-        return;
-    StopList->item(row)->setText(QString::fromStdString(FormatRgb(*colour)));
-    StopList->item(row)->setIcon(Swatch(*colour));
-    Changed();
 }
