@@ -112,6 +112,17 @@ class TOwnColoursTest : public QObject {
             Poll.start(20);
         }
     };
+    // Runs every event posted until now, the window's queued calls among them.
+    static void Flush() {
+        bool ran = false;
+        QMetaObject::invokeMethod(
+            qApp, [&ran] { ran = true; }, Qt::QueuedConnection);
+        QTRY_VERIFY_WITH_TIMEOUT(ran, 10000);
+    }
+    static const QString& OwnNotice() {
+        static const QString text("Своих цветов ещё нет: выберите их — Enter или «…»");
+        return text;
+    }
 
   private slots:
     void init() { QFile::remove(TChatSettings::Path()); }
@@ -378,7 +389,6 @@ class TOwnColoursTest : public QObject {
         QVERIFY(C->RadioButton1->isChecked());
         QDir(TChatSettings::Path()).removeRecursively();
     }
-
     // The limit's field takes the one largest limit and says its range; a saved limit, the
     // largest included, comes back from the dialog's OK as it was.
     void dialogKeepsTheLimit_data() {
@@ -626,6 +636,136 @@ class TOwnColoursTest : public QObject {
                  wrong ? file : QByteArray("(none)"));
         QCOMPARE(StderrOf([] { TChatSettings::Load(); }), QByteArray());
         QFile::remove(bad);
+    }
+
+    // The keys that walk the schemes only choose: reaching "Свои" by an arrow, or Space on
+    // it, opens no dialog, saved colours or not. Without colours the status bar says so.
+    void keysOnlyChooseOwn_data() {
+        QTest::addColumn<bool>("saved");
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QTestEventList>("keys");
+        QTest::addColumn<QString>("focus");
+        QTest::addColumn<int>("checked");
+        QTestEventList left;
+        left.addKeyClick(Qt::Key_Left);
+        QTestEventList past = left;
+        past.addKeyClick(Qt::Key_Left);
+        past.addKeyClick(Qt::Key_Left);
+        QTestEventList there = left;
+        there.addKeyClick(Qt::Key_Right);
+        QTestEventList space;
+        space.addKeyClick(Qt::Key_Space);
+        for (const bool saved : {false, true}) {
+            const char* with = saved ? "colours saved" : "no colours";
+            QTest::addRow("Left from Make to Свои, %s", with)
+                << saved << "Button1" << left << "RadioButton7" << 7;
+            QTest::addRow("Left on through Свои, %s", with)
+                << saved << "Button1" << past << "RadioButton5" << 5;
+            QTest::addRow("to Свои and back to Make, %s", with)
+                << saved << "Button1" << there << "Button1" << 7;
+            QTest::addRow("Space on Свои, %s", with)
+                << saved << "RadioButton7" << space << "RadioButton7" << 7;
+        }
+    }
+    void keysOnlyChooseOwn() {
+        QFETCH(bool, saved);
+        QFETCH(QString, from);
+        QFETCH(QTestEventList, keys);
+        QFETCH(QString, focus);
+        QFETCH(int, checked);
+        if (saved)
+            WriteSettings("[Colours]\nStops=#FF0000, #0000FF\n");
+        Start();
+        C->RadioButton3->setChecked(true);
+        auto* start = Form->findChild<QWidget*>(from);
+        start->setFocus(Qt::MouseFocusReason); // as a click would, but choosing nothing
+        QTRY_COMPARE(QApplication::focusWidget(), start);
+        TModalWatch dialogs;
+        keys.simulate(nullptr); // each key to the widget that has the focus then
+        Flush();
+        QCOMPARE(dialogs.Seen, QStringList());
+        QCOMPARE(QApplication::focusWidget()->objectName(), focus);
+        QVERIFY(Form->findChild<QRadioButton*>(QString("RadioButton%1").arg(checked))->isChecked());
+        QCOMPARE(C->StatusBar1->PanelText(), !saved && checked == 7 ? OwnNotice() : QString());
+    }
+
+    // Enter on "Свои" opens the dialog, and so does a click of the mouse while no colours are
+    // saved. Cancelled, the focus is on the scheme that is checked: the next Tab, Backtab or
+    // arrow does not choose "Свои" again behind the user's back.
+    void cancelLeavesTheFocusOnTheCheckedScheme_data() {
+        QTest::addColumn<bool>("saved");
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<int>("checked"); // after the cancel
+        QTest::newRow("a click, no colours") << false << "click" << 3;
+        QTest::newRow("Enter, no colours") << false << "Enter" << 3;
+        QTest::newRow("keypad Enter, no colours") << false << "keypad Enter" << 3;
+        QTest::newRow("Enter, colours saved") << true << "Enter" << 7;
+    }
+    void cancelLeavesTheFocusOnTheCheckedScheme() {
+        QFETCH(bool, saved);
+        QFETCH(QString, how);
+        QFETCH(int, checked);
+        if (saved)
+            WriteSettings("[Colours]\nStops=#FF0000, #0000FF\n");
+        Start();
+        C->RadioButton3->setChecked(true);
+        TModalWatch dialogs; // cancels every dialog that comes
+        if (how == "click") {
+            QTest::mouseClick(C->RadioButton7, Qt::LeftButton, {}, QPoint(5, 8));
+        } else {
+            C->Button1->setFocus();
+            QTest::keyClick(C->Button1, Qt::Key_Left); // to "Свои", choosing it
+            Flush();
+            QCOMPARE(dialogs.Seen, QStringList());
+            QTest::keyClick(C->RadioButton7, how == "Enter" ? Qt::Key_Return : Qt::Key_Enter);
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(dialogs.Seen, QStringList("TOwnColoursDialog"), 10000);
+        auto* scheme = Form->findChild<QRadioButton*>(QString("RadioButton%1").arg(checked));
+        QTRY_COMPARE_WITH_TIMEOUT(Form->focusWidget(), scheme, 10000);
+        QVERIFY(scheme->isChecked());
+        // The window back in front, as the desktop brings it once the dialog is gone.
+        Form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(Form.get()));
+        QCOMPARE(QApplication::focusWidget(), scheme);
+        QVERIFY(!QFile::exists(TChatSettings::Path()) || saved);
+
+        QTest::keyClick(scheme, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), C->Button1);
+        QTest::keyClick(C->Button1, Qt::Key_Backtab);
+        QCOMPARE(QApplication::focusWidget(), scheme);
+        Flush();
+        QCOMPARE(dialogs.Seen, QStringList("TOwnColoursDialog"));
+        QVERIFY(scheme->isChecked());
+    }
+
+    // "Свои" chosen by keys without colours cannot make a line by itself: the status bar
+    // says so, Make asks for the colours in the dialog, and cancelled it makes nothing and
+    // says why; the message, the memo and the clipboard stay. Kept colours then make the line.
+    void makeWithOwnButNoColours() {
+        Start();
+        C->Edit3->setText("abc");
+        C->Memo1->setPlainText("made before");
+        Clipboard()->setText("held before");
+        C->Button1->setFocus();
+        QTest::keyClick(C->Button1, Qt::Key_Left);
+        Flush();
+        QVERIFY(C->RadioButton7->isChecked());
+        QCOMPARE(C->StatusBar1->PanelText(), OwnNotice());
+        {
+            TModalWatch dialogs;
+            C->Button1->click();
+            QCOMPARE(dialogs.Seen, QStringList("TOwnColoursDialog"));
+        }
+        QCOMPARE(C->StatusBar1->PanelText(), QString("Строка не сделана: своих цветов нет!"));
+        QCOMPARE(C->Edit3->text(), QString("abc"));
+        QCOMPARE(C->Memo1->Text(), QString("made before"));
+        QCOMPARE(Clipboard()->text(), QString("held before"));
+        QVERIFY(C->RadioButton7->isChecked());
+
+        Answer<TOwnColoursDialog>([](TOwnColoursDialog* d) { d->accept(); }); // the first set
+        C->Button1->click();
+        const auto& sunset = TOwnColoursDialog::Presets().front().Stops;
+        QCOMPARE(C->Memo1->Text(), QString::fromStdString(Line(sunset, "abc")) + "\r\n");
     }
 };
 
