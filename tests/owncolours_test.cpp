@@ -12,19 +12,25 @@
 
 #include <QClipboard>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 #include <QTimer>
 #include <QtTest>
 
+#include <cstdio>
 #include <functional>
 #include <memory>
+
+#include <unistd.h>
 
 class TOwnColoursTest : public QObject {
     Q_OBJECT
@@ -69,6 +75,54 @@ class TOwnColoursTest : public QObject {
         return ComposeLine({.Message = message, .Scheme = lsOwn, .Stops = stops, .Limit = limit});
     }
     static TRgb Rgb(const char* text) { return *ParseRgb(text); }
+    // What `run` writes on standard error.
+    static QByteArray StderrOf(const std::function<void()>& run) {
+        QTemporaryFile file;
+        if (!file.open())
+            return "cannot capture standard error";
+        std::fflush(stderr);
+        const int saved = dup(2);
+        dup2(file.handle(), 2);
+        run();
+        std::fflush(stderr);
+        dup2(saved, 2);
+        close(saved);
+        file.seek(0);
+        return file.readAll();
+    }
+    static QByteArray Warning(const QString& text) {
+        return QString("pestroslov: %1: %2\n").arg(TChatSettings::Path(), text).toUtf8();
+    }
+    // Every modal window that comes while it lives is noted and closed (a message box with
+    // its first button, a dialog rejected): a test sees whether one came, and never hangs.
+    struct TModalWatch {
+        QStringList Seen; // each one's class, and a message box's text
+        QTimer Poll;
+        explicit TModalWatch(bool boxesOnly = false) {
+            QObject::connect(&Poll, &QTimer::timeout, [this, boxesOnly] {
+                QWidget* modal = QApplication::activeModalWidget();
+                if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+                    Seen << QString("QMessageBox: ") + box->text();
+                    box->buttons().front()->click();
+                } else if (auto* dialog = qobject_cast<QDialog*>(modal); dialog && !boxesOnly) {
+                    Seen << dialog->metaObject()->className();
+                    dialog->reject();
+                }
+            });
+            Poll.start(20);
+        }
+    };
+    // Runs every event posted until now, the window's queued calls among them.
+    static void Flush() {
+        bool ran = false;
+        QMetaObject::invokeMethod(
+            qApp, [&ran] { ran = true; }, Qt::QueuedConnection);
+        QTRY_VERIFY_WITH_TIMEOUT(ran, 10000);
+    }
+    static const QString& OwnNotice() {
+        static const QString text("Своих цветов ещё нет: выберите их — Enter или «…»");
+        return text;
+    }
 
   private slots:
     void init() { QFile::remove(TChatSettings::Path()); }
@@ -161,6 +215,7 @@ class TOwnColoursTest : public QObject {
         text->setFocus();
         text->selectAll();
         QTest::keyClicks(text, "#00f");
+        QTest::keyClick(text, Qt::Key_Return);
         QCOMPARE(dialog.Stops(), (std::vector<TRgb>{Rgb("#F00"), Rgb("#0F0"), Rgb("#00F")}));
         QTest::keyClicks(text, "z"); // not a colour: refused, nothing changes
         QCOMPARE(dialog.Stops().back(), Rgb("#00F"));
@@ -277,39 +332,440 @@ class TOwnColoursTest : public QObject {
         QTest::addColumn<int>("stops");
         QTest::addColumn<int>("limit");
         QTest::addColumn<bool>("bytes");
-        QTest::newRow("none") << QByteArray() << 0 << 0 << false;
-        QTest::newRow("garbage") << QByteArray("\x01\xff[[[=\n==\n[Chat\nLimit") << 0 << 0 << false;
-        QTest::newRow("one stop") << QByteArray("[Colours]\nStops=#FF0000\n") << 0 << 0 << false;
+        QTest::addColumn<QString>("warning"); // on standard error, after the file's path
+        const QString unread = "cannot be read; the defaults are used";
+        QTest::newRow("none") << QByteArray() << 0 << 0 << false << QString();
+        QTest::newRow("garbage") << QByteArray("\x01\xff[[[=\n==\n[Chat\nLimit") << 0 << 0 << false
+                                 << unread;
+        QTest::newRow("one stop") << QByteArray("[Colours]\nStops=#FF0000\n") << 0 << 0 << false
+                                  << "Stops=#FF0000 is not 2 to 16 colours #RRGGBB; ignored";
         QTest::newRow("seventeen stops")
             << QByteArray("[Colours]\nStops=#000, #111, #222, #333, #444, #555, #666, #777, #888, "
                           "#999, #aaa, #bbb, #ccc, #ddd, #eee, #fff, #000\n")
-            << 0 << 0 << false;
-        QTest::newRow("a bad stop") << QByteArray("[Colours]\nStops=#FF0000, blue\n") << 0 << 0
-                                    << false;
-        QTest::newRow("short stops") << QByteArray("[Colours]\nStops=#f00, #00F\n") << 2 << 0
-                                     << false;
+            << 0 << 0 << false
+            << "Stops=#000, #111, #222, #333, #444, #555, #666, #777, #888, #999, #aaa, #bbb, "
+               "#ccc, #ddd, #eee, #fff, #000 is not 2 to 16 colours #RRGGBB; ignored";
+        QTest::newRow("a bad stop")
+            << QByteArray("[Colours]\nStops=#FF0000, blue\n") << 0 << 0 << false
+            << "Stops=#FF0000, blue is not 2 to 16 colours #RRGGBB; ignored";
+        QTest::newRow("short stops")
+            << QByteArray("[Colours]\nStops=#f00, #00F\n") << 2 << 0 << false << QString();
         QTest::newRow("bad limit, good count")
-            << QByteArray("[Chat]\nLimit=-5\nCount=bytes\n") << 0 << 0 << true;
+            << QByteArray("[Chat]\nLimit=-5\nCount=bytes\n") << 0 << 0 << true
+            << "Limit=-5 is not a whole number; ignored";
         QTest::newRow("good limit, bad count")
-            << QByteArray("[Chat]\nLimit=500\nCount=chars\n") << 0 << 500 << false;
-        QTest::newRow("a directory") << QByteArray("directory") << 0 << 0 << false;
+            << QByteArray("[Chat]\nLimit=500\nCount=chars\n") << 0 << 500 << false
+            << "Count=chars is not utf16 or bytes; ignored";
+        QTest::newRow("a directory") << QByteArray("directory") << 0 << 0 << false << unread;
+        // One largest limit: up to it a limit is read, past it ignored, never cut down to it.
+        QTest::newRow("limit at the largest")
+            << QByteArray("[Chat]\nLimit=10000000\n") << 0 << 10'000'000 << false << QString();
+        QTest::newRow("limit one past the largest")
+            << QByteArray("[Chat]\nLimit=10000001\n") << 0 << 0 << false
+            << "Limit=10000001 is past the largest, 10000000; ignored";
+        QTest::newRow("limit past what a number holds")
+            << QByteArray("[Chat]\nLimit=99999999999999999999999\n") << 0 << 0 << false
+            << "Limit=99999999999999999999999 is past the largest, 10000000; ignored";
+        QTest::newRow("limit not a number") << QByteArray("[Chat]\nLimit=5k\n") << 0 << 0 << false
+                                            << "Limit=5k is not a whole number; ignored";
     }
     void wrongFilesGiveTheDefaults() {
         QFETCH(QByteArray, file);
         QFETCH(int, stops);
         QFETCH(int, limit);
         QFETCH(bool, bytes);
+        QFETCH(QString, warning);
         if (file == "directory")
             QDir().mkpath(TChatSettings::Path());
         else if (!file.isEmpty())
             WriteSettings(file);
-        const TChatSettings read = TChatSettings::Load();
+        TChatSettings read;
+        const QByteArray said = StderrOf([&] { read = TChatSettings::Load(); });
+        QCOMPARE(said, warning.isEmpty() ? QByteArray() : Warning(warning));
         QCOMPARE(int(read.Stops.size()), stops);
         QCOMPARE(int(read.Limit.Max), limit);
         QCOMPARE(read.Limit.Unit == TCountUnit::Bytes, bytes);
         Start(); // and the window starts as ever
         QVERIFY(C->RadioButton1->isChecked());
         QDir(TChatSettings::Path()).removeRecursively();
+    }
+    // The limit's field takes the one largest limit and says its range; a saved limit, the
+    // largest included, comes back from the dialog's OK as it was.
+    void dialogKeepsTheLimit_data() {
+        QTest::addColumn<int>("limit");
+        QTest::newRow("none") << 0;
+        QTest::newRow("IRC's") << 512;
+        QTest::newRow("the largest") << 10'000'000;
+    }
+    void dialogKeepsTheLimit() {
+        QFETCH(int, limit);
+        WriteSettings(QString("[Chat]\nLimit=%1\nCount=bytes\n").arg(limit).toUtf8());
+        Start();
+        int shown = -1, most = -1;
+        QString range, spoken;
+        Answer<TOwnColoursDialog>([&](TOwnColoursDialog* d) {
+            auto* box = d->findChild<QSpinBox*>("Limit");
+            shown = box->value();
+            most = box->maximum();
+            range = d->findChild<QLabel*>("LimitRange")->text();
+            spoken = box->accessibleDescription();
+            d->accept();
+        });
+        C->ButtonOwn->click();
+        QCOMPARE(most, int(TChatLimit::kMost));
+        QCOMPARE(shown, limit);
+        QCOMPARE(QString(range).replace(QChar(0x00A0), ' '),
+                 QString("0 — без ограничения, до 10 000 000"));
+        QCOMPARE(spoken, range);
+        QVERIFY2(ReadSettings().contains(QString("Limit=%1\n").arg(limit).toUtf8()),
+                 ReadSettings().constData());
+        QCOMPARE(TChatSettings::Load().Limit.Max, std::size_t(limit));
+    }
+
+    // The colour field changes its stop only when its text is taken: Enter or leaving the
+    // field; a colour on its way ("#123" of "#123456") is nothing yet. What is not a colour
+    // leaves the stop as it was and marks the field, in words as well as in colour.
+    void colourFieldTakesItsTextWhenDone_data() {
+        QTest::addColumn<QTestEventList>("keys");
+        QTest::addColumn<QString>("stop");  // the first stop afterwards
+        QTest::addColumn<QString>("field"); // the field's text afterwards
+        QTest::addColumn<bool>("marked");
+        QTestEventList typed;
+        typed.addKeyClicks("#123456");
+        QTest::newRow("typed, not taken") << typed << "#FF0000"
+                                          << "#123456" << false;
+        QTestEventList entered = typed;
+        entered.addKeyClick(Qt::Key_Return);
+        QTest::newRow("Enter takes it") << entered << "#123456"
+                                        << "#123456" << false;
+        QTestEventList keypad = typed;
+        keypad.addKeyClick(Qt::Key_Enter);
+        QTest::newRow("keypad Enter takes it") << keypad << "#123456"
+                                               << "#123456" << false;
+        QTestEventList tabbed = typed;
+        tabbed.addKeyClick(Qt::Key_Tab);
+        QTest::newRow("leaving takes it") << tabbed << "#123456"
+                                          << "#123456" << false;
+        QTestEventList onItsWay;
+        onItsWay.addKeyClicks("#123");
+        onItsWay.addKeyClicks("45");
+        QTest::newRow("stopped on its way") << onItsWay << "#FF0000"
+                                            << "#12345" << false;
+        QTestEventList shortForm;
+        shortForm.addKeyClicks("#abc");
+        shortForm.addKeyClick(Qt::Key_Return);
+        QTest::newRow("#RGB, Enter") << shortForm << "#AABBCC"
+                                     << "#AABBCC" << false;
+        QTestEventList fiveDigits = onItsWay;
+        fiveDigits.addKeyClick(Qt::Key_Return);
+        QTest::newRow("five digits, Enter") << fiveDigits << "#FF0000"
+                                            << "#12345" << true;
+        QTestEventList fiveLeft = onItsWay;
+        fiveLeft.addKeyClick(Qt::Key_Tab);
+        QTest::newRow("five digits, left") << fiveLeft << "#FF0000"
+                                           << "#12345" << true;
+        QTestEventList emptied;
+        emptied.addKeyClick(Qt::Key_Backspace);
+        emptied.addKeyClick(Qt::Key_Return);
+        QTest::newRow("emptied, Enter") << emptied << "#FF0000"
+                                        << "" << true;
+        QTestEventList mended = fiveDigits;
+        mended.addKeyClicks("6");
+        mended.addKeyClick(Qt::Key_Return);
+        QTest::newRow("mended, Enter") << mended << "#123456"
+                                       << "#123456" << false;
+    }
+    void colourFieldTakesItsTextWhenDone() {
+        QFETCH(QTestEventList, keys);
+        QFETCH(QString, stop);
+        QFETCH(QString, field);
+        QFETCH(bool, marked);
+        TOwnColoursDialog dialog({{Rgb("#FF0000"), Rgb("#00FF00")}, {}});
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        auto* text = dialog.findChild<QLineEdit*>("StopText");
+        const QColor base = text->palette().color(QPalette::Base);
+        text->setFocus();
+        QTRY_VERIFY(text->hasFocus());
+        text->selectAll();
+        keys.simulate(text);
+        QCOMPARE(QString::fromStdString(FormatRgb(dialog.Stops().front())), stop);
+        QCOMPARE(text->text(), field);
+        QCOMPARE(text->palette().color(QPalette::Base) != base, marked);
+        QCOMPARE(dialog.findChild<QLabel*>("StopError")->isVisible(), marked);
+        QCOMPARE(text->accessibleDescription(),
+                 marked ? QString("Это не цвет: нужно #RRGGBB или #RGB") : QString());
+        QVERIFY(dialog.isVisible()); // Enter in the field is not OK for the dialog
+        QCOMPARE(dialog.result(), int(QDialog::Rejected));
+    }
+
+    // OK with what is not a colour in the field keeps the dialog open, the field marked and
+    // focused, and saves nothing; mended, OK saves the colour typed and nothing on its way.
+    void okWithNoColourStaysOpen() {
+        TOwnColoursDialog dialog({{Rgb("#FF0000"), Rgb("#00FF00")}, {}});
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        auto* text = dialog.findChild<QLineEdit*>("StopText");
+        QPushButton* ok = dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
+        text->setFocus();
+        QTRY_VERIFY(text->hasFocus());
+        text->selectAll();
+        QTest::keyClicks(text, "#12345");
+        QTest::mouseClick(ok, Qt::LeftButton);
+        QVERIFY(dialog.isVisible());
+        QVERIFY(!QFile::exists(TChatSettings::Path()));
+        QVERIFY(dialog.findChild<QLabel*>("StopError")->isVisible());
+        QTRY_COMPARE(QApplication::focusWidget(), text);
+        QCOMPARE(dialog.Stops().front(), Rgb("#FF0000"));
+        QTest::keyClick(text, Qt::Key_End);
+        QTest::keyClicks(text, "6");
+        QTest::mouseClick(ok, Qt::LeftButton);
+        QTRY_VERIFY(!dialog.isVisible());
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QVERIFY2(ReadSettings().contains("Stops=#123456, #00FF00"), ReadSettings().constData());
+    }
+
+    // A settings file that cannot be written: the dialog says where and why in a box and
+    // stays open, to try again once the way is clear, or to be cancelled, keeping nothing.
+    void unwritableSettingsKeepTheDialogOpen_data() {
+        QTest::addColumn<QString>("inTheWay"); // "directory" at the file, "file" at its folder
+        QTest::addColumn<bool>("retry");
+        QTest::newRow("a directory at the file, then OK again") << "directory" << true;
+        QTest::newRow("a directory at the file, then Cancel") << "directory" << false;
+        QTest::newRow("a file at the folder, then OK again") << "file" << true;
+        QTest::newRow("a file at the folder, then Cancel") << "file" << false;
+    }
+    void unwritableSettingsKeepTheDialogOpen() {
+        QFETCH(QString, inTheWay);
+        QFETCH(bool, retry);
+        const QString path = TChatSettings::Path();
+        const QString folder = QFileInfo(path).path();
+        Start();
+        if (inTheWay == "directory") {
+            QVERIFY(QDir().mkpath(path));
+        } else {
+            QDir(folder).removeRecursively();
+            QFile file(folder);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        const auto clear = [&] {
+            QDir(path).removeRecursively();
+            QFile::remove(folder);
+        };
+        QString said;
+        bool openAfterBox = false;
+        Answer<TOwnColoursDialog>([&](TOwnColoursDialog* d) {
+            d->findChild<QSpinBox*>("Limit")->setValue(777);
+            Answer<QMessageBox>([&](QMessageBox* box) {
+                said = box->text();
+                box->buttons().front()->click();
+            });
+            d->accept(); // the box comes and goes within it
+            openAfterBox = d->isVisible();
+            if (retry) {
+                clear();
+                d->accept();
+            } else {
+                d->reject();
+            }
+        });
+        C->ButtonOwn->click();
+        const QString why = inTheWay == "directory" ? QString("на месте файла — папка")
+                                                    : folder + " — файл, а не папка";
+        QCOMPARE(said, QString("Не могу сохранить настройки в %1: %2.\n"
+                               "Исправьте это и попробуйте ещё раз или отмените.")
+                           .arg(path, why));
+        QVERIFY(openAfterBox);
+        if (retry) {
+            QVERIFY2(ReadSettings().contains("Limit=777"), ReadSettings().constData());
+        } else {
+            clear();
+            QVERIFY(!QFile::exists(path));
+        }
+        // What the window uses is what was kept: the limit shows in the preview.
+        Form->ShowPreview();
+        QTRY_VERIFY(Form->Preview()->Controls().Limit->text().startsWith(retry ? "777 " : "нет"));
+    }
+
+    // A file that is wrong in part or whole is written anew with the values kept, its old
+    // text beside it as pestroslov.conf.bad, and no word that it could not be written.
+    void wrongFileWrittenAnewOnSave_data() {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<bool>("wrong");
+        QTest::newRow("good") << QByteArray("[Chat]\nLimit=300\n") << false;
+        QTest::newRow("a line of garbage")
+            << QByteArray("[Chat]\nLimit=300\nnonsense here\n") << true;
+        QTest::newRow("binary garbage") << QByteArray("\x01\xff[[[=\n==\n[Chat\nLimit") << true;
+        QTest::newRow("an unclosed section") << QByteArray("[Chat\nLimit=300\n") << true;
+        QTest::newRow("a bad value") << QByteArray("[Chat]\nLimit=300\nCount=chars\n") << true;
+        QTest::newRow("a limit past the largest") << QByteArray("[Chat]\nLimit=20000000\n") << true;
+    }
+    void wrongFileWrittenAnewOnSave() {
+        QFETCH(QByteArray, file);
+        QFETCH(bool, wrong);
+        const QString bad = TChatSettings::Path() + ".bad";
+        QFile::remove(bad);
+        if (wrong) { // an earlier one is replaced
+            QFile earlier(bad);
+            QVERIFY(earlier.open(QIODevice::WriteOnly));
+            earlier.write("earlier");
+        }
+        WriteSettings(file);
+        Start();
+        TModalWatch boxes(true);
+        const QByteArray said = StderrOf([&] {
+            Answer<TOwnColoursDialog>([](TOwnColoursDialog* d) {
+                d->findChild<QSpinBox*>("Limit")->setValue(400);
+                d->accept();
+                if (d->isVisible()) // not saved: the box has said why
+                    d->reject();
+            });
+            C->ButtonOwn->click();
+        });
+        QVERIFY2(boxes.Seen.isEmpty(), qPrintable(boxes.Seen.join("; ")));
+        QVERIFY2(!said.contains("cannot be written"), said.constData());
+        QCOMPARE(said,
+                 wrong
+                     ? Warning(QString("was wrong; written anew, its old text kept in %1").arg(bad))
+                     : QByteArray());
+        // Not one key from the file: the dialog's first ready set, as no colours were saved.
+        QCOMPARE(ReadSettings(), QByteArray("[Chat]\nCount=utf16\nLimit=400\n\n[Colours]\n"
+                                            "Stops=#FF5E3A, #FF9500, #FFCC00\n"));
+        QFile kept(bad);
+        QCOMPARE(kept.open(QIODevice::ReadOnly) ? kept.readAll() : QByteArray("(none)"),
+                 wrong ? file : QByteArray("(none)"));
+        QCOMPARE(StderrOf([] { TChatSettings::Load(); }), QByteArray());
+        QFile::remove(bad);
+    }
+
+    // The keys that walk the schemes only choose: reaching "Свои" by an arrow, or Space on
+    // it, opens no dialog, saved colours or not. Without colours the status bar says so.
+    void keysOnlyChooseOwn_data() {
+        QTest::addColumn<bool>("saved");
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QTestEventList>("keys");
+        QTest::addColumn<QString>("focus");
+        QTest::addColumn<int>("checked");
+        QTestEventList left;
+        left.addKeyClick(Qt::Key_Left);
+        QTestEventList past = left;
+        past.addKeyClick(Qt::Key_Left);
+        past.addKeyClick(Qt::Key_Left);
+        QTestEventList there = left;
+        there.addKeyClick(Qt::Key_Right);
+        QTestEventList space;
+        space.addKeyClick(Qt::Key_Space);
+        for (const bool saved : {false, true}) {
+            const char* with = saved ? "colours saved" : "no colours";
+            QTest::addRow("Left from Make to Свои, %s", with)
+                << saved << "Button1" << left << "RadioButton7" << 7;
+            QTest::addRow("Left on through Свои, %s", with)
+                << saved << "Button1" << past << "RadioButton5" << 5;
+            QTest::addRow("to Свои and back to Make, %s", with)
+                << saved << "Button1" << there << "Button1" << 7;
+            QTest::addRow("Space on Свои, %s", with)
+                << saved << "RadioButton7" << space << "RadioButton7" << 7;
+        }
+    }
+    void keysOnlyChooseOwn() {
+        QFETCH(bool, saved);
+        QFETCH(QString, from);
+        QFETCH(QTestEventList, keys);
+        QFETCH(QString, focus);
+        QFETCH(int, checked);
+        if (saved)
+            WriteSettings("[Colours]\nStops=#FF0000, #0000FF\n");
+        Start();
+        C->RadioButton3->setChecked(true);
+        auto* start = Form->findChild<QWidget*>(from);
+        start->setFocus(Qt::MouseFocusReason); // as a click would, but choosing nothing
+        QTRY_COMPARE(QApplication::focusWidget(), start);
+        TModalWatch dialogs;
+        keys.simulate(nullptr); // each key to the widget that has the focus then
+        Flush();
+        QCOMPARE(dialogs.Seen, QStringList());
+        QCOMPARE(QApplication::focusWidget()->objectName(), focus);
+        QVERIFY(Form->findChild<QRadioButton*>(QString("RadioButton%1").arg(checked))->isChecked());
+        QCOMPARE(C->StatusBar1->PanelText(), !saved && checked == 7 ? OwnNotice() : QString());
+    }
+
+    // Enter on "Свои" opens the dialog, and so does a click of the mouse while no colours are
+    // saved. Cancelled, the focus is on the scheme that is checked: the next Tab, Backtab or
+    // arrow does not choose "Свои" again behind the user's back.
+    void cancelLeavesTheFocusOnTheCheckedScheme_data() {
+        QTest::addColumn<bool>("saved");
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<int>("checked"); // after the cancel
+        QTest::newRow("a click, no colours") << false << "click" << 3;
+        QTest::newRow("Enter, no colours") << false << "Enter" << 3;
+        QTest::newRow("keypad Enter, no colours") << false << "keypad Enter" << 3;
+        QTest::newRow("Enter, colours saved") << true << "Enter" << 7;
+    }
+    void cancelLeavesTheFocusOnTheCheckedScheme() {
+        QFETCH(bool, saved);
+        QFETCH(QString, how);
+        QFETCH(int, checked);
+        if (saved)
+            WriteSettings("[Colours]\nStops=#FF0000, #0000FF\n");
+        Start();
+        C->RadioButton3->setChecked(true);
+        TModalWatch dialogs; // cancels every dialog that comes
+        if (how == "click") {
+            QTest::mouseClick(C->RadioButton7, Qt::LeftButton, {}, QPoint(5, 8));
+        } else {
+            C->Button1->setFocus();
+            QTest::keyClick(C->Button1, Qt::Key_Left); // to "Свои", choosing it
+            Flush();
+            QCOMPARE(dialogs.Seen, QStringList());
+            QTest::keyClick(C->RadioButton7, how == "Enter" ? Qt::Key_Return : Qt::Key_Enter);
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(dialogs.Seen, QStringList("TOwnColoursDialog"), 10000);
+        auto* scheme = Form->findChild<QRadioButton*>(QString("RadioButton%1").arg(checked));
+        QTRY_COMPARE_WITH_TIMEOUT(Form->focusWidget(), scheme, 10000);
+        QVERIFY(scheme->isChecked());
+        // The window back in front, as the desktop brings it once the dialog is gone.
+        Form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(Form.get()));
+        QCOMPARE(QApplication::focusWidget(), scheme);
+        QVERIFY(!QFile::exists(TChatSettings::Path()) || saved);
+
+        QTest::keyClick(scheme, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), C->Button1);
+        QTest::keyClick(C->Button1, Qt::Key_Backtab);
+        QCOMPARE(QApplication::focusWidget(), scheme);
+        Flush();
+        QCOMPARE(dialogs.Seen, QStringList("TOwnColoursDialog"));
+        QVERIFY(scheme->isChecked());
+    }
+
+    // "Свои" chosen by keys without colours cannot make a line by itself: the status bar
+    // says so, Make asks for the colours in the dialog, and cancelled it makes nothing and
+    // says why; the message, the memo and the clipboard stay. Kept colours then make the line.
+    void makeWithOwnButNoColours() {
+        Start();
+        C->Edit3->setText("abc");
+        C->Memo1->setPlainText("made before");
+        Clipboard()->setText("held before");
+        C->Button1->setFocus();
+        QTest::keyClick(C->Button1, Qt::Key_Left);
+        Flush();
+        QVERIFY(C->RadioButton7->isChecked());
+        QCOMPARE(C->StatusBar1->PanelText(), OwnNotice());
+        {
+            TModalWatch dialogs;
+            C->Button1->click();
+            QCOMPARE(dialogs.Seen, QStringList("TOwnColoursDialog"));
+        }
+        QCOMPARE(C->StatusBar1->PanelText(), QString("Строка не сделана: своих цветов нет!"));
+        QCOMPARE(C->Edit3->text(), QString("abc"));
+        QCOMPARE(C->Memo1->Text(), QString("made before"));
+        QCOMPARE(Clipboard()->text(), QString("held before"));
+        QVERIFY(C->RadioButton7->isChecked());
+
+        Answer<TOwnColoursDialog>([](TOwnColoursDialog* d) { d->accept(); }); // the first set
+        C->Button1->click();
+        const auto& sunset = TOwnColoursDialog::Presets().front().Stops;
+        QCOMPARE(C->Memo1->Text(), QString::fromStdString(Line(sunset, "abc")) + "\r\n");
     }
 };
 

@@ -16,8 +16,19 @@
 #include <QStyle>
 #include <QWindow>
 
-#include <cstdio>
+#include <algorithm>
 #include <stdexcept>
+#include <utility>
+
+namespace {
+
+// While "Свои" is checked and no colours are saved.
+const QString& NoOwnColoursNotice() {
+    static const QString text = QStringLiteral("Своих цветов ещё нет: выберите их — Enter или «…»");
+    return text;
+}
+
+} // namespace
 
 TForm1::TForm1(QWidget* parent) : QWidget(parent), ui(new Ui::TForm1) {
     ui->setupUi(this);
@@ -40,16 +51,21 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent), ui(new Ui::TForm1) {
     connect(ui->Button3, &QPushButton::clicked, this, &TForm1::Button3Click);
     connect(ui->Button4, &QPushButton::clicked, this, &TForm1::Button4Click);
     connect(ui->ButtonOwn, &QPushButton::clicked, this, &TForm1::EditOwnColours);
-    // Opened once the click or key that chose "Свои" is done with, never inside it.
     connect(ui->RadioButton7, &QRadioButton::toggled, this, [this](bool checked) {
         if (checked)
-            QMetaObject::invokeMethod(this, &TForm1::OwnChosen, Qt::QueuedConnection);
+            AskOwn(TOwnAsk::Checked);
     });
+    connect(ui->RadioButton7, &TRadioButton::MouseClicked, this,
+            [this] { AskOwn(TOwnAsk::Clicked); });
+    connect(ui->RadioButton7, &TRadioButton::EnterPressed, this,
+            [this] { AskOwn(TOwnAsk::Entered); });
     for (TRadioButton* radio : {ui->RadioButton1, ui->RadioButton2, ui->RadioButton3,
                                 ui->RadioButton4, ui->RadioButton5, ui->RadioButton6})
         connect(radio, &QRadioButton::toggled, this, [this, radio](bool checked) {
-            if (checked)
+            if (checked) {
                 LastScheme = radio;
+                Hints->WithdrawNotice(NoOwnColoursNotice());
+            }
         });
     LastScheme = ui->RadioButton1;
     Settings = TChatSettings::Load();
@@ -102,6 +118,11 @@ void TForm1::Button1Click() {
         ui->Edit3->setFocus();
         return;
     }
+    // Asked for first: the request takes the colours (and the limit) the dialog kept.
+    if (CheckedScheme() == lsOwn && Settings.Stops.empty() && !EditOwnColours()) {
+        Hints->ShowNotice(QStringLiteral("Строка не сделана: своих цветов нет!"));
+        return;
+    }
     const TLineRequest request{.SizeText = ui->Edit4->text().toStdString(),
                                .OpenTags = ui->Edit1->text().toStdString(),
                                .CloseTags = ui->Edit2->text().toStdString(),
@@ -109,8 +130,6 @@ void TForm1::Button1Click() {
                                .Scheme = CheckedScheme(),
                                .Stops = Settings.Stops,
                                .Limit = Settings.Limit};
-    if (request.Scheme == lsOwn && request.Stops.empty() && !EditOwnColours())
-        return;
     const TBusyCursor busy(ui->Edit3->text().size() >= kBusyMessage);
     // A line that cannot fit the chat's limit is not made: the memo, the clipboard and the
     // message stay as they are, and the error box says what the line would need.
@@ -197,18 +216,32 @@ bool TForm1::EditOwnColours() {
     TOwnColoursDialog dialog(Settings, this);
     if (dialog.exec() != QDialog::Accepted)
         return false;
-    Settings = dialog.Settings();
-    if (!Settings.Save())
-        std::fprintf(stderr, "pestroslov: %s: cannot be written; the colours last this run only\n",
-                     qPrintable(TChatSettings::Path()));
+    Settings = dialog.Settings(); // the dialog has saved them
+    if (!Settings.Stops.empty())
+        Hints->WithdrawNotice(NoOwnColoursNotice());
     if (PreviewWindow)
         PreviewWindow->SetLimit(Settings.Limit);
     return true;
 }
 
+void TForm1::AskOwn(TOwnAsk ask) {
+    // Never inside the click or key itself: a modal dialog would run within its handler.
+    if (PendingOwnAsk == TOwnAsk::None)
+        QMetaObject::invokeMethod(this, &TForm1::OwnChosen, Qt::QueuedConnection);
+    PendingOwnAsk = std::max(PendingOwnAsk, ask);
+}
+
 void TForm1::OwnChosen() {
-    if (!ui->RadioButton7->isChecked() || !Settings.Stops.empty())
+    const TOwnAsk ask = std::exchange(PendingOwnAsk, TOwnAsk::None);
+    if (!ui->RadioButton7->isChecked())
         return;
-    if (!EditOwnColours() || Settings.Stops.empty())
-        LastScheme->setChecked(true);
+    if (ask == TOwnAsk::Entered || (ask == TOwnAsk::Clicked && Settings.Stops.empty())) {
+        if (!EditOwnColours() && Settings.Stops.empty())
+            LastScheme->setChecked(true);
+        // Left on an unchecked "Свои", the next Tab or arrow would choose it again.
+        (ui->RadioButton7->isChecked() ? ui->RadioButton7 : LastScheme)
+            ->setFocus(Qt::OtherFocusReason);
+    } else if (Settings.Stops.empty()) {
+        Hints->ShowNotice(NoOwnColoursNotice());
+    }
 }

@@ -56,8 +56,14 @@ class TForm1 : public QWidget {
   private:
     void PlaceOnScreen();
     TLineScheme CheckedScheme() const;
-    // "Свои" chosen while no colours are saved: the dialog first; without colours after it
-    // the earlier scheme stays checked.
+    // How "Свои" was asked for, the strongest of one event's asks winning: checked by keys
+    // (Space, the arrows) only chooses, a click of the mouse opens the dialog while no
+    // colours are saved, Enter opens it always.
+    enum class TOwnAsk { None, Checked, Clicked, Entered };
+    void AskOwn(TOwnAsk ask);
+    // Once the click or key that asked is done with: the dialog, or a word in the status bar
+    // when "Свои" has no colours to make a line with. A dialog cancelled without colours
+    // checks the earlier scheme again, and the focus goes to the checked scheme.
     void OwnChosen();
 
     std::unique_ptr<Ui::TForm1> ui;
@@ -68,4 +74,5 @@ class TForm1 : public QWidget {
     bool MadeALine = false; // Make has put a line into the memo at least once
     TChatSettings Settings;  // the own colours and the chat's limit, kept between runs
     TRadioButton* LastScheme = nullptr; // the scheme checked before "Свои"
+    TOwnAsk PendingOwnAsk = TOwnAsk::None;
 };

@@ -1,11 +1,14 @@
 #include "chatsettings.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QStringList>
+#include <QTemporaryFile>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -15,21 +18,25 @@ void Warn(const QString& text) {
                  qPrintable(text));
 }
 
-} // namespace
-
-QString TChatSettings::Path() {
-    // GenericConfigLocation is $XDG_CONFIG_HOME, or ~/.config when it is unset or empty.
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
-           QStringLiteral("/pestroslov/pestroslov.conf");
-}
-
-TChatSettings TChatSettings::Load() {
+// The settings the file holds, each wrong part left at its default and said in `problems`.
+TChatSettings Read(QStringList& problems) {
     TChatSettings settings;
-    if (!QFileInfo::exists(Path()))
+    // Read from a copy under a name of its own: Qt keeps each INI file it has parsed, and a
+    // second reader of an unchanged malformed file is given that parse with NoError.
+    QFile source(TChatSettings::Path());
+    QTemporaryFile copy;
+    if (!source.open(QIODevice::ReadOnly) || !copy.open() || copy.write(source.readAll()) < 0 ||
+        !copy.flush()) {
+        problems << QStringLiteral("cannot be read; the defaults are used");
         return settings;
-    QSettings file(Path(), QSettings::IniFormat);
+    }
+    QSettings file(copy.fileName(), QSettings::IniFormat);
+    // Qt reads what it can of a malformed file and says only FormatError, and that only for
+    // the sections it has parsed, each put off until a key of it is asked for: allKeys()
+    // parses them all. The whole file is then not to be trusted.
+    file.allKeys();
     if (file.status() != QSettings::NoError) {
-        Warn(QStringLiteral("cannot be read; the defaults are used"));
+        problems << QStringLiteral("cannot be read; the defaults are used");
         return settings;
     }
     if (file.contains(QStringLiteral("Colours/Stops"))) {
@@ -42,17 +49,26 @@ TChatSettings TChatSettings::Load() {
             stops.size() <= kMaxStops)
             settings.Stops = std::move(stops);
         else
-            Warn(QStringLiteral("Stops=%1 is not 2 to 16 colours #RRGGBB; ignored")
-                     .arg(texts.join(QStringLiteral(", "))));
+            problems << QStringLiteral("Stops=%1 is not 2 to 16 colours #RRGGBB; ignored")
+                            .arg(texts.join(QStringLiteral(", ")));
     }
     if (file.contains(QStringLiteral("Chat/Limit"))) {
         const QString text = file.value(QStringLiteral("Chat/Limit")).toString().trimmed();
         bool ok = false;
         const qulonglong limit = text.toULongLong(&ok);
-        if (ok && limit <= (qulonglong(1) << 40))
-            settings.Limit.Max = static_cast<std::size_t>(limit);
+        // Digits alone that do not fit a number are a whole number all the same, only far
+        // too large.
+        const bool digits = !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) {
+            return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+        });
+        if (!ok && !digits)
+            problems << QStringLiteral("Limit=%1 is not a whole number; ignored").arg(text);
+        else if (!ok || limit > TChatLimit::kMost)
+            problems << QStringLiteral("Limit=%1 is past the largest, %2; ignored")
+                            .arg(text)
+                            .arg(TChatLimit::kMost);
         else
-            Warn(QStringLiteral("Limit=%1 is not a whole number; ignored").arg(text));
+            settings.Limit.Max = static_cast<std::size_t>(limit);
     }
     if (file.contains(QStringLiteral("Chat/Count"))) {
         const QString text = file.value(QStringLiteral("Chat/Count")).toString().trimmed();
@@ -61,14 +77,71 @@ TChatSettings TChatSettings::Load() {
         else if (text == QLatin1String("bytes"))
             settings.Limit.Unit = TCountUnit::Bytes;
         else
-            Warn(QStringLiteral("Count=%1 is not utf16 or bytes; ignored").arg(text));
+            problems << QStringLiteral("Count=%1 is not utf16 or bytes; ignored").arg(text);
     }
     return settings;
 }
 
-bool TChatSettings::Save() const {
-    QDir().mkpath(QFileInfo(Path()).path());
-    QSettings file(Path(), QSettings::IniFormat);
+// Why the file cannot be written, in the window's words. QSettings says only AccessError.
+QString WhyNotWritten(const QString& path) {
+    const QFileInfo file(path);
+    if (file.isDir())
+        return QStringLiteral("на месте файла — папка");
+    // The nearest folder that is there, or the file that stands where a folder should be.
+    QFileInfo folder(file.path());
+    while (!folder.exists() && !folder.isRoot())
+        folder.setFile(folder.path());
+    if (!folder.isDir())
+        return QStringLiteral("%1 — файл, а не папка").arg(folder.filePath());
+    if (!folder.isWritable() || (file.exists() && !file.isWritable()))
+        return QStringLiteral("нет прав на запись");
+    return QStringLiteral("запись не удалась");
+}
+
+} // namespace
+
+QString TChatSettings::Path() {
+    // GenericConfigLocation is $XDG_CONFIG_HOME, or ~/.config when it is unset or empty.
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+           QStringLiteral("/pestroslov/pestroslov.conf");
+}
+
+TChatSettings TChatSettings::Load() {
+    if (!QFileInfo::exists(Path()))
+        return {};
+    QStringList problems;
+    const TChatSettings settings = Read(problems);
+    for (const QString& problem : problems)
+        Warn(problem);
+    return settings;
+}
+
+bool TChatSettings::Save(QString* why) const {
+    const QString path = Path();
+    const auto fail = [&](const QString& reason) {
+        if (why)
+            *why = reason;
+        return false;
+    };
+    QDir().mkpath(QFileInfo(path).path());
+    // A file that is wrong in part or whole is written anew with these values alone (Qt
+    // would carry its garbage over, and report FormatError after writing it); its old text
+    // is kept beside it for the user to look at.
+    if (QFileInfo(path).isFile()) {
+        QStringList problems;
+        Read(problems);
+        if (!problems.isEmpty()) {
+            const QString bad = path + QStringLiteral(".bad");
+            QFile::remove(bad);
+            if (!QFile::copy(path, bad))
+                return fail(QStringLiteral("его старый текст не сохранить в %1: %2")
+                                .arg(bad, WhyNotWritten(bad)));
+            if (!QFile::remove(path))
+                return fail(WhyNotWritten(path));
+            Warn(QStringLiteral("was wrong; written anew, its old text kept in %1").arg(bad));
+        }
+    }
+    QSettings file(path, QSettings::IniFormat);
     QStringList stops;
     for (const TRgb& stop : Stops)
         stops << QString::fromStdString(FormatRgb(stop));
@@ -81,5 +154,5 @@ bool TChatSettings::Save() const {
                                                     ? QStringLiteral("bytes")
                                                     : QStringLiteral("utf16"));
     file.sync();
-    return file.status() == QSettings::NoError;
+    return file.status() == QSettings::NoError || fail(WhyNotWritten(path));
 }

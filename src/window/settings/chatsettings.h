@@ -6,7 +6,8 @@
 //   Limit=500
 //   Count=utf16
 // A missing, unreadable or malformed file gives the defaults and never stops the program;
-// a bad value is ignored with a warning on stderr.
+// a bad value is ignored with a warning on stderr. Saving over a file that is wrong in part
+// or whole writes it anew and keeps its old text beside it, as pestroslov.conf.bad.
 #pragma once
 
 #include "composer.h"
@@ -17,10 +18,11 @@
 
 struct TChatSettings {
     std::vector<TRgb> Stops; // none, or 2 to 16
-    TChatLimit Limit;
+    TChatLimit Limit;        // Max at most TChatLimit::kMost: a larger one is never read nor kept
 
     static QString Path();
     static TChatSettings Load();
-    // Returns false when the file cannot be written (the settings stay for this run).
-    bool Save() const;
+    // Returns false when the file cannot be written, with the reason in `why` in the
+    // window's words (Russian).
+    bool Save(QString* why = nullptr) const;
 };

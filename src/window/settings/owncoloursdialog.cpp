@@ -5,17 +5,23 @@
 #include <QColorDialog>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QLocale>
+#include <QMessageBox>
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QSpinBox>
 #include <QVBoxLayout>
+
+#include <limits>
 
 namespace {
 
@@ -116,9 +122,19 @@ TOwnColoursDialog::TOwnColoursDialog(const TChatSettings& settings, QWidget* par
     auto* form = new QFormLayout;
     StopText = new QLineEdit(this);
     StopText->setObjectName(QStringLiteral("StopText"));
+    // Empty is let through too, so that Enter or leaving the field always gets an answer.
     StopText->setValidator(new QRegularExpressionValidator(
-        QRegularExpression(QStringLiteral("#[0-9A-Fa-f]{0,6}")), StopText));
+        QRegularExpression(QStringLiteral("(#[0-9A-Fa-f]{0,6})?")), StopText));
+    StopText->installEventFilter(this);
+    StopTextPalette = StopText->palette();
     form->addRow(QStringLiteral("Цвет (#RRGGBB):"), StopText);
+    StopError = new QLabel(QStringLiteral("Это не цвет: нужно #RRGGBB или #RGB"), this);
+    StopError->setObjectName(QStringLiteral("StopError"));
+    QPalette errorPalette = StopError->palette();
+    errorPalette.setColor(QPalette::WindowText, QColor(0xB0, 0x00, 0x00));
+    StopError->setPalette(errorPalette);
+    StopError->hide();
+    form->addRow(QString(), StopError);
     Strip = new TGradientStrip(this);
     Strip->setObjectName(QStringLiteral("Strip"));
     form->addRow(QStringLiteral("Переход:"), Strip);
@@ -126,9 +142,16 @@ TOwnColoursDialog::TOwnColoursDialog(const TChatSettings& settings, QWidget* par
     auto* limitRow = new QHBoxLayout;
     LimitBox = new QSpinBox(this);
     LimitBox->setObjectName(QStringLiteral("Limit"));
-    LimitBox->setRange(0, 10'000'000);
+    static_assert(TChatLimit::kMost <= std::numeric_limits<int>::max());
+    LimitBox->setRange(0, static_cast<int>(TChatLimit::kMost));
     LimitBox->setSpecialValueText(QStringLiteral("нет"));
     LimitBox->setAccessibleName(QStringLiteral("Предел строки чата"));
+    // The range in words, under the field and for screen readers: the spinner alone would
+    // only stop at its end without saying why.
+    const QString range =
+        QStringLiteral("0 — без ограничения, до %1")
+            .arg(QLocale(QLocale::Russian).toString(qulonglong(TChatLimit::kMost)));
+    LimitBox->setAccessibleDescription(range);
     UnitBox = new QComboBox(this);
     UnitBox->setObjectName(QStringLiteral("Unit"));
     UnitBox->setAccessibleName(QStringLiteral("Как чат считает длину"));
@@ -137,6 +160,9 @@ TOwnColoursDialog::TOwnColoursDialog(const TChatSettings& settings, QWidget* par
     limitRow->addWidget(LimitBox);
     limitRow->addWidget(UnitBox, 1);
     form->addRow(QStringLiteral("Предел строки:"), limitRow);
+    auto* rangeLabel = new QLabel(range, this);
+    rangeLabel->setObjectName(QStringLiteral("LimitRange"));
+    form->addRow(QString(), rangeLabel);
     layout->addLayout(form);
 
     Buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
@@ -149,7 +175,6 @@ TOwnColoursDialog::TOwnColoursDialog(const TChatSettings& settings, QWidget* par
     connect(UpButton, &QPushButton::clicked, this, [this] { MoveStop(-1); });
     connect(DownButton, &QPushButton::clicked, this, [this] { MoveStop(1); });
     connect(PickButton, &QPushButton::clicked, this, &TOwnColoursDialog::PickStop);
-    connect(StopText, &QLineEdit::textEdited, this, &TOwnColoursDialog::TypeStop);
     connect(StopList, &QListWidget::currentRowChanged, this, [this] { Changed(); });
     connect(PresetBox, &QComboBox::activated, this, [this](int index) {
         if (index > 0)
@@ -157,8 +182,9 @@ TOwnColoursDialog::TOwnColoursDialog(const TChatSettings& settings, QWidget* par
         PresetBox->setCurrentIndex(0);
     });
 
-    SetStops(settings.Stops.size() >= kMinStops ? settings.Stops : Presets().front().Stops);
-    LimitBox->setValue(static_cast<int>(std::min<std::size_t>(settings.Limit.Max, 10'000'000)));
+    SetStops(settings.Stops.size() >= kMinStops ? settings.Stops
+                                                               : Presets().front().Stops);
+    LimitBox->setValue(static_cast<int>(settings.Limit.Max));
     UnitBox->setCurrentIndex(settings.Limit.Unit == TCountUnit::Bytes ? 1 : 0);
     // On a screen too small for it (a large desktop font), it scrolls rather than putting
     // OK and Cancel out of reach.
@@ -189,8 +215,10 @@ void TOwnColoursDialog::SetStops(const std::vector<TRgb>& stops, int current) {
 void TOwnColoursDialog::Changed() {
     const int row = StopList->currentRow();
     const int count = StopList->count();
-    if (row >= 0 && !StopText->hasFocus())
+    if (row >= 0 && !StopText->hasFocus()) {
         StopText->setText(StopList->item(row)->text());
+        MarkStopText(false);
+    }
     AddButton->setEnabled(count < static_cast<int>(kMaxStops));
     RemoveButton->setEnabled(row >= 0 && count > static_cast<int>(kMinStops));
     UpButton->setEnabled(row > 0);
@@ -232,13 +260,62 @@ void TOwnColoursDialog::PickStop() {
     SetStops(stops, row);
 }
 
-// A stop typed in the field takes effect once it is a whole colour, #RGB or #RRGGBB.
-void TOwnColoursDialog::TypeStop(const QString& text) {
+bool TOwnColoursDialog::TakeStopText() {
+    const auto colour = ParseRgb(StopText->text().toStdString());
+    MarkStopText(!colour);
     const int row = StopList->currentRow();
-    const auto colour = ParseRgb(text.toStdString());
-    if (row < 0 || !colour)
+    if (!colour || row < 0)
+        return bool(colour);
+    const QString text = QString::fromStdString(FormatRgb(*colour));
+    StopText->setText(text);
+    if (StopList->item(row)->text() != text) {
+        StopList->item(row)->setText(text);
+        StopList->item(row)->setIcon(Swatch(*colour));
+        Changed();
+    }
+    return true;
+}
+
+// Not by colour alone: the words under the field say what is wrong, and a screen reader
+// hears them as the field's description.
+void TOwnColoursDialog::MarkStopText(bool wrong) {
+    QPalette palette = StopTextPalette;
+    if (wrong)
+        palette.setColor(QPalette::Base, QColor(0xFF, 0xD8, 0xD8));
+    StopText->setPalette(palette);
+    StopText->setAccessibleDescription(wrong ? StopError->text() : QString());
+    StopError->setVisible(wrong);
+}
+
+bool TOwnColoursDialog::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == StopText) {
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            // Taken here, not passed on: Enter in the field is not OK for the whole dialog.
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                TakeStopText();
+                return true;
+            }
+        } else if (event->type() == QEvent::FocusOut &&
+                   static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason) {
+            TakeStopText();
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TOwnColoursDialog::accept() {
+    if (!TakeStopText()) {
+        StopText->setFocus(Qt::OtherFocusReason);
         return;
-    StopList->item(row)->setText(QString::fromStdString(FormatRgb(*colour)));
-    StopList->item(row)->setIcon(Swatch(*colour));
-    Changed();
+    }
+    QString why;
+    if (!Settings().Save(&why)) {
+        QMessageBox::warning(this, windowTitle(),
+                             QStringLiteral("Не могу сохранить настройки в %1: %2.\n"
+                                            "Исправьте это и попробуйте ещё раз или отмените.")
+                                 .arg(QDir::toNativeSeparators(TChatSettings::Path()), why));
+        return;
+    }
+    QDialog::accept();
 }

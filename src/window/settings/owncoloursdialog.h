@@ -6,12 +6,14 @@
 #include "chatsettings.h"
 
 #include <QDialog>
+#include <QPalette>
 #include <QWidget>
 
 #include <vector>
 
 class QComboBox;
 class QDialogButtonBox;
+class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
@@ -45,6 +47,14 @@ class TOwnColoursDialog : public QDialog {
     TChatSettings Settings() const;
     std::vector<TRgb> Stops() const;
 
+    // OK: takes the colour field's text, then saves to the settings file. Stays open, the
+    // field marked or an error box saying why, while either fails.
+    void accept() override;
+
+  protected:
+    // Enter in the colour field, or leaving it, takes its text as the stop's colour.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
   private:
     void SetStops(const std::vector<TRgb>& stops, int current = 0);
     void Changed();
@@ -52,10 +62,15 @@ class TOwnColoursDialog : public QDialog {
     void RemoveStop();
     void MoveStop(int by);
     void PickStop();
-    void TypeStop(const QString& text);
+    // The field's text made the current stop's colour; false, the field marked, when the
+    // text is not a colour.
+    bool TakeStopText();
+    void MarkStopText(bool wrong);
 
     QListWidget* StopList;
     QLineEdit* StopText;
+    QLabel* StopError; // shown while the field holds what is not a colour
+    QPalette StopTextPalette;
     QPushButton* AddButton;
     QPushButton* RemoveButton;
     QPushButton* UpButton;

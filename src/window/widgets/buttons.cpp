@@ -3,6 +3,7 @@
 #include "focusstep.h"
 
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QRegion>
 
 TButton::TButton(QWidget* parent) : QPushButton(parent) {
@@ -28,8 +29,20 @@ TRadioButton::TRadioButton(QWidget* parent) : QRadioButton(parent) {
 }
 
 void TRadioButton::keyPressEvent(QKeyEvent* event) {
-    if (!StepFocusByArrow(this, event))
-        QRadioButton::keyPressEvent(event);
+    if (StepFocusByArrow(this, event))
+        return;
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !event->isAutoRepeat())
+        emit EnterPressed();
+    QRadioButton::keyPressEvent(event);
+}
+
+void TRadioButton::mouseReleaseEvent(QMouseEvent* event) {
+    // What QAbstractButton asks before it counts the release as a click.
+    const bool clicks =
+        event->button() == Qt::LeftButton && isDown() && hitButton(event->position().toPoint());
+    QRadioButton::mouseReleaseEvent(event);
+    if (clicks)
+        emit MouseClicked();
 }
 
 void TRadioButton::focusInEvent(QFocusEvent* event) {

@@ -17,13 +17,20 @@ class TButton : public QPushButton {
 // A radio button of the window's one group. Only the checked one is a tab stop, so Tab
 // lands on the checked radio whichever last had the focus. The arrow keys move the focus
 // along the window's tab list, and a radio that gets the keyboard focus becomes checked.
+// A choice may have more behind it (a dialog): it tells apart how it was asked for, since
+// the keys that walk the schemes must only choose.
 class TRadioButton : public QRadioButton {
     Q_OBJECT
   public:
     explicit TRadioButton(QWidget* parent = nullptr);
 
+  signals:
+    void MouseClicked(); // a click of the mouse, not Space nor a key that reached it
+    void EnterPressed(); // Enter (or keypad Enter) while it has the focus
+
   protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
 };
 

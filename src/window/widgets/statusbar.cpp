@@ -71,6 +71,13 @@ void THintTracker::ShowNotice(const QString& text) {
     Bar->SetPanelText(Notice);
 }
 
+void THintTracker::WithdrawNotice(const QString& text) {
+    if (Notice.isEmpty() || Notice != text)
+        return;
+    Notice.clear();
+    Bar->SetPanelText(HintUnderPointer());
+}
+
 void THintTracker::Update() {
     const QString hint = HintUnderPointer();
     if (!Notice.isEmpty() && hint == NoticeOver)

@@ -37,6 +37,8 @@ class THintTracker : public QObject {
 
     void Update();
     void ShowNotice(const QString& text);
+    // Takes back a notice that no longer holds, if it is still the one shown.
+    void WithdrawNotice(const QString& text);
 
   private:
     QString HintUnderPointer() const;
