@@ -1,5 +1,7 @@
 #include "Unit1.h"
 
+#include "application.h"
+
 #include "busycursor.h"
 #include "composer.h"
 #include "owncoloursdialog.h"
@@ -17,6 +19,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <optional>
 #include <stdexcept>
 #include <utility>
 
@@ -123,14 +126,9 @@ void TForm1::Button1Click() {
         Hints->ShowNotice(QStringLiteral("Строка не сделана: своих цветов нет!"));
         return;
     }
-    const TLineRequest request{.SizeText = ui->Edit4->text().toStdString(),
-                               .OpenTags = ui->Edit1->text().toStdString(),
-                               .CloseTags = ui->Edit2->text().toStdString(),
-                               .Message = ui->Edit3->text().toStdString(),
-                               .Scheme = CheckedScheme(),
-                               .Stops = Settings.Stops,
-                               .Limit = Settings.Limit};
-    const TBusyCursor busy(ui->Edit3->text().size() >= kBusyMessage);
+    const TLineRequest request = Request();
+    std::optional<TBusyCursor> busy;
+    busy.emplace(ui->Edit3->text().size() >= kBusyMessage);
     // A line that cannot fit the chat's limit is not made: the memo, the clipboard and the
     // message stay as they are, and the error box says what the line would need.
     TLineFit fit;
@@ -138,14 +136,14 @@ void TForm1::Button1Click() {
     try {
         line = ComposeLine(request, UtcMillisecondsOfDay, &fit);
     } catch (const TLineTooLong& e) {
+        busy.reset();
         const bool bytes = e.Limit.Unit == TCountUnit::Bytes;
-        throw std::runtime_error(
+        TApplication::ErrorBox(
             QStringLiteral("Строка не влезет в чат: ей нужно не меньше %1 %2, а предел — %3")
                 .arg(e.Needed)
                 .arg(bytes ? QStringLiteral("байтов UTF-8") : QStringLiteral("знаков UTF-16"))
-                .arg(e.Limit.Max)
-                .toLocal8Bit()
-                .toStdString());
+                .arg(e.Limit.Max));
+        return;
     }
     const TMemo::TStep step(ui->Memo1);
     // All or nothing: should filling the memo or taking the clipboard fail (in practice for
@@ -157,18 +155,32 @@ void TForm1::Button1Click() {
         ui->Memo1->Clear();
         throw;
     }
-    if (fit.Elements < fit.Characters) {
-        const std::size_t fewest = fit.Characters / fit.Elements;
-        const std::size_t most = fewest + (fit.Characters % fit.Elements ? 1 : 0);
-        Hints->ShowNotice(
-            QStringLiteral("Цвета поделены, чтобы строка влезла в предел: по %1 знака на цвет")
-                .arg(fewest == most ? QString::number(fewest)
-                                    : QStringLiteral("%1–%2").arg(fewest).arg(most)));
-    }
+    if (fit.Elements < fit.Characters)
+        ShowSharedOut(fit);
     MadeALine = true;
     // Ctrl+Z in the field brings the message back, to try another scheme on it.
     ui->Edit3->ClearUndoably();
     ui->Edit3->setFocus();
+}
+
+TLineRequest TForm1::Request() const {
+    return {.SizeText = ui->Edit4->text().toStdString(),
+            .OpenTags = ui->Edit1->text().toStdString(),
+            .CloseTags = ui->Edit2->text().toStdString(),
+            .Message = ui->Edit3->text().toStdString(),
+            .Scheme = CheckedScheme(),
+            .Stops = Settings.Stops,
+            .Limit = Settings.Limit};
+}
+
+// The status bar says how many characters share a colour when the limit made them share.
+void TForm1::ShowSharedOut(const TLineFit& fit) {
+    const std::size_t fewest = fit.Characters / fit.Elements;
+    const std::size_t most = fewest + (fit.Characters % fit.Elements ? 1 : 0);
+    Hints->ShowNotice(
+        QStringLiteral("Цвета поделены, чтобы строка влезла в предел: по %1 знака на цвет")
+            .arg(fewest == most ? QString::number(fewest)
+                                : QStringLiteral("%1–%2").arg(fewest).arg(most)));
 }
 
 void TForm1::Button2Click() {

@@ -56,6 +56,9 @@ class TForm1 : public QWidget {
   private:
     void PlaceOnScreen();
     TLineScheme CheckedScheme() const;
+    // What Make composes: the fields, the checked scheme and the line's settings.
+    TLineRequest Request() const;
+    void ShowSharedOut(const TLineFit& fit);
     // How "Свои" was asked for, the strongest of one event's asks winning: checked by keys
     // (Space, the arrows) only chooses, a click of the mouse opens the dialog while no
     // colours are saved, Enter opens it always.

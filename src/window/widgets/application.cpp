@@ -9,6 +9,8 @@
 #include <QFont>
 #include <QIcon>
 #include <QMessageBox>
+
+#include <utility>
 #include <QPixmap>
 
 #include <new>
@@ -45,9 +47,19 @@ QString TApplication::ErrorText(const std::exception* error) {
         text = QString::fromLocal8Bit(error->what());
     else
         text = QStringLiteral("Неизвестная ошибка");
+    return WithFullStop(text);
+}
+
+QString TApplication::WithFullStop(QString text) {
     if (!text.isEmpty() && text.back() > QLatin1Char('.'))
         text += QLatin1Char('.');
     return text;
+}
+
+void TApplication::ErrorBox(QString text) {
+    QMessageBox box(QMessageBox::Critical, applicationName(), WithFullStop(std::move(text)),
+                    QMessageBox::Ok);
+    box.exec();
 }
 
 bool TApplication::notify(QObject* receiver, QEvent* event) {

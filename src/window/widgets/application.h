@@ -27,6 +27,10 @@ class TApplication : public QApplication {
     // The box's text: the error's message, with "." added when its last character sorts
     // above "." ("Недостаточно памяти" for std::bad_alloc: Qt's texts are Russian too).
     static QString ErrorText(const std::exception* error);
+    // The error box, as an error escaping a handler shows it: the error icon, the
+    // application's title, the text with "." added as ErrorText adds it. For a handler that
+    // meets an error it expects and handles where it happens.
+    static void ErrorBox(QString text);
 
     bool notify(QObject* receiver, QEvent* event) override;
     // Runs the event loop until the program ends. An exception that escapes it from outside
@@ -35,6 +39,7 @@ class TApplication : public QApplication {
     int Exec();
 
   private:
+    static QString WithFullStop(QString text);
     void ShowError(const std::exception* error);
 
     QString AppTitle;
