@@ -71,7 +71,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent), ui(new Ui::TForm1) {
             }
         });
     LastScheme = ui->RadioButton1;
-    Settings = TChatSettings::Load();
+    Settings = new TLineSettings(this);
     // No control of the form uses F3; it works wherever the focus is in the window.
     auto* previewKey = new QShortcut(QKeySequence(Qt::Key_F3), this);
     previewKey->setContext(Qt::WindowShortcut);
@@ -122,7 +122,7 @@ void TForm1::Button1Click() {
         return;
     }
     // Asked for first: the request takes the colours (and the limit) the dialog kept.
-    if (CheckedScheme() == lsOwn && Settings.Stops.empty() && !EditOwnColours()) {
+    if (CheckedScheme() == lsOwn && Settings->Get().Stops.empty() && !EditOwnColours()) {
         Hints->ShowNotice(QStringLiteral("Строка не сделана: своих цветов нет!"));
         return;
     }
@@ -169,8 +169,8 @@ TLineRequest TForm1::Request() const {
             .CloseTags = ui->Edit2->text().toStdString(),
             .Message = ui->Edit3->text().toStdString(),
             .Scheme = CheckedScheme(),
-            .Stops = Settings.Stops,
-            .Limit = Settings.Limit};
+            .Stops = Settings->Get().Stops,
+            .Limit = Settings->Get().Limit};
 }
 
 // The status bar says how many characters share a colour when the limit made them share.
@@ -206,8 +206,8 @@ void TForm1::ShowPreview() {
     if (!PreviewWindow) {
         PreviewWindow = new TPreview(ui->Memo1, this);
         PreviewWindow->KeepInSight({ui->Edit3, ui->Button1});
+        PreviewWindow->Follow(Settings);
     }
-    PreviewWindow->SetLimit(Settings.Limit);
     PreviewWindow->Open();
 }
 
@@ -225,14 +225,12 @@ TLineScheme TForm1::CheckedScheme() const {
 }
 
 bool TForm1::EditOwnColours() {
-    TOwnColoursDialog dialog(Settings, this);
+    TOwnColoursDialog dialog(Settings->Get(), this);
     if (dialog.exec() != QDialog::Accepted)
         return false;
-    Settings = dialog.Settings(); // the dialog has saved them
-    if (!Settings.Stops.empty())
+    Settings->Set(dialog.Settings()); // the dialog has saved them
+    if (!Settings->Get().Stops.empty())
         Hints->WithdrawNotice(NoOwnColoursNotice());
-    if (PreviewWindow)
-        PreviewWindow->SetLimit(Settings.Limit);
     return true;
 }
 
@@ -247,13 +245,13 @@ void TForm1::OwnChosen() {
     const TOwnAsk ask = std::exchange(PendingOwnAsk, TOwnAsk::None);
     if (!ui->RadioButton7->isChecked())
         return;
-    if (ask == TOwnAsk::Entered || (ask == TOwnAsk::Clicked && Settings.Stops.empty())) {
-        if (!EditOwnColours() && Settings.Stops.empty())
+    if (ask == TOwnAsk::Entered || (ask == TOwnAsk::Clicked && Settings->Get().Stops.empty())) {
+        if (!EditOwnColours() && Settings->Get().Stops.empty())
             LastScheme->setChecked(true);
         // Left on an unchecked "Свои", the next Tab or arrow would choose it again.
         (ui->RadioButton7->isChecked() ? ui->RadioButton7 : LastScheme)
             ->setFocus(Qt::OtherFocusReason);
-    } else if (Settings.Stops.empty()) {
+    } else if (Settings->Get().Stops.empty()) {
         Hints->ShowNotice(NoOwnColoursNotice());
     }
 }

@@ -11,7 +11,7 @@
 //   Bevel1         the lowered frame                SchemeGroup the radios, named for screen readers
 #pragma once
 
-#include "chatsettings.h"
+#include "linesettings.h"
 
 #include <QWidget>
 
@@ -75,7 +75,7 @@ class TForm1 : public QWidget {
     THintTracker* Hints = nullptr;
     bool Shown = false;
     bool MadeALine = false; // Make has put a line into the memo at least once
-    TChatSettings Settings;  // the own colours and the chat's limit, kept between runs
+    TLineSettings* Settings = nullptr;  // the own colours and the chat's limit, kept between runs
     TRadioButton* LastScheme = nullptr; // the scheme checked before "Свои"
     TOwnAsk PendingOwnAsk = TOwnAsk::None;
 };

@@ -202,6 +202,12 @@ void TPreview::SetLimit(TChatLimit limit) {
         Refresh();
 }
 
+void TPreview::Follow(const TLineSettings* settings) {
+    SetLimit(settings->Get().Limit);
+    connect(settings, &TLineSettings::Changed, this,
+            [this, settings] { SetLimit(settings->Get().Limit); });
+}
+
 void TPreview::Render() {
     const QPalette& palette = ui->View->palette();
     PreviewHtml::Render(ShownHtml, ui->View->document(),

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "composer.h"
+#include "linesettings.h"
 
 #include <QPointer>
 #include <QTimer>
@@ -31,6 +32,8 @@ class TPreview : public QWidget {
     void Open();
     // The chat's limit, shown beside the counts with whether the line fits it.
     void SetLimit(TChatLimit limit);
+    // Shows the limit of these settings from now on, as they change.
+    void Follow(const TLineSettings* settings);
     // Controls of the owner that the preview should not hide where the screen is too small
     // to open it clear of the whole owner.
     void KeepInSight(const QList<QWidget*>& controls) { InSight = controls; }

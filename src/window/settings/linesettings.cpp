@@ -1,0 +1,8 @@
+#include "linesettings.h"
+
+TLineSettings::TLineSettings(QObject* parent) : QObject(parent), Current(TChatSettings::Load()) {}
+
+void TLineSettings::Set(const TChatSettings& settings) {
+    Current = settings;
+    emit Changed();
+}
