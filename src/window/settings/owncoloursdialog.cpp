@@ -88,15 +88,36 @@ TOwnColoursDialog::TOwnColoursDialog(const TChatSettings& settings, QWidget* par
     : QDialog(parent) {
     setWindowTitle(QStringLiteral("Свои цвета"));
     auto* layout = new QVBoxLayout(this);
+    layout->addWidget(MakePresets());
+    layout->addLayout(MakeStopList());
+    auto* form = new QFormLayout;
+    AddColourRows(form);
+    AddLimitRows(form);
+    layout->addLayout(form);
+    Buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    layout->addWidget(Buttons);
+    Connect();
 
+    SetStops(settings.Stops.size() >= kMinStops ? settings.Stops : Presets().front().Stops);
+    LimitBox->setValue(static_cast<int>(settings.Limit.Max));
+    UnitBox->setCurrentIndex(settings.Limit.Unit == TCountUnit::Bytes ? 1 : 0);
+    // On a screen too small for it (a large desktop font), it scrolls rather than putting
+    // OK and Cancel out of reach.
+    new ScreenFit::TOnShow(this);
+}
+
+QComboBox* TOwnColoursDialog::MakePresets() {
     PresetBox = new QComboBox(this);
     PresetBox->setObjectName(QStringLiteral("Presets"));
     PresetBox->setAccessibleName(QStringLiteral("Готовые наборы"));
     PresetBox->addItem(QStringLiteral("Готовые наборы…"));
     for (const TPreset& preset : Presets())
         PresetBox->addItem(QString::fromUtf8(preset.Name));
-    layout->addWidget(PresetBox);
+    return PresetBox;
+}
 
+// The colours in order, with the buttons that add, remove, move and pick them.
+QLayout* TOwnColoursDialog::MakeStopList() {
     auto* stopsRow = new QHBoxLayout;
     StopList = new QListWidget(this);
     StopList->setObjectName(QStringLiteral("StopList"));
@@ -117,9 +138,11 @@ TOwnColoursDialog::TOwnColoursDialog(const TChatSettings& settings, QWidget* par
     PickButton = button("Pick", QStringLiteral("Выбрать цвет…"));
     buttons->addStretch();
     stopsRow->addLayout(buttons);
-    layout->addLayout(stopsRow);
+    return stopsRow;
+}
 
-    auto* form = new QFormLayout;
+// The colour's text field, what is wrong with it, and the gradient's strip.
+void TOwnColoursDialog::AddColourRows(QFormLayout* form) {
     StopText = new QLineEdit(this);
     StopText->setObjectName(QStringLiteral("StopText"));
     // Empty is let through too, so that Enter or leaving the field always gets an answer.
@@ -138,7 +161,10 @@ TOwnColoursDialog::TOwnColoursDialog(const TChatSettings& settings, QWidget* par
     Strip = new TGradientStrip(this);
     Strip->setObjectName(QStringLiteral("Strip"));
     form->addRow(QStringLiteral("Переход:"), Strip);
+}
 
+// The chat's limit, its unit and its range in words.
+void TOwnColoursDialog::AddLimitRows(QFormLayout* form) {
     auto* limitRow = new QHBoxLayout;
     LimitBox = new QSpinBox(this);
     LimitBox->setObjectName(QStringLiteral("Limit"));
@@ -163,11 +189,9 @@ TOwnColoursDialog::TOwnColoursDialog(const TChatSettings& settings, QWidget* par
     auto* rangeLabel = new QLabel(range, this);
     rangeLabel->setObjectName(QStringLiteral("LimitRange"));
     form->addRow(QString(), rangeLabel);
-    layout->addLayout(form);
+}
 
-    Buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    layout->addWidget(Buttons);
-
+void TOwnColoursDialog::Connect() {
     connect(Buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(Buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(AddButton, &QPushButton::clicked, this, &TOwnColoursDialog::AddStop);
@@ -181,14 +205,6 @@ TOwnColoursDialog::TOwnColoursDialog(const TChatSettings& settings, QWidget* par
             SetStops(Presets()[static_cast<std::size_t>(index - 1)].Stops);
         PresetBox->setCurrentIndex(0);
     });
-
-    SetStops(settings.Stops.size() >= kMinStops ? settings.Stops
-                                                               : Presets().front().Stops);
-    LimitBox->setValue(static_cast<int>(settings.Limit.Max));
-    UnitBox->setCurrentIndex(settings.Limit.Unit == TCountUnit::Bytes ? 1 : 0);
-    // On a screen too small for it (a large desktop font), it scrolls rather than putting
-    // OK and Cancel out of reach.
-    new ScreenFit::TOnShow(this);
 }
 
 std::vector<TRgb> TOwnColoursDialog::Stops() const {

@@ -13,6 +13,8 @@
 
 class QComboBox;
 class QDialogButtonBox;
+class QFormLayout;
+class QLayout;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -56,6 +58,11 @@ class TOwnColoursDialog : public QDialog {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    QComboBox* MakePresets();
+    QLayout* MakeStopList();
+    void AddColourRows(QFormLayout* form);
+    void AddLimitRows(QFormLayout* form);
+    void Connect();
     void SetStops(const std::vector<TRgb>& stops, int current = 0);
     void Changed();
     void AddStop();
