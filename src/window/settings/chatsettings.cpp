@@ -18,6 +18,55 @@ void Warn(const QString& text) {
                  qPrintable(text));
 }
 
+void ReadStops(const QSettings& file, TChatSettings& settings, QStringList& problems) {
+    if (file.contains(QStringLiteral("Colours/Stops"))) {
+        const QStringList texts = file.value(QStringLiteral("Colours/Stops")).toStringList();
+        std::vector<TRgb> stops;
+        for (const QString& text : texts)
+            if (const auto colour = ParseRgb(text.trimmed().toStdString()))
+                stops.push_back(*colour);
+        if (stops.size() == static_cast<std::size_t>(texts.size()) && stops.size() >= kMinStops &&
+            stops.size() <= kMaxStops)
+            settings.Stops = std::move(stops);
+        else
+            problems << QStringLiteral("Stops=%1 is not 2 to 16 colours #RRGGBB; ignored")
+                            .arg(texts.join(QStringLiteral(", ")));
+    }
+}
+
+void ReadLimit(const QSettings& file, TChatSettings& settings, QStringList& problems) {
+    if (file.contains(QStringLiteral("Chat/Limit"))) {
+        const QString text = file.value(QStringLiteral("Chat/Limit")).toString().trimmed();
+        bool ok = false;
+        const qulonglong limit = text.toULongLong(&ok);
+        // Digits alone that do not fit a number are a whole number all the same, only far
+        // too large.
+        const bool digits = !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) {
+            return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+        });
+        if (!ok && !digits)
+            problems << QStringLiteral("Limit=%1 is not a whole number; ignored").arg(text);
+        else if (!ok || limit > TChatLimit::kMost)
+            problems << QStringLiteral("Limit=%1 is past the largest, %2; ignored")
+                            .arg(text)
+                            .arg(TChatLimit::kMost);
+        else
+            settings.Limit.Max = static_cast<std::size_t>(limit);
+    }
+}
+
+void ReadCount(const QSettings& file, TChatSettings& settings, QStringList& problems) {
+    if (file.contains(QStringLiteral("Chat/Count"))) {
+        const QString text = file.value(QStringLiteral("Chat/Count")).toString().trimmed();
+        if (text == QLatin1String("utf16"))
+            settings.Limit.Unit = TCountUnit::Utf16;
+        else if (text == QLatin1String("bytes"))
+            settings.Limit.Unit = TCountUnit::Bytes;
+        else
+            problems << QStringLiteral("Count=%1 is not utf16 or bytes; ignored").arg(text);
+    }
+}
+
 // The settings the file holds, each wrong part left at its default and said in `problems`.
 TChatSettings Read(QStringList& problems) {
     TChatSettings settings;
@@ -39,46 +88,9 @@ TChatSettings Read(QStringList& problems) {
         problems << QStringLiteral("cannot be read; the defaults are used");
         return settings;
     }
-    if (file.contains(QStringLiteral("Colours/Stops"))) {
-        const QStringList texts = file.value(QStringLiteral("Colours/Stops")).toStringList();
-        std::vector<TRgb> stops;
-        for (const QString& text : texts)
-            if (const auto colour = ParseRgb(text.trimmed().toStdString()))
-                stops.push_back(*colour);
-        if (stops.size() == static_cast<std::size_t>(texts.size()) && stops.size() >= kMinStops &&
-            stops.size() <= kMaxStops)
-            settings.Stops = std::move(stops);
-        else
-            problems << QStringLiteral("Stops=%1 is not 2 to 16 colours #RRGGBB; ignored")
-                            .arg(texts.join(QStringLiteral(", ")));
-    }
-    if (file.contains(QStringLiteral("Chat/Limit"))) {
-        const QString text = file.value(QStringLiteral("Chat/Limit")).toString().trimmed();
-        bool ok = false;
-        const qulonglong limit = text.toULongLong(&ok);
-        // Digits alone that do not fit a number are a whole number all the same, only far
-        // too large.
-        const bool digits = !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) {
-            return c >= QLatin1Char('0') && c <= QLatin1Char('9');
-        });
-        if (!ok && !digits)
-            problems << QStringLiteral("Limit=%1 is not a whole number; ignored").arg(text);
-        else if (!ok || limit > TChatLimit::kMost)
-            problems << QStringLiteral("Limit=%1 is past the largest, %2; ignored")
-                            .arg(text)
-                            .arg(TChatLimit::kMost);
-        else
-            settings.Limit.Max = static_cast<std::size_t>(limit);
-    }
-    if (file.contains(QStringLiteral("Chat/Count"))) {
-        const QString text = file.value(QStringLiteral("Chat/Count")).toString().trimmed();
-        if (text == QLatin1String("utf16"))
-            settings.Limit.Unit = TCountUnit::Utf16;
-        else if (text == QLatin1String("bytes"))
-            settings.Limit.Unit = TCountUnit::Bytes;
-        else
-            problems << QStringLiteral("Count=%1 is not utf16 or bytes; ignored").arg(text);
-    }
+    ReadStops(file, settings, problems);
+    ReadLimit(file, settings, problems);
+    ReadCount(file, settings, problems);
     return settings;
 }
 
