@@ -41,7 +41,7 @@ $(ASAN)/CMakeCache.txt: | setup
 	  -DCMAKE_CXX_FLAGS="-fsanitize=address -fno-omit-frame-pointer"
 
 asan-build: setup $(ASAN)/CMakeCache.txt
-	cmake --build $(ASAN) -j$(JOBS) --target window_test preview_test
+	cmake --build $(ASAN) -j$(JOBS) --target form_test widgets_test screen_test app_test preview_test
 
 # Only what building and running the window take: the test and packaging tools wait for
 # `make check` and `make test`.
@@ -54,7 +54,7 @@ run:
 
 # The quick loop: builds only what the unit and window tests need, and runs those (no
 # sanitizers, fuzzing, X servers or package).
-CHECK_TARGETS = composer_test cli_test pestroslov-cli failing_read window_test owncolours_test \
+CHECK_TARGETS = composer_test cli_test pestroslov-cli failing_read form_test widgets_test screen_test app_test owncolours_test \
   preview_test clipboardkeeper_test
 check: configure
 	cmake --build $(BUILD) -j$(JOBS) --target $(CHECK_TARGETS)
@@ -65,7 +65,7 @@ test: build sanitize-build asan-build
 	ctest --test-dir $(SANITIZE) --output-on-failure -j$(JOBS)
 	ASAN_OPTIONS=detect_leaks=1:fast_unwind_on_malloc=0 \
 	  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
-	  ctest --test-dir $(ASAN) --output-on-failure -j$(JOBS) -R '^(window_test|preview_test)$$'
+	  ctest --test-dir $(ASAN) --output-on-failure -j$(JOBS) -R '^(form|widgets|screen|app|preview)_test$$'
 
 fuzz: sanitize-build
 	CORPUS=$(CURDIR)/fuzz-corpus fuzz/run.sh $(SANITIZE)/fuzz/composer_fuzz $(FUZZ_SECONDS)

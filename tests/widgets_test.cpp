@@ -1,0 +1,609 @@
+// Our widget layer in the window: the single-line fields, the memo, the spinner, the bevel and
+// the focus marks, emoji drawn whole.
+#include "windowfixture.h"
+
+class TWidgetsTest : public QObject, protected TWindowFixture {
+    Q_OBJECT
+
+  private slots:
+    void init() { Start(); }
+    void cleanup() { Stop(); }
+
+    // Each line break pasted or dropped into a field becomes one space, nothing else changes,
+    // and so the composed line holds no break but its closing CR LF.
+    void fieldsTakeNoLineBreaks_data() {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("taken");
+        QTest::newRow("Ctrl+V, CR LF and LF") << "Edit3"
+                                              << "Ctrl+V"
+                                              << "one\r\ntwo\nthree"
+                                              << "one two three";
+        QTest::newRow("Shift+Insert, CR, U+2028, U+2029") << "Edit3"
+                                                          << "Shift+Insert"
+                                                          << "a\rb\u2028c\u2029d"
+                                                          << "a b c d";
+        QTest::newRow("menu, runs of breaks") << "Edit3"
+                                              << "menu"
+                                              << "\r\r\n\n\rx\r\n\r\n"
+                                              << "    x  ";
+        QTest::newRow("drop, CR LF and LF") << "Edit3"
+                                            << "drop"
+                                            << "one\r\ntwo\nthree"
+                                            << "one two three";
+        QTest::newRow("Ctrl+V without breaks") << "Edit3"
+                                               << "Ctrl+V"
+                                               << "tab\tand  spaces"
+                                               << "tab\tand  spaces";
+        QTest::newRow("opening tags, Ctrl+V") << "Edit1"
+                                              << "Ctrl+V"
+                                              << "<b>\r\n<i>"
+                                              << "<b> <i>";
+        QTest::newRow("closing tags, drop") << "Edit2"
+                                            << "drop"
+                                            << "</i>\n</b>"
+                                            << "</i> </b>";
+        QTest::newRow("size, menu") << "Edit4"
+                                    << "menu"
+                                    << "+1\r\n"
+                                    << "+1 ";
+    }
+    void fieldsTakeNoLineBreaks() {
+        QFETCH(QString, field);
+        QFETCH(QString, way);
+        QFETCH(QString, text);
+        QFETCH(QString, taken);
+        auto* edit = qobject_cast<QLineEdit*>(Control(field));
+        edit->setText("[]");
+        edit->setFocus();
+        edit->setCursorPosition(1);
+        Clipboard()->setText(text);
+        if (way == "Ctrl+V") {
+            QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+        } else if (way == "Shift+Insert") {
+            QTest::keyClick(edit, Qt::Key_Insert, Qt::ShiftModifier);
+        } else if (way == "menu") {
+            QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(2, 2),
+                                    edit->mapToGlobal(QPoint(2, 2)));
+            QApplication::sendEvent(edit, &event);
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            QVERIFY(menu);
+            const QList<QAction*> actions = menu->actions();
+            // Qt's entry, in the language Qt's texts are shown in.
+            const QString pasteEntry = QCoreApplication::translate("QLineEdit", "&Paste");
+            const auto paste = std::find_if(actions.begin(), actions.end(), [&](QAction* a) {
+                return a->text().startsWith(pasteEntry);
+            });
+            QVERIFY(paste != actions.end());
+            (*paste)->trigger();
+            menu->close();
+        } else {
+            QMimeData data;
+            data.setText(text);
+            const QPointF at = edit->inputMethodQuery(Qt::ImCursorRectangle).toRectF().center();
+            QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton,
+                                  Qt::NoModifier);
+            QApplication::sendEvent(edit, &enter);
+            QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(edit, &drop);
+            QVERIFY(drop.isAccepted());
+        }
+        QCOMPARE(edit->text(), "[" + taken + "]");
+
+        C->Button1->click();
+        const QString line = Clipboard()->text();
+        QCOMPARE(line, C->Memo1->Text());
+        QCOMPARE(line.count('\r'), 1);
+        QCOMPARE(line.count('\n'), 1);
+        QVERIFY(line.endsWith("\r\n"));
+    }
+
+    // A focused field holding a long text keeps its cursor steady (a blink would re-shape
+    // all of it); the desktop's blink comes back as soon as that ends.
+    void steadyCursorForLongTexts_data() {
+        QTest::addColumn<int>("length");
+        QTest::addColumn<QString>("then"); // what happens next
+        QTest::addColumn<int>("flashWhileFocused");
+        QTest::addColumn<int>("flashAfter");
+        const int steady = TEdit::kSteadyCursorLength;
+        QTest::newRow("short text") << 100 << "" << 1000 << 1000;
+        QTest::newRow("at the limit") << steady << "" << 1000 << 1000;
+        QTest::newRow("long text, focus moves on") << steady + 1 << "Tab" << 0 << 1000;
+        QTest::newRow("long text, typed over") << steady + 1 << "type" << 0 << 1000;
+        QTest::newRow("long text, window closes") << steady + 1 << "close" << 0 << 1000;
+    }
+    void steadyCursorForLongTexts() {
+        QFETCH(int, length);
+        QFETCH(QString, then);
+        QFETCH(int, flashWhileFocused);
+        QFETCH(int, flashAfter);
+        QStyleHints* hints = QGuiApplication::styleHints();
+        hints->setCursorFlashTime(1000);
+        C->Edit3->setText(QString(length, 'a'));
+        C->Edit1->setFocus();
+        QCOMPARE(hints->cursorFlashTime(), 1000);
+        C->Edit3->setFocus();
+        QCOMPARE(hints->cursorFlashTime(), flashWhileFocused);
+        if (then == "Tab")
+            QTest::keyClick(C->Edit3, Qt::Key_Tab);
+        else if (then == "type")
+            QTest::keyClicks(C->Edit3, "new"); // the whole text is selected on focus
+        else if (then == "close")
+            Form.reset();
+        QCOMPARE(hints->cursorFlashTime(), flashAfter);
+        hints->setCursorFlashTime(1000);
+    }
+
+    // A long text is painted by the field itself, measuring only what is in view; it must
+    // look as Qt's paint of the same state, wherever the cursor and selection are, and leave
+    // Qt's scroll where Qt would (a click maps through it).
+    void longTextPaintsAsQtDoes_data() {
+        QTest::addColumn<QString>("unit"); // repeated to a long text
+        QTest::addColumn<QString>("key");  // pressed in the field before the paints
+        QTest::addColumn<bool>("focused");
+        const QString chat = "Привет, чат! 😀 👍🏽 hello 🇷🇺 ";
+        QTest::newRow("chat text, whole selected") << chat << "" << true;
+        QTest::newRow("chat text, cursor at the end") << chat << "End" << true;
+        QTest::newRow("chat text, cursor at the start") << chat << "Home" << true;
+        QTest::newRow("chat text, selecting backwards") << chat << "Shift+Left" << true;
+        QTest::newRow("chat text, not focused") << chat << "End" << false;
+        QTest::newRow("plain text, cursor at the end") << QString("plain words ") << "End" << true;
+    }
+    void longTextPaintsAsQtDoes() {
+        QFETCH(QString, unit);
+        QFETCH(QString, key);
+        QFETCH(bool, focused);
+        TEdit* edit = C->Edit3;
+        QString text;
+        while (text.size() < 2 * TEdit::kOwnPaintLength)
+            text += unit;
+        const auto paint = [edit](qsizetype ownFrom) {
+            edit->SetOwnPaintLength(ownFrom);
+            return edit->grab().toImage();
+        };
+        const qsizetype never = std::numeric_limits<qsizetype>::max();
+        // Every paint ours from here, so the scroll is ours to keep until Qt's paint comes.
+        edit->SetOwnPaintLength(0);
+        edit->setText(text);
+        edit->setFocus();
+        paint(0);
+        if (key == "End" || key == "Home" || key == "Shift+Left") {
+            QTest::keyClick(edit, Qt::Key_End);
+            paint(0);
+            if (key == "Home")
+                QTest::keyClick(edit, Qt::Key_Home);
+            for (int i = 0; i < 40 && key == "Shift+Left"; ++i)
+                QTest::keyClick(edit, Qt::Key_Left, Qt::ShiftModifier);
+        }
+        if (!focused)
+            C->Edit1->setFocus();
+        const QImage own = paint(0);
+        const QPoint middle(edit->width() / 2, edit->height() / 2);
+        const int clickedOwn = edit->cursorPositionAt(middle);
+        const QImage qt = paint(never);
+        const int clickedQt = edit->cursorPositionAt(middle);
+        QCOMPARE(own, qt);
+        QCOMPARE(clickedOwn, clickedQt);
+        edit->SetOwnPaintLength(TEdit::kOwnPaintLength);
+    }
+
+    // The history frees what it would hold beyond its bound: a text longer than that,
+    // replaced by About, is gone for good, and so Ctrl+Z has nothing to bring back.
+    void memoHistoryHasABound() {
+        const QString huge = QString("<font color=\"#505000\">x</font> ")
+                                 .repeated(TMemo::kHistoryLength / 31 + 1);
+        QVERIFY(huge.size() > TMemo::kHistoryLength);
+        C->Memo1->AppendLine(huge);
+        C->Button2->click();
+        const QString about = C->Memo1->Text();
+        QVERIFY(about.startsWith("Прога написана да "));
+        C->Memo1->setFocus();
+        QTest::keyClick(C->Memo1, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(C->Memo1->Text(), QString()); // About's own step, from the emptied memo
+        QVERIFY(!C->Memo1->document()->isUndoAvailable());
+    }
+
+    // A long line is held in pieces; the memo's text, the clipboard and edits at the
+    // joins must behave as if it were one line.
+    void memoHoldsALongLineWhole() {
+        const QString line = Expected(
+            "3", "<b>", "</b>", QString("Привет 👋🏽 e\u0301! ").repeated(2000), lsPink);
+        QVERIFY(line.size() > 3 * TMemo::kPieceLength);
+        C->Memo1->AppendLine(line);
+        QVERIFY(C->Memo1->blockCount() > 3);
+        QCOMPARE(C->Memo1->Text(), line + "\r\n");
+        C->Memo1->SelectAll();
+        C->Memo1->CopyToClipboard();
+        QCOMPARE(Clipboard()->text(), line + "\r\n");
+        C->Memo1->AppendLine("next");
+        QCOMPARE(C->Memo1->Text(), line + "\r\nnext\r\n");
+    }
+
+    // A line up to thousands of characters is one piece, so it wraps exactly as one
+    // paragraph: the same visual lines, starting at the same characters.
+    void memoWrapsALineAsOneParagraph_data() {
+        QTest::addColumn<QString>("message");
+        QTest::newRow("300 characters") << QString("Привет, чат! ").repeated(23) + "!";
+        QTest::newRow("2,000 characters")
+            << QString("Привет, чат! Hi 👋🏽 ").repeated(111) + "!!";
+        QTest::newRow("2,000 emoji") << QString("👋🏽").repeated(2000);
+        // Longer lines come in pieces, cut where the line wraps anyway. A character or two
+        // more in front moves the cut's place among the visual lines.
+        for (const char* front : {"", "a", "ab", "abc"})
+            QTest::newRow(qPrintable(
+                QString("6,000 characters in two pieces, %1 in front").arg(strlen(front))))
+                << front + QString("Привет, чат! Hi 👋🏽 ").repeated(333);
+        QTest::newRow("12,000 characters in four pieces")
+            << QString("Привет, чат! Hi 👋🏽 ").repeated(666);
+    }
+    void memoWrapsALineAsOneParagraph() {
+        QFETCH(QString, message);
+        C->Edit3->setText(message);
+        C->Button1->click();
+        const QString line = Expected("3", "<b>", "</b>", message, lsGold);
+        QCOMPARE(C->Memo1->Text(), line + "\r\n");
+
+        QPlainTextEdit whole(Form.get());
+        whole.setGeometry(C->Memo1->geometry());
+        whole.setFont(C->Memo1->font());
+        whole.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        whole.setPlainText(line);
+        whole.show();
+        QCOMPARE(whole.viewport()->width(), C->Memo1->viewport()->width());
+        const auto lineStarts = [](QPlainTextEdit* edit) {
+            QList<int> starts;
+            int offset = 0;
+            for (QTextBlock block = edit->document()->firstBlock();
+                 block.isValid() && block.length() > 1; block = block.next()) {
+                edit->document()->documentLayout()->blockBoundingRect(block); // lays it out
+                for (int i = 0; i < block.layout()->lineCount(); ++i)
+                    starts << offset + block.layout()->lineAt(i).textStart();
+                offset += block.length() - 1;
+            }
+            return starts;
+        };
+        const QList<int> expected = lineStarts(&whole);
+        QVERIFY(expected.size() > 1);
+        QCOMPARE(lineStarts(C->Memo1), expected);
+    }
+
+    // Keys at a join between two pieces of a line act as they do on the line as one paragraph.
+    void memoEditsAtAJoin_data() {
+        QTest::addColumn<int>(
+            "side"); // cursor at the end of a piece (0) or the start of the next (1)
+        QTest::addColumn<QTestEventList>("keys");
+        const auto keys = [](QList<QPair<int, Qt::KeyboardModifiers>> clicks,
+                             const QString& typed) {
+            QTestEventList list;
+            for (const auto& [key, modifiers] : clicks)
+                list.addKeyClick(Qt::Key(key), modifiers);
+            list.addKeyClicks(typed);
+            return list;
+        };
+        const Qt::KeyboardModifiers none, ctrl = Qt::ControlModifier, shift = Qt::ShiftModifier;
+        const QList<QPair<const char*, QTestEventList>> rows = {
+            {"Enter", keys({{Qt::Key_Return, none}}, "")},
+            {"Enter undone", keys({{Qt::Key_Return, none}, {Qt::Key_Z, ctrl}}, "")},
+            {"Backspace", keys({{Qt::Key_Backspace, none}}, "")},
+            {"Delete", keys({{Qt::Key_Delete, none}}, "")},
+            {"Backspace twice", keys({{Qt::Key_Backspace, none}, {Qt::Key_Backspace, none}}, "")},
+            {"Ctrl+Backspace", keys({{Qt::Key_Backspace, ctrl}}, "")},
+            {"Ctrl+Delete", keys({{Qt::Key_Delete, ctrl}}, "")},
+            {"Right", keys({{Qt::Key_Right, none}}, "x")},
+            {"Left", keys({{Qt::Key_Left, none}}, "x")},
+            {"Ctrl+Right", keys({{Qt::Key_Right, ctrl}}, "x")},
+            {"Ctrl+Left", keys({{Qt::Key_Left, ctrl}}, "x")},
+            {"Shift+Right", keys({{Qt::Key_Right, shift}}, "y")},
+            {"Shift+Left", keys({{Qt::Key_Left, shift}}, "y")},
+            {"Ctrl+Shift+Right", keys({{Qt::Key_Right, ctrl | shift}}, "y")},
+            {"Ctrl+Shift+Left", keys({{Qt::Key_Left, ctrl | shift}}, "y")},
+        };
+        for (const auto& [name, list] : rows)
+            for (int side : {0, 1})
+                QTest::newRow(
+                    qPrintable(QString("%1 at the %2")
+                                   .arg(name, side ? "start of a piece" : "end of a piece")))
+                    << side << list;
+    }
+    void memoEditsAtAJoin() {
+        QFETCH(int, side);
+        QFETCH(QTestEventList, keys);
+        const QString line = Expected("3", "<b>", "</b>",
+                                      QString("abc ").repeated(TMemo::kPieceLength / 100), lsGold);
+        C->Memo1->AppendLine(line);
+        const int join = C->Memo1->document()->firstBlock().length() - 1;
+        QVERIFY(join > 0 && join < line.size());
+        QTextCursor cursor = C->Memo1->textCursor();
+        cursor.setPosition(join + side);
+        C->Memo1->setTextCursor(cursor);
+        C->Memo1->setFocus();
+        keys.simulate(C->Memo1);
+
+        QPlainTextEdit whole;
+        whole.setPlainText(line);
+        cursor = whole.textCursor();
+        cursor.setPosition(join);
+        whole.setTextCursor(cursor);
+        keys.simulate(&whole);
+        const QString expected = whole.toPlainText().replace("\n", "\r\n") + "\r\n";
+        QVERIFY(C->Memo1->Text() == expected); // not QCOMPARE: the texts are long
+    }
+
+    void memoPastesLineBreaksAsTheyAre() {
+        const QString line = Expected("3", "<b>", "</b>", QString("abc ").repeated(400), lsGold);
+        C->Memo1->AppendLine(line);
+        const int join = C->Memo1->document()->firstBlock().length() - 1;
+        QTextCursor cursor = C->Memo1->textCursor();
+        cursor.setPosition(join - 3);
+        C->Memo1->setTextCursor(cursor);
+        Clipboard()->setText("p\r\nq\nr");
+        C->Memo1->paste();
+        QString expected = line;
+        expected.insert(join - 3, "p\r\nq\r\nr");
+        QCOMPARE(C->Memo1->Text(), expected + "\r\n");
+        C->Memo1->undo();
+        QCOMPARE(C->Memo1->Text(), line + "\r\n");
+    }
+
+    void memoAppendsBreaksInsideALine() {
+        C->Memo1->AppendLine("a\r\nb\nc\rd");
+        QCOMPARE(C->Memo1->Text(), QString("a\r\nb\r\nc\r\nd\r\n"));
+        C->Memo1->Clear();
+        C->Memo1->AppendLine("");
+        QCOMPARE(C->Memo1->Text(), QString("\r\n"));
+    }
+
+    // Make's fill: the memo holds the line alone, selected, and the clipboard the memo's
+    // text, also for a long line in pieces and for a line holding breaks (made CR LF).
+    void memoReplacedWithALine_data() {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("text"); // the memo's and the clipboard's
+        QTest::newRow("short") << QString("<b>hi</b>") << QString("<b>hi</b>\r\n");
+        QTest::newRow("empty") << QString() << QString("\r\n");
+        const QString longLine = QString("<font color=\"#FFD700\">ж</font>").repeated(20000);
+        QTest::newRow("in pieces") << longLine << longLine + "\r\n";
+        QTest::newRow("breaks") << QString("a\u2028b\nc") << QString("a\r\nb\r\nc\r\n");
+    }
+    void memoReplacedWithALine() {
+        QFETCH(QString, line);
+        QFETCH(QString, text);
+        C->Memo1->setPlainText("an earlier line");
+        {
+            const TMemo::TStep step(C->Memo1);
+            C->Memo1->ReplaceWithLine(line);
+        }
+        QVERIFY(C->Memo1->Text() == text);
+        QVERIFY(Clipboard()->text() == text);
+        QVERIFY(C->Memo1->textCursor().selectedText().size() == C->Memo1->document()->characterCount() - 1);
+        C->Memo1->undo();
+        QCOMPARE(C->Memo1->Text(), QString("an earlier line"));
+    }
+
+    // The stretches of text set in the colour emoji font: each emoji sequence whole (a
+    // keycap with its digit), neighbours joined; symbols a text font draws stay in it.
+    // clang-format off
+    void emojiRuns_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("runs");
+        QTest::newRow("plain text")              << "Привет, chat! <b>"          << QStringList();
+        QTest::newRow("sequence between letters") << "a🤷🏻‍♀️b"                   << QStringList{"🤷🏻‍♀️"};
+        QTest::newRow("between Cyrillic")        << "Привет🏳️‍🌈мир"             << QStringList{"🏳️‍🌈"};
+        QTest::newRow("keycap takes its digit")  << "x1️⃣2"                      << QStringList{"1️⃣"};
+        QTest::newRow("keycap first")            << "#️⃣!"                       << QStringList{"#️⃣"};
+        QTest::newRow("two flags side by side")  << "🇺🇦🇵🇱."                    << QStringList{"🇺🇦🇵🇱"};
+        QTest::newRow("in a made line")          << "<font color=\"#505000\">👍🏽</font><font color=\"#646400\">é</font>" << QStringList{"👍🏽"};
+        QTest::newRow("text symbols stay text")  << "™ ↔ ❤ →"                     << QStringList();
+        QTest::newRow("heart asked as emoji")    << "❤ ❤️"                        << QStringList{"❤️"};
+        QTest::newRow("after a line break")      << "\r\n🙂"                     << QStringList{"🙂"};
+    }
+    // clang-format on
+    void emojiRuns() {
+        QFETCH(QString, text);
+        QFETCH(QStringList, runs);
+        QVERIFY2(QFontDatabase::families().contains(PreviewHtml::kEmojiFamily),
+                 "the colour emoji font is missing: run scripts/setup.sh");
+        QStringList got;
+        for (const QTextLayout::FormatRange& run : EmojiFont::Runs(text)) {
+            got << text.mid(run.start, run.length);
+            QCOMPARE(run.format.fontFamilies().toStringList(),
+                     QStringList{PreviewHtml::kEmojiFamily});
+            QCOMPARE(run.format.fontStyleStrategy(), QFont::NoFontMerging);
+        }
+        QCOMPARE(got, runs);
+    }
+
+    // The memo draws each emoji sequence of a made line as one glyph of the colour emoji
+    // font, as the preview does, and the letters around it in the form's font.
+    void memoDrawsAnEmojiSequenceAsOneGlyph_data() {
+        QTest::addColumn<QString>("sequence");
+        QTest::newRow("shrug, skin tone, female sign") << "🤷🏻‍♀️";
+        QTest::newRow("rainbow flag") << "🏳️‍🌈";
+        QTest::newRow("kiss, four people") << "👩‍❤️‍💋‍👨";
+        QTest::newRow("keycap") << "1️⃣";
+    }
+    void memoDrawsAnEmojiSequenceAsOneGlyph() {
+        QFETCH(QString, sequence);
+        QVERIFY2(QFontDatabase::families().contains(PreviewHtml::kEmojiFamily),
+                 "the colour emoji font is missing: run scripts/setup.sh");
+        C->Edit3->setText("a" + sequence + "b");
+        C->Button1->click();
+        const QTextDocument* document = C->Memo1->document();
+        const QTextBlock block = document->firstBlock();
+        const int at = block.text().indexOf(sequence);
+        QVERIFY(at > 0);
+        document->documentLayout()->blockBoundingRect(block);
+        const QList<QGlyphRun> runs = block.layout()->glyphRuns(at, int(sequence.size()));
+        QCOMPARE(runs.size(), 1);
+        QCOMPARE(runs[0].glyphIndexes().size(), 1);
+        QCOMPARE(runs[0].rawFont().familyName(), PreviewHtml::kEmojiFamily);
+        const QList<QGlyphRun> letter = block.layout()->glyphRuns(block.text().indexOf("a<"), 1);
+        QCOMPARE(letter.size(), 1);
+        QVERIFY(letter[0].rawFont().familyName() != PreviewHtml::kEmojiFamily);
+        // Typed into the memo by hand, too.
+        C->Memo1->setPlainText("x " + sequence);
+        const QTextBlock typed = document->firstBlock();
+        document->documentLayout()->blockBoundingRect(typed);
+        const QList<QGlyphRun> typedRuns = typed.layout()->glyphRuns(2, int(sequence.size()));
+        QCOMPARE(typedRuns.size(), 1);
+        QCOMPARE(typedRuns[0].glyphIndexes().size(), 1);
+    }
+
+    void spinner_data() {
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QTestEventList>("keys");
+        QTest::addColumn<QString>("expected");
+        QTestEventList up, down, upTwice, upDownUp;
+        up.addKeyClick(Qt::Key_Up);
+        down.addKeyClick(Qt::Key_Down);
+        upTwice.addKeyClick(Qt::Key_Up);
+        upTwice.addKeyClick(Qt::Key_Up);
+        upDownUp.addKeyClick(Qt::Key_Up);
+        upDownUp.addKeyClick(Qt::Key_Down);
+        upDownUp.addKeyClick(Qt::Key_Up);
+        QTest::newRow("up from 3") << "3" << up << "4";
+        QTest::newRow("down from 3") << "3" << down << "2";
+        QTest::newRow("stops at 9") << "9" << upTwice << "9";
+        QTest::newRow("stops at 1") << "1" << down << "1";
+        QTest::newRow("steps from a typed number") << "7" << upDownUp << "8";
+        QTest::newRow("text steps from its own position") << "abc" << up << "4";
+        QTest::newRow("out of range steps from its own position") << "42" << down << "2";
+        QTest::newRow("zero steps from its own position") << "0" << up << "4";
+    }
+    void spinner() {
+        QFETCH(QString, start);
+        QFETCH(QTestEventList, keys);
+        QFETCH(QString, expected);
+        C->Edit4->setFocus();
+        C->Edit4->setText(start);
+        keys.simulate(C->Edit4);
+        QCOMPARE(C->Edit4->text(), expected);
+        QCOMPARE(QApplication::focusWidget(), C->Edit4);
+    }
+
+    void spinnerArrowButtons() {
+        QList<QToolButton*> arrows = C->UpDown1->findChildren<QToolButton*>();
+        QCOMPARE(arrows.size(), 2);
+        QToolButton* up = arrows[0]->arrowType() == Qt::UpArrow ? arrows[0] : arrows[1];
+        QToolButton* down = up == arrows[0] ? arrows[1] : arrows[0];
+        for (int i = 0; i < 10; ++i)
+            QTest::mouseClick(up, Qt::LeftButton);
+        QCOMPARE(C->Edit4->text(), QString("9"));
+        C->Edit4->setText("any text at all");
+        QTest::mouseClick(down, Qt::LeftButton);
+        QCOMPARE(C->Edit4->text(), QString("8"));
+        QCOMPARE(C->UpDown1->Position(), 8);
+    }
+
+    // The spinner's value is the size the line gets: what the size field holds when it is a
+    // number, else the spinner's own position; a screen reader may set it too.
+    // clang-format off
+    void spinnerValue_data() {
+        QTest::addColumn<QString>("typed"); // into the size field first, if not empty
+        QTest::addColumn<int>("steps");     // then presses of the up (+) or down (-) arrow
+        QTest::addColumn<int>("value");
+        QTest::newRow("at start")          << ""    << 0  << 3;
+        QTest::newRow("up twice")          << ""    << 2  << 5;
+        QTest::newRow("down past 1")       << ""    << -5 << 1;
+        QTest::newRow("typed in range")    << "7"   << 0  << 7;
+        QTest::newRow("typed out of range")<< "12"  << 0  << 12;
+        QTest::newRow("typed, not a size") << "big" << 0  << 3;
+    }
+    // clang-format on
+    void spinnerValue() {
+        QFETCH(QString, typed);
+        QFETCH(int, steps);
+        QFETCH(int, value);
+        if (!typed.isEmpty())
+            C->Edit4->setText(typed);
+        QToolButton* arrow =
+            qobject_cast<QToolButton*>(Reach(steps > 0 ? "UpDown1/up" : "UpDown1/down"));
+        for (int i = 0; i < std::abs(steps); ++i)
+            QTest::mouseClick(arrow, Qt::LeftButton);
+        QAccessibleValueInterface* spinner = Accessible(C->UpDown1)->valueInterface();
+        QVERIFY(spinner);
+        QCOMPARE(spinner->currentValue().toInt(), value);
+        QCOMPARE(Accessible(C->UpDown1)->text(QAccessible::Value), QString::number(value));
+        QCOMPARE(spinner->minimumValue().toInt(), 1);
+        QCOMPARE(spinner->maximumValue().toInt(), 9);
+        QCOMPARE(spinner->minimumStepSize().toInt(), 1);
+        spinner->setCurrentValue(8);
+        QCOMPARE(C->Edit4->text(), QString("8"));
+        QCOMPARE(spinner->currentValue().toInt(), 8);
+    }
+
+    // The spinner and the status bar, reached by the arrow keys, show a focus mark while
+    // they have the focus, and look as before once a click has taken it elsewhere. So does a
+    // radio reached by an arrow key after a mouse click (styles may show focus marks only
+    // after a focus change by keyboard; Qt counts the arrow keys as one).
+    void focusMarks_data() {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("target");
+        QTest::newRow("status bar") << "Button3" << int(Qt::Key_Up) << "StatusBar1";
+        QTest::newRow("spinner") << "StatusBar1" << int(Qt::Key_Up) << "UpDown1";
+        QTest::newRow("radio") << "RadioButton2" << int(Qt::Key_Down) << "RadioButton3";
+    }
+    void focusMarks() {
+        QFETCH(QString, from);
+        QFETCH(int, key);
+        QFETCH(QString, target);
+        QWidget* w = Control(target);
+        if (auto* radio = qobject_cast<QRadioButton*>(w))
+            radio->setChecked(true); // as it will be on arrival: only the focus may differ
+        const QImage unfocused = w->grab().toImage();
+        Control(from)->setFocus(Qt::MouseFocusReason);
+        Form->setAttribute(Qt::WA_KeyboardFocusChange, false); // as after a mouse click
+        QTest::keyClick(Control(from), Qt::Key(key));
+        QCOMPARE(QApplication::focusWidget(), w);
+        QVERIFY(w->grab().toImage() != unfocused);
+        QTest::mouseClick(C->Edit3, Qt::LeftButton);
+        QCOMPARE(QApplication::focusWidget(), C->Edit3);
+        QCOMPARE(w->grab().toImage(), unfocused);
+    }
+
+    // The frame is the box's outermost pixels at any scale: shadow on the top row and left
+    // column, highlight on the right column and bottom row, the inside left unpainted.
+    void bevelEdges_data() {
+        QTest::addColumn<int>("scale");
+        QTest::newRow("1x") << 1;
+        QTest::newRow("2x") << 2;
+    }
+    void bevelEdges() {
+        QFETCH(int, scale);
+        QWidget* bevel = Control("Bevel1");
+        QCOMPARE(bevel->geometry(), QRect(0, 0, 523, 185));
+        QImage image(bevel->size() * scale, QImage::Format_RGB32);
+        image.setDevicePixelRatio(scale);
+        const QColor unpainted(Qt::magenta);
+        image.fill(unpainted);
+        bevel->render(&image, QPoint(), QRegion(), QWidget::RenderFlags());
+        const QColor shadow = bevel->palette().color(QPalette::Dark);
+        const QColor highlight = bevel->palette().color(QPalette::Light);
+        const int w = image.width(), h = image.height(), s = scale;
+        // The first pixel of the area that is not of the colour, or an empty text.
+        const auto wrongPixel = [&](QRect area, const QColor& colour) {
+            for (int y = area.top(); y <= area.bottom(); ++y)
+                for (int x = area.left(); x <= area.right(); ++x)
+                    if (image.pixel(x, y) != colour.rgb())
+                        return QString("device pixel %1,%2 is %3, not %4")
+                            .arg(x)
+                            .arg(y)
+                            .arg(image.pixelColor(x, y).name(), colour.name());
+            return QString();
+        };
+        QCOMPARE(wrongPixel(QRect(0, 0, w - s, s), shadow), QString());        // top row
+        QCOMPARE(wrongPixel(QRect(0, 0, s, h), shadow), QString());            // left column
+        QCOMPARE(wrongPixel(QRect(w - s, 0, s, h), highlight), QString());     // right column
+        QCOMPARE(wrongPixel(QRect(s, h - s, w - s, s), highlight), QString()); // bottom row
+        QCOMPARE(wrongPixel(QRect(s, s, w - 2 * s, h - 2 * s), unpainted), QString()); // inside
+    }
+};
+
+int main(int argc, char** argv) {
+    TApplication application(argc, argv);
+    TWidgetsTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "widgets_test.moc"
