@@ -9,6 +9,7 @@
 #include "Unit1.h"
 #include "application.h"
 #include "chattext.h"
+#include "edit.h"
 #include "preview.h"
 #include "ui_Unit1.h"
 #include "ui_preview.h"
@@ -37,8 +38,8 @@ void Settle() {
 
 // Puts a message into the field and paints it there, as typing or a paste would, so that
 // timing Make starts from a field already shown.
-void SetMessage(QLineEdit* field, const QString& message) {
-    field->setText(message);
+void SetMessage(TEdit* field, const QString& message) {
+    field->SetMessage(message);
     field->repaint();
     Settle();
 }
@@ -191,39 +192,39 @@ void MakeTable(TForm1& form, bool previewOpen) {
                 "   1,000,000 < 1 s (later 0.5 s)\n");
 }
 
-// A 5 MB message of chat text pasted into the focused field, then made.
-void HugeChatMessage(TForm1& form) {
+// A message of chat text pasted into the focused field (1 MB and 5 MB), keys pressed there,
+// then made.
+void HugeChatMessage(TForm1& form, std::size_t bytes) {
     auto& c = form.Controls();
-    const QString huge = QString::fromStdString(ChatText(5000000));
-    std::printf("\n5 MB message of chat text (%lld UTF-16 units; Russian and English words, "
-                "emoji, flags), target <= 5000 ms each\n",
-                static_cast<long long>(huge.size()));
+    const QString huge = QString::fromStdString(ChatText(bytes));
+    std::printf("\n%zu MB message of chat text (%lld UTF-16 units; Russian and English words, "
+                "emoji, flags), targets: a key or paste 100 ms, Make 5000 ms\n",
+                bytes / 1000000, static_cast<long long>(huge.size()));
     std::printf("  %-30s %10s %16s\n", "", "ms", "longest stall ms");
     c.Edit3->setFocus();
     c.Edit3->selectAll();
     QGuiApplication::clipboard()->setText(huge);
     Settle();
-    const auto show = [](const char* what, double ms, double stall) {
-        std::printf("  %-30s %10.0f %16.0f  %s\n", what, ms, stall,
-                    ms <= 5000 ? "within target" : "OVER TARGET");
+    const auto timed = [](const char* what, double target, auto&& action) {
+        TStallMeter stalls;
+        QElapsedTimer timer;
+        timer.start();
+        action();
+        Settle();
+        const double ms = Ms(timer);
+        std::printf("  %-30s %10.1f %16.0f  %s\n", what, ms, stalls.LongestMs(),
+                    ms <= target ? "within target" : "OVER TARGET");
     };
-    {
-        TStallMeter stalls;
-        QElapsedTimer timer;
-        timer.start();
-        QTest::keyClick(c.Edit3, Qt::Key_V, Qt::ControlModifier);
-        Settle();
-        show("paste into the field", Ms(timer), stalls.LongestMs());
-    }
-    std::printf("  %-44s %6.1f %%\n", "idle, 5 MB message in the focused field", IdleCpuPercent());
-    {
-        TStallMeter stalls;
-        QElapsedTimer timer;
-        timer.start();
-        QTest::mouseClick(c.Button1, Qt::LeftButton);
-        Settle();
-        show("Make", Ms(timer), stalls.LongestMs());
-    }
+    timed("paste into the field", 100,
+          [&] { QTest::keyClick(c.Edit3, Qt::Key_V, Qt::ControlModifier); });
+    timed("a key: Right", 100, [&] { QTest::keyClick(c.Edit3, Qt::Key_Right); });
+    timed("a key: x, typed over it", 100, [&] { QTest::keyClick(c.Edit3, Qt::Key_X); });
+    timed("Ctrl+Z, the message back", 100,
+          [&] { QTest::keyClick(c.Edit3, Qt::Key_Z, Qt::ControlModifier); });
+    timed("a click in the field", 100,
+          [&] { QTest::mouseClick(c.Edit3, Qt::LeftButton, {}, c.Edit3->rect().center()); });
+    std::printf("  %-44s %6.1f %%\n", "idle, message in the focused field", IdleCpuPercent());
+    timed("Make", 5000, [&] { QTest::mouseClick(c.Button1, Qt::LeftButton); });
     const double lineMb =
         static_cast<double>(QGuiApplication::clipboard()->text().toUtf8().size()) / 1e6;
     std::printf("  the line: %.0f MB\n", lineMb);
@@ -290,8 +291,10 @@ int main(int argc, char** argv) {
         form.Preview()->close();
         Settle();
     }
-    if (parts.contains("chat"))
-        HugeChatMessage(form);
+    if (parts.contains("chat")) {
+        HugeChatMessage(form, 1000000);
+        HugeChatMessage(form, 5000000);
+    }
     if (parts.contains("day"))
         AllDay(form);
     return 0;

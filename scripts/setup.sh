@@ -8,7 +8,6 @@ packages=(
   # build
   g++ make cmake pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev
-  qt6-base-private-dev  # the field paints a long text itself, on QLineEdit's own scroll state
   qt6-wayland  # the native Wayland back end, so a Wayland-only session needs no X server
   libicu-dev  # character boundaries as current Unicode draws them
   libxcb1-dev  # asks the X server whether a clipboard manager runs

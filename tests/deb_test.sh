@@ -52,6 +52,13 @@ fi
 [[ $cli_depends == *libicu* ]] || fail "pestroslov-cli does not depend on ICU"
 [[ $(dpkg-deb -f "$window_deb" Depends) != *pestroslov-cli* ]] ||
     fail "the window depends on pestroslov-cli, which it does not run"
+# Only Qt's public API: the window takes any Qt 6 of its ABI, not this exact build of Qt
+# (which private symbols would pin with an "(= version)" dependency on libqt6*).
+window_depends=$(dpkg-deb -f "$window_deb" Depends)
+echo "pestroslov depends on: $window_depends"
+if grep -E 'libqt6[^,]*\(= ' <<<"$window_depends"; then
+    fail "the window depends on one exact build of Qt"
+fi
 
 cli_root=$work/cli-root
 window_root=$work/window-root

@@ -17,8 +17,8 @@ class TFormTest : public QObject, protected TWindowFixture {
         QVERIFY(!(Form->windowFlags() & Qt::WindowMaximizeButtonHint));
         QVERIFY(Form->windowFlags() & Qt::WindowMinimizeButtonHint);
         QCOMPARE(QApplication::focusWidget(), C->Edit3);
-        QCOMPARE(C->Edit3->text(), QString("Привет Вам Всем! :)"));
-        QCOMPARE(C->Edit3->selectedText(), C->Edit3->text());
+        QCOMPARE(C->Edit3->Message(), QString("Привет Вам Всем! :)"));
+        QCOMPARE(C->Edit3->selectedText(), C->Edit3->Message());
         QVERIFY(C->RadioButton1->isChecked());
         QCOMPARE(C->Edit1->text(), QString("<b>"));
         QCOMPARE(C->Edit2->text(), QString("</b>"));
@@ -107,7 +107,7 @@ class TFormTest : public QObject, protected TWindowFixture {
         }
         QCOMPARE(memo, line + "\r\n");
         QCOMPARE(Clipboard()->text(), C->Memo1->Text());
-        QCOMPARE(C->Edit3->text(), QString());
+        QCOMPARE(C->Edit3->Message(), QString());
         QCOMPARE(QApplication::focusWidget(), C->Edit3);
         QCOMPARE(C->Edit4->text(), size);
         QCOMPARE(C->Edit1->text(), open);
@@ -124,7 +124,7 @@ class TFormTest : public QObject, protected TWindowFixture {
         QTest::mousePress(C->Button1, Qt::LeftButton);
         QCOMPARE(QApplication::focusWidget(), C->Edit3);
         QTest::mouseRelease(C->Button1, Qt::LeftButton);
-        QCOMPARE(C->Edit3->text(), QString());
+        QCOMPARE(C->Edit3->Message(), QString());
         QVERIFY(!C->Memo1->Text().isEmpty());
         QCOMPARE(QApplication::focusWidget(), C->Edit3);
         C->Button1->setFocus(Qt::TabFocusReason);
@@ -263,7 +263,7 @@ class TFormTest : public QObject, protected TWindowFixture {
         const QString message = "Привет 👋🏽 " + QString("e\u0301 ").repeated(100000);
         C->Edit3->setText(message);
         C->Button1->click();
-        QCOMPARE(C->Edit3->text(), QString());
+        QCOMPARE(C->Edit3->Message(), QString());
         QTest::keyClicks(C->Edit3, typed);
         if (undos == 0) {
             QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(2, 2),
@@ -282,7 +282,7 @@ class TFormTest : public QObject, protected TWindowFixture {
         }
         for (int i = 0; i < undos; ++i)
             QTest::keyClick(C->Edit3, Qt::Key_Z, Qt::ControlModifier);
-        QCOMPARE(C->Edit3->text(), field == "message" ? message : field);
+        QCOMPARE(C->Edit3->Message(), field == "message" ? message : field);
     }
 
     // Each command is one step of the memo's undo history, and the message Make took from
@@ -312,9 +312,9 @@ class TFormTest : public QObject, protected TWindowFixture {
             C->RadioButton4->setChecked(true);
             C->Edit3->setText(message);
             C->Button1->click();
-            QCOMPARE(C->Edit3->text(), QString());
+            QCOMPARE(C->Edit3->Message(), QString());
             QTest::keyClick(C->Edit3, Qt::Key_Z, Qt::ControlModifier);
-            QCOMPARE(C->Edit3->text(), message);
+            QCOMPARE(C->Edit3->Message(), message);
             QString about;
             for (const QString& command : commands) {
                 if (command == "make") {
@@ -369,14 +369,14 @@ class TFormTest : public QObject, protected TWindowFixture {
         QCOMPARE(pieces, failingPiece);
         QCOMPARE(C->Memo1->Text(), QString());
         QCOMPARE(C->Memo1->document()->characterCount(), 1);
-        QCOMPARE(C->Edit3->text(), message);
+        QCOMPARE(C->Edit3->Message(), message);
         QCOMPARE(Clipboard()->text(), QString("held before"));
 
         C->Memo1->AfterPiece = nullptr;
         C->Button1->click();
         QVERIFY(C->Memo1->Text() == Expected("3", "<b>", "</b>", message, lsGold) + "\r\n");
         QVERIFY(Clipboard()->text() == C->Memo1->Text());
-        QCOMPARE(C->Edit3->text(), QString());
+        QCOMPARE(C->Edit3->Message(), QString());
     }
 
     // A long Make shows the busy cursor while it works, and puts the cursor back after,
@@ -518,7 +518,7 @@ class TFormTest : public QObject, protected TWindowFixture {
         Control(focus)->setFocus();
         QTest::keyClick(Control(focus), Qt::Key(key));
         QCOMPARE(C->Memo1->Text().startsWith("Прога"), runsAbout);
-        QCOMPARE(C->Edit3->text(), QString("Привет Вам Всем! :)"));
+        QCOMPARE(C->Edit3->Message(), QString("Привет Вам Всем! :)"));
         QVERIFY(Form->isVisible());
     }
 

@@ -135,57 +135,101 @@ class TWidgetsTest : public QObject, protected TWindowFixture {
         hints->setCursorFlashTime(1000);
     }
 
-    // A long text is painted by the field itself, measuring only what is in view; it must
-    // look as Qt's paint of the same state, wherever the cursor and selection are, and leave
-    // Qt's scroll where Qt would (a click maps through it).
-    void longTextPaintsAsQtDoes_data() {
-        QTest::addColumn<QString>("unit"); // repeated to a long text
-        QTest::addColumn<QString>("key");  // pressed in the field before the paints
-        QTest::addColumn<bool>("focused");
-        const QString chat = "Привет, чат! 😀 👍🏽 hello 🇷🇺 ";
-        QTest::newRow("chat text, whole selected") << chat << "" << true;
-        QTest::newRow("chat text, cursor at the end") << chat << "End" << true;
-        QTest::newRow("chat text, cursor at the start") << chat << "Home" << true;
-        QTest::newRow("chat text, selecting backwards") << chat << "Shift+Left" << true;
-        QTest::newRow("chat text, not focused") << chat << "End" << false;
-        QTest::newRow("plain text, cursor at the end") << QString("plain words ") << "End" << true;
+    // A long message is held by the field, which shows its beginning and length: every key
+    // answers at once however long it is, and the keys that change it act on it whole, each
+    // undoable. Under the length, the field is Qt's own.
+    void longMessageIsHeldWhole_data() {
+        QTest::addColumn<QString>("start");   // the field's text before the paste
+        QTest::addColumn<int>("cursor");      // where the paste goes; -1: all selected
+        QTest::addColumn<QString>("keys");    // after the paste, space-separated
+        QTest::addColumn<QString>("message"); // "M" stands for the long message pasted
+        QTest::addColumn<bool>("held");
+        QTest::addColumn<QString>("clipboard");
+        QTest::newRow("pasted over the greeting") << "" << -1 << ""
+                                                  << "M" << true << "M";
+        QTest::newRow("pasted into a short text") << "ab" << 1 << ""
+                                                  << "aMb" << true << "M";
+        QTest::newRow("moved about in") << "" << -1 << "End Left Home"
+                                        << "M" << true << "M";
+        QTest::newRow("copied whole") << "" << -1 << "Clear Ctrl+C"
+                                      << "M" << true << "M";
+        QTest::newRow("cut whole") << "" << -1 << "Clear Ctrl+X"
+                                   << "" << false << "M";
+        QTest::newRow("deleted whole") << "" << -1 << "Backspace"
+                                       << "" << false << "M";
+        QTest::newRow("deleted, then undone") << "" << -1 << "Delete Ctrl+Z"
+                                              << "M" << true << "M";
+        QTest::newRow("typed over") << "" << -1 << "x y"
+                                    << "xy" << false << "M";
+        QTest::newRow("typed over, then undone") << "" << -1 << "x Ctrl+Z"
+                                                 << "M" << true << "M";
+        QTest::newRow("pasted over again") << "" << -1 << "Short Ctrl+V"
+                                           << "short" << false << "short";
     }
-    void longTextPaintsAsQtDoes() {
-        QFETCH(QString, unit);
-        QFETCH(QString, key);
-        QFETCH(bool, focused);
-        TEdit* edit = C->Edit3;
+    void longMessageIsHeldWhole() {
+        QFETCH(QString, start);
+        QFETCH(int, cursor);
+        QFETCH(QString, keys);
+        QFETCH(QString, message);
+        QFETCH(bool, held);
+        QFETCH(QString, clipboard);
         QString text;
-        while (text.size() < 2 * TEdit::kOwnPaintLength)
-            text += unit;
-        const auto paint = [edit](qsizetype ownFrom) {
-            edit->SetOwnPaintLength(ownFrom);
-            return edit->grab().toImage();
-        };
-        const qsizetype never = std::numeric_limits<qsizetype>::max();
-        // Every paint ours from here, so the scroll is ours to keep until Qt's paint comes.
-        edit->SetOwnPaintLength(0);
-        edit->setText(text);
+        while (text.size() <= 100000)
+            text += "Привет, чат! 😀 👍🏽 hello 🇷🇺 ";
+        TEdit* edit = C->Edit3;
         edit->setFocus();
-        paint(0);
-        if (key == "End" || key == "Home" || key == "Shift+Left") {
-            QTest::keyClick(edit, Qt::Key_End);
-            paint(0);
-            if (key == "Home")
-                QTest::keyClick(edit, Qt::Key_Home);
-            for (int i = 0; i < 40 && key == "Shift+Left"; ++i)
-                QTest::keyClick(edit, Qt::Key_Left, Qt::ShiftModifier);
+        edit->setText(start);
+        if (cursor < 0)
+            edit->selectAll();
+        else
+            edit->setCursorPosition(cursor);
+        Clipboard()->setText(text);
+        QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+        QString pasted = start.isEmpty() ? text : start;
+        if (!start.isEmpty())
+            pasted.insert(cursor, text);
+        QVERIFY(edit->HoldsLongMessage());
+        QCOMPARE(edit->Message(), pasted);
+        QVERIFY(edit->text().size() < 100); // what it shows is short
+        QVERIFY(edit->text().startsWith(pasted.left(20)));
+        for (const QString& key : keys.split(' ', Qt::SkipEmptyParts)) {
+            if (key == "Clear")
+                Clipboard()->clear();
+            else if (key == "Short")
+                Clipboard()->setText("short");
+            else if (key.startsWith("Ctrl+"))
+                QTest::keyClick(edit, key.back().toLatin1(), Qt::ControlModifier);
+            else if (key.size() == 1)
+                QTest::keyClick(edit, key[0].toLatin1());
+            else
+                QTest::keyClick(edit, key == "End"         ? Qt::Key_End
+                                      : key == "Home"      ? Qt::Key_Home
+                                      : key == "Left"      ? Qt::Key_Left
+                                      : key == "Backspace" ? Qt::Key_Backspace
+                                                           : Qt::Key_Delete);
         }
-        if (!focused)
-            C->Edit1->setFocus();
-        const QImage own = paint(0);
-        const QPoint middle(edit->width() / 2, edit->height() / 2);
-        const int clickedOwn = edit->cursorPositionAt(middle);
-        const QImage qt = paint(never);
-        const int clickedQt = edit->cursorPositionAt(middle);
-        QCOMPARE(own, qt);
-        QCOMPARE(clickedOwn, clickedQt);
-        edit->SetOwnPaintLength(TEdit::kOwnPaintLength);
+        QString expected = message;
+        expected.replace("M", text);
+        QCOMPARE(edit->Message(), expected);
+        QCOMPARE(edit->HoldsLongMessage(), held);
+        if (!held)
+            QCOMPARE(edit->text(), expected);
+        QCOMPARE(Clipboard()->text(), clipboard == "M" ? text : clipboard);
+    }
+
+    // Make takes a held message whole, and Ctrl+Z after it brings it back whole.
+    void makeTakesAHeldMessage() {
+        QString text;
+        while (text.size() <= 20000)
+            text += "Жук 🐞 ok! ";
+        C->Edit3->SetMessage(text);
+        QVERIFY(C->Edit3->HoldsLongMessage());
+        C->Button1->click();
+        QCOMPARE(C->Memo1->Text(), Expected("3", "<b>", "</b>", text, lsGold) + "\r\n");
+        QCOMPARE(C->Edit3->Message(), QString());
+        QTest::keyClick(C->Edit3, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(C->Edit3->Message(), text);
+        QVERIFY(C->Edit3->HoldsLongMessage());
     }
 
     // The history frees what it would hold beyond its bound: a text longer than that,

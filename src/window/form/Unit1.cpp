@@ -116,7 +116,7 @@ void TForm1::showEvent(QShowEvent* event) {
 void TForm1::Button1Click() {
     // A second press on an emptied field (a double click, say) would replace the line just
     // made, in the memo and on the clipboard, with an empty one.
-    if (ui->Edit3->text().isEmpty() && MadeALine && !ui->Memo1->IsEmpty()) {
+    if (ui->Edit3->Message().isEmpty() && MadeALine && !ui->Memo1->IsEmpty()) {
         Hints->ShowNotice(QStringLiteral("Нечего переделывать: сообщение пустое!"));
         ui->Edit3->setFocus();
         return;
@@ -128,7 +128,7 @@ void TForm1::Button1Click() {
     }
     const TLineRequest request = Request();
     std::optional<TBusyCursor> busy;
-    busy.emplace(ui->Edit3->text().size() >= kBusyMessage);
+    busy.emplace(ui->Edit3->Message().size() >= kBusyMessage);
     // A line that cannot fit the chat's limit is not made: the memo, the clipboard and the
     // message stay as they are, and the error box says what the line would need.
     TLineFit fit;
@@ -167,7 +167,7 @@ TLineRequest TForm1::Request() const {
     return {.SizeText = ui->Edit4->text().toStdString(),
             .OpenTags = ui->Edit1->text().toStdString(),
             .CloseTags = ui->Edit2->text().toStdString(),
-            .Message = ui->Edit3->text().toStdString(),
+            .Message = ui->Edit3->Message().toStdString(),
             .Scheme = CheckedScheme(),
             .Stops = Settings->Get().Stops,
             .Limit = Settings->Get().Limit};

@@ -6,14 +6,10 @@
 #include <QAction>
 #include <QFocusEvent>
 #include <QGuiApplication>
+#include <QLocale>
 #include <QMenu>
 #include <QMimeData>
-#include <QPainter>
-#include <QStyle>
 #include <QStyleHints>
-#include <QStyleOptionFrame>
-#include <QtWidgets/private/qlineedit_p.h>
-#include <QtWidgets/private/qwidgetlinecontrol_p.h>
 
 #include <algorithm>
 #include <limits>
@@ -29,18 +25,105 @@ bool HasLineBreak(const QString& text) {
 // field with the focus does, so there is one at a time.
 int DesktopFlashTime = 0;
 
+// What the field shows of a long message: its beginning, and how long it is.
+QString Summary(const QString& message) {
+    qsizetype head = std::min<qsizetype>(message.size(), 40);
+    if (head > 0 && message[head - 1].isHighSurrogate())
+        --head;
+    return message.left(head) + QStringLiteral("… — длинное сообщение, %1 знаков")
+                                    .arg(QLocale(QLocale::Russian).toString(message.size()));
+}
+
 } // namespace
 
 TEdit::TEdit(QWidget* parent) : QLineEdit(parent) {
     setMaxLength(std::numeric_limits<int>::max()); // no length limit: Qt's default is 32767
     ShowSelection(this, false);
-    connect(this, &QLineEdit::textChanged, this, &TEdit::UpdateCursorBlink);
-    connect(this, &QLineEdit::textChanged, this, [this] { LineHeight = 0; });
+    connect(this, &QLineEdit::textChanged, this, &TEdit::OnTextChanged);
 }
 
-void TEdit::SetOwnPaintLength(qsizetype length) {
-    OwnPaintLength = length;
-    update();
+void TEdit::SetMessage(const QString& message) {
+    const bool hold = message.size() > kLongMessage;
+    Setting = true;
+    Holding = hold;
+    Long = hold ? message : QString();
+    // Read-only to Qt while held: no edit of Qt's own can change the summary into a message.
+    setReadOnly(hold);
+    setText(hold ? Summary(message) : message);
+    Setting = false;
+    if (hold && hasFocus())
+        selectAll();
+    UpdateCursorBlink();
+}
+
+// A text set from outside (setText) that is long is taken over; one that replaces the held
+// message ends the holding.
+void TEdit::OnTextChanged(const QString& text) {
+    if (Setting)
+        return;
+    if (Holding) {
+        Holding = false;
+        Long.clear();
+        setReadOnly(false);
+    }
+    if (text.size() > kLongMessage)
+        SetMessage(QString(text));
+    UpdateCursorBlink();
+}
+
+void TEdit::Replace(QString message) { // by value: it may be Previous itself
+    Previous = Message();
+    HasPrevious = true;
+    HasTaken = false; // what Make took is older than this: Ctrl+Z brings back this one
+    Taken.clear();
+    SetMessage(message);
+}
+
+bool TEdit::InsertLong(const QString& inserted) {
+    if (Holding) {
+        Replace(inserted);
+        return true;
+    }
+    const QString current = text();
+    const qsizetype from = hasSelectedText() ? selectionStart() : cursorPosition();
+    const qsizetype to = hasSelectedText() ? selectionEnd() : cursorPosition();
+    if (current.size() - (to - from) + inserted.size() <= kLongMessage)
+        return false;
+    Replace(current.left(from) + inserted + current.mid(to));
+    return true;
+}
+
+bool TEdit::LongKey(QKeyEvent* event) {
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (event->matches(QKeySequence::Undo)) {
+        if (HasPrevious)
+            Replace(Previous); // and so Ctrl+Z again brings back what it took away
+        return true;
+    }
+    if (event->matches(QKeySequence::Copy) || event->matches(QKeySequence::Cut)) {
+        clipboard->setText(Long);
+        if (event->matches(QKeySequence::Cut))
+            Replace(QString());
+        return true;
+    }
+    if (event->matches(QKeySequence::Paste)) {
+        const auto mode =
+            event->key() == Qt::Key_Insert ? QClipboard::Selection : QClipboard::Clipboard;
+        Replace(SingleLine(
+            clipboard->text(clipboard->supportsSelection() ? mode : QClipboard::Clipboard)));
+        return true;
+    }
+    if (event->key() == Qt::Key_Backspace || event->key() == Qt::Key_Delete) {
+        Replace(QString());
+        return true;
+    }
+    const QString typed = event->text();
+    if (!typed.isEmpty() && typed.front().isPrint() &&
+        !(event->modifiers() & Qt::ControlModifier)) {
+        Replace(SingleLine(typed));
+        return true;
+    }
+    return false;
 }
 
 TEdit::~TEdit() {
@@ -49,7 +132,7 @@ TEdit::~TEdit() {
 }
 
 void TEdit::UpdateCursorBlink() {
-    const bool steady = hasFocus() && text().size() > kSteadyCursorLength;
+    const bool steady = hasFocus() && Message().size() > kSteadyCursorLength;
     if (steady == SteadyCursor)
         return;
     SteadyCursor = steady;
@@ -80,23 +163,31 @@ QString TEdit::SingleLine(const QString& text) {
 }
 
 void TEdit::ClearUndoably() {
-    Taken = text();
+    Taken = Message();
     HasTaken = true;
-    setText(QString()); // and so Qt's own undo history goes, rather than kept a character a step
+    HasPrevious = false;
+    SetMessage(QString()); // and so Qt's own undo history goes, rather than kept a character a step
 }
 
 bool TEdit::UndoClear() {
-    if (!HasTaken || isUndoAvailable() || isReadOnly())
+    if (isUndoAvailable() || isReadOnly())
         return false;
-    HasTaken = false;
-    setText(std::exchange(Taken, QString()));
-    return true;
+    if (HasTaken) {
+        HasTaken = false;
+        SetMessage(std::exchange(Taken, QString()));
+        return true;
+    }
+    if (HasPrevious) { // a long message replaced whole, and Qt's own steps since undone
+        Replace(Previous);
+        return true;
+    }
+    return false;
 }
 
 void TEdit::PasteSingleLine(QClipboard::Mode mode) {
-    if (isReadOnly())
-        return;
     const QString text = SingleLine(QGuiApplication::clipboard()->text(mode));
+    if (InsertLong(text) || isReadOnly())
+        return;
     if (!text.isEmpty() || hasSelectedText())
         insert(text);
 }
@@ -120,6 +211,10 @@ void TEdit::focusOutEvent(QFocusEvent* event) {
 // Qt's own paste is left alone unless the clipboard holds a break, so that its undo steps
 // stay as they are for every other paste.
 void TEdit::keyPressEvent(QKeyEvent* event) {
+    if (Holding && LongKey(event)) {
+        event->accept();
+        return;
+    }
     if (event->matches(QKeySequence::Undo) && UndoClear()) {
         event->accept();
         return;
@@ -131,8 +226,13 @@ void TEdit::keyPressEvent(QKeyEvent* event) {
                                   event->modifiers() == (Qt::ControlModifier | Qt::ShiftModifier)
                               ? QClipboard::Selection
                               : QClipboard::Clipboard;
-        if (HasLineBreak(QGuiApplication::clipboard()->text(mode))) {
+        const QString pasted = QGuiApplication::clipboard()->text(mode);
+        if (HasLineBreak(pasted)) {
             PasteSingleLine(mode);
+            event->accept();
+            return;
+        }
+        if (InsertLong(pasted)) {
             event->accept();
             return;
         }
@@ -151,12 +251,16 @@ void TEdit::keyPressEvent(QKeyEvent* event) {
 
 void TEdit::mouseReleaseEvent(QMouseEvent* event) {
     QClipboard* clipboard = QGuiApplication::clipboard();
-    if (event->button() == Qt::MiddleButton && clipboard->supportsSelection() && !isReadOnly() &&
-        HasLineBreak(clipboard->text(QClipboard::Selection))) {
-        deselect();
-        PasteSingleLine(QClipboard::Selection);
-        event->accept();
-        return;
+    if (event->button() == Qt::MiddleButton && clipboard->supportsSelection() &&
+        (Holding || !isReadOnly())) {
+        const QString pasted = clipboard->text(QClipboard::Selection);
+        if (Holding || HasLineBreak(pasted) || text().size() + pasted.size() > kLongMessage) {
+            if (!Holding)
+                deselect();
+            PasteSingleLine(QClipboard::Selection);
+            event->accept();
+            return;
+        }
     }
     QLineEdit::mouseReleaseEvent(event);
 }
@@ -178,18 +282,65 @@ void TEdit::contextMenuEvent(QContextMenuEvent* event) {
             connect(action, &QAction::triggered, this,
                     [this] { PasteSingleLine(QClipboard::Clipboard); });
         } else if (isEntry(action, "edit-undo", QKeySequence::Undo) && !isUndoAvailable() &&
-                   HasTaken && !isReadOnly()) {
+                   (HasTaken || HasPrevious) && !isReadOnly()) {
             action->setEnabled(true);
             disconnect(action, &QAction::triggered, nullptr, nullptr);
             connect(action, &QAction::triggered, this, &TEdit::UndoClear);
         }
     }
+    if (Holding)
+        AddLongEntries(menu);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->popup(event->globalPos());
 }
 
+// Qt's menu of a read-only field copies only what it shows: a held message is copied whole,
+// and pasted over, deleted or brought back whole.
+void TEdit::AddLongEntries(QMenu* menu) {
+    for (QAction* action : menu->actions()) {
+        if (action->text().section(QLatin1Char('\t'), 1) ==
+            QKeySequence(QKeySequence::Copy).toString(QKeySequence::NativeText)) {
+            action->setEnabled(true);
+            disconnect(action, &QAction::triggered, nullptr, nullptr);
+            connect(action, &QAction::triggered, this,
+                    [this] { QGuiApplication::clipboard()->setText(Long); });
+        }
+    }
+    menu->addSeparator();
+    connect(menu->addAction(QStringLiteral("Вставить вместо сообщения")), &QAction::triggered, this,
+            [this] { PasteSingleLine(QClipboard::Clipboard); });
+    connect(menu->addAction(QStringLiteral("Удалить сообщение")), &QAction::triggered, this,
+            [this] { Replace(QString()); });
+    if (HasPrevious)
+        connect(menu->addAction(QStringLiteral("Вернуть прежнее сообщение")), &QAction::triggered,
+                this, [this] { Replace(Previous); });
+}
+
+void TEdit::dragEnterEvent(QDragEnterEvent* event) {
+    if (Holding && event->mimeData()->hasText())
+        event->acceptProposedAction();
+    else
+        QLineEdit::dragEnterEvent(event);
+}
+
+void TEdit::dragMoveEvent(QDragMoveEvent* event) {
+    if (Holding && event->mimeData()->hasText())
+        event->acceptProposedAction();
+    else
+        QLineEdit::dragMoveEvent(event);
+}
+
 void TEdit::dropEvent(QDropEvent* event) {
     const QString text = event->mimeData()->text();
+    if (Holding || this->text().size() + text.size() > kLongMessage) {
+        if (!Holding) { // dropped where it lands, as Qt drops
+            deselect();
+            setCursorPosition(cursorPositionAt(event->position().toPoint()));
+        }
+        InsertLong(SingleLine(text));
+        event->acceptProposedAction();
+        return;
+    }
     if (!HasLineBreak(text)) {
         QLineEdit::dropEvent(event);
         return;
@@ -205,6 +356,11 @@ void TEdit::dropEvent(QDropEvent* event) {
 }
 
 void TEdit::inputMethodEvent(QInputMethodEvent* event) {
+    if (!Holding && text().size() + event->commitString().size() > kLongMessage &&
+        event->preeditString().isEmpty() && InsertLong(SingleLine(event->commitString()))) {
+        event->accept();
+        return;
+    }
     if (!HasLineBreak(event->commitString())) {
         QLineEdit::inputMethodEvent(event);
         return;
@@ -214,93 +370,4 @@ void TEdit::inputMethodEvent(QInputMethodEvent* event) {
                          event->replacementLength());
     QLineEdit::inputMethodEvent(&flat);
     event->setAccepted(flat.isAccepted());
-}
-
-void TEdit::paintEvent(QPaintEvent* event) {
-    if (text().size() < OwnPaintLength) {
-        QLineEdit::paintEvent(event);
-        return;
-    }
-    PaintLongText();
-}
-
-// Qt's paint step by step, but for the line's height. The margins are Qt's, which it keeps
-// to itself: the test that compares both paints shows if a Qt changes them.
-void TEdit::PaintLongText() {
-    constexpr int kVerticalMargin = 1;
-    constexpr int kHorizontalMargin = 2;
-    QLineEditPrivate* d = QLineEditPrivate::get(this);
-    QWidgetLineControl* control = d->control;
-
-    QPainter painter(this);
-    const QPalette palette = this->palette();
-    QStyleOptionFrame panel;
-    initStyleOption(&panel);
-    style()->drawPrimitive(QStyle::PE_PanelLineEdit, &panel, &painter, this);
-    const QRect contents =
-        style()->subElementRect(QStyle::SE_LineEditContents, &panel, this).marginsRemoved(textMargins());
-    painter.setClipRect(contents);
-
-    // The horizontal scroll as Qt keeps it: from the last one, the cursor and the text's width.
-    const Qt::Alignment alignment =
-        QStyle::visualAlignment(control->layoutDirection(), QFlag(d->alignment));
-    const int lineWidth = contents.width() - 2 * kHorizontalMargin;
-    const int cursorX = qRound(control->cursorToX());
-    const int widthUsed = qRound(control->naturalTextWidth()) + 1;
-    int& scroll = d->hscroll;
-    if (widthUsed <= lineWidth) {
-        switch (alignment & ~(Qt::AlignAbsolute | Qt::AlignVertical_Mask)) {
-        case Qt::AlignRight:
-            scroll = widthUsed - lineWidth + 1;
-            break;
-        case Qt::AlignHCenter:
-            scroll = (widthUsed - lineWidth) / 2;
-            break;
-        default:
-            scroll = 0;
-            break;
-        }
-    } else if (cursorX - scroll >= lineWidth) {
-        scroll = cursorX - lineWidth + 1;
-    } else if (cursorX - scroll < 0 && scroll < widthUsed) {
-        scroll = cursorX;
-    } else if (widthUsed - scroll < lineWidth) {
-        scroll = widthUsed - lineWidth + 1;
-    } else {
-        scroll = std::max(0, scroll);
-    }
-
-    const QFontMetrics metrics = fontMetrics();
-    const int first = control->xToPos(scroll);
-    const int last = control->xToPos(scroll + lineWidth);
-    const QString inView = control->text().mid(first, last - first + 1) + control->preeditAreaText();
-    LineHeight = std::max({LineHeight, metrics.boundingRect(inView).height(), metrics.height()});
-
-    switch (alignment & Qt::AlignVertical_Mask) {
-    case Qt::AlignBottom:
-        d->vscroll = contents.y() + contents.height() - LineHeight - kVerticalMargin;
-        break;
-    case Qt::AlignTop:
-        d->vscroll = contents.y() + kVerticalMargin;
-        break;
-    default:
-        d->vscroll = contents.y() + (contents.height() - LineHeight + 1) / 2;
-        break;
-    }
-    const QPoint topLeft(contents.x() + kHorizontalMargin - scroll,
-                         d->vscroll - (control->ascent() - metrics.ascent()));
-
-    painter.setPen(palette.text().color());
-    int flags = QWidgetLineControl::DrawText;
-    const bool masked = !control->inputMask().isEmpty();
-    if (control->hasSelectedText() || (d->cursorVisible && masked && !control->isReadOnly())) {
-        flags |= QWidgetLineControl::DrawSelections;
-        if (control->palette() != palette ||
-            control->palette().currentColorGroup() != palette.currentColorGroup())
-            control->setPalette(palette);
-    }
-    if (d->cursorVisible && !control->isReadOnly() && !masked)
-        flags |= QWidgetLineControl::DrawCursor;
-    control->setCursorWidth(style()->pixelMetric(QStyle::PM_TextCursorWidth, &panel, this));
-    control->draw(&painter, topLeft, contents, flags);
 }

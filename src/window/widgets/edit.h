@@ -2,6 +2,7 @@
 
 #include <QClipboard>
 #include <QLineEdit>
+#include <QMenu>
 
 // A single-line edit that selects its whole text whenever it gets the focus, unless the
 // focus came by a left click on it (the click places the cursor instead). That includes
@@ -16,11 +17,11 @@
 // megabytes. Qt offers the blink only for the whole application, so the field sets the
 // application's flash time to 0 for that while and gives the desktop's back afterwards.
 //
-// From kOwnPaintLength characters on it paints itself: Qt's own paint measures the whole
-// text at every paint (for the line's height alone), which for a 5 MB chat message with
-// emoji takes ten seconds, each emoji's bitmap decoded anew. Ours is the same paint, on the
-// same state (Qt's scroll offsets, so clicks land where they did), and measures only what
-// is in view; a text whose tallest glyph is out of view keeps the height it had in view.
+// A message longer than kLongMessage is held by the field itself, which shows its beginning
+// and its length: Qt's edit lays out and shapes its whole text at every change and paint,
+// seconds for a megabyte rich in emoji, and the window would stop answering. Such a message
+// is one block: the keys that copy, cut, paste, delete or type act on it whole, each undoable
+// with Ctrl+Z, and Make takes it whole. Only Qt's public API is used.
 class TEdit : public QLineEdit {
     Q_OBJECT
   public:
@@ -28,11 +29,14 @@ class TEdit : public QLineEdit {
     ~TEdit() override;
 
     static constexpr int kSteadyCursorLength = 4096;
-    static constexpr qsizetype kOwnPaintLength = 4096;
+    static constexpr qsizetype kLongMessage = 4096;
 
-    // The length from which the field paints itself (kOwnPaintLength); a test compares
-    // both paints on the same text.
-    void SetOwnPaintLength(qsizetype length);
+    // The message: the field's text, or the long message it holds.
+    QString Message() const { return Holding ? Long : text(); }
+    // Sets the message, held whole when it is long. (QLineEdit::setText works too, but lays
+    // out a long text once before the field takes it over.)
+    void SetMessage(const QString& message);
+    bool HoldsLongMessage() const { return Holding; }
 
     // The text with each line break replaced by one space; everything else unchanged.
     static QString SingleLine(const QString& text);
@@ -50,7 +54,8 @@ class TEdit : public QLineEdit {
     void contextMenuEvent(QContextMenuEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
 
   private:
     // Pastes from the clipboard (or the X11 selection) with its breaks made spaces.
@@ -58,12 +63,23 @@ class TEdit : public QLineEdit {
     void UpdateCursorBlink();
     // Brings back what ClearUndoably took, if Qt has no undo step of its own left.
     bool UndoClear();
-    void PaintLongText();
+    // The text typed, pasted or dropped in place of the selection, when the message is long
+    // or would become so: the message is then replaced whole, undoably. False when Qt's own
+    // edit is to take it.
+    bool InsertLong(const QString& inserted);
+    // A key on a held message; false for the keys that only move or leave.
+    bool LongKey(QKeyEvent* event);
+    // Replaces the whole message, keeping the one before for Ctrl+Z.
+    void Replace(QString message);
+    void OnTextChanged(const QString& text);
+    void AddLongEntries(QMenu* menu);
 
     bool SteadyCursor = false;
     QString Taken;
     bool HasTaken = false;
-    qsizetype OwnPaintLength = kOwnPaintLength;
-    // The tallest line height met in view since the text last changed.
-    int LineHeight = 0;
+    QString Long;         // the message, while the field holds it
+    bool Holding = false; // the field shows Long's beginning, read-only to Qt's own editing
+    bool Setting = false; // the field's text is being set by the field itself
+    QString Previous;     // the message before the last whole replacement
+    bool HasPrevious = false;
 };
