@@ -16,8 +16,7 @@
 // A byte that is not valid UTF-8 is a character of its own and is copied unchanged.
 #pragma once
 
-#include "colours.h"
-#include "schemes.h"
+#include "request.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -26,49 +25,6 @@
 #include <string>
 #include <string_view>
 #include <vector>
-
-// How a chat counts the length of what it takes.
-enum class TCountUnit {
-    Utf16, // UTF-16 code units, as a browser's maxlength and most chats count
-    Bytes, // UTF-8 bytes, as IRC and some servers do
-};
-
-// The longest line the chat takes; 0 is no limit.
-struct TChatLimit {
-    // The largest limit taken anywhere (command line, settings file, window): far beyond any
-    // chat's, and a line of that length is still made in a moment.
-    static constexpr std::size_t kMost = 10'000'000;
-    std::size_t Max = 0;
-    TCountUnit Unit = TCountUnit::Utf16;
-};
-
-// The defaults are the window's start-up values and the command line's.
-struct TLineRequest {
-    std::string SizeText = "3";
-    std::string OpenTags = "<b>";
-    std::string CloseTags = "</b>";
-    std::string Message = {};
-    TLineScheme Scheme = lsGold;
-    std::vector<TRgb> Stops = {}; // lsOwn: kMinStops to kMaxStops colours
-    TChatLimit Limit = {};
-};
-
-// How a composed line came out: with a limit, several characters may share one colour.
-struct TLineFit {
-    std::size_t Characters = 0; // of the message
-    std::size_t Elements = 0;   // colour elements: Characters unless the limit shared them out
-    std::size_t Length = 0;     // of the line, in the limit's unit
-};
-
-// Not even one element for the whole message fits the chat's limit: nothing is made.
-class TLineTooLong : public std::length_error {
-  public:
-    TLineTooLong(TChatLimit limit, std::size_t needed);
-    TChatLimit Limit = {};
-    // The least the line would need, in the limit's unit; 0 when the message alone is longer
-    // than any line within the limit could be, and was not kept to be counted.
-    std::size_t Needed;
-};
 
 // Where lsRandom takes its seed from; replaceable so tests can watch the reseeding.
 using TSeedClock = std::uint32_t (*)();

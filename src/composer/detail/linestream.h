@@ -4,7 +4,7 @@
 
 #include "characters.h"
 #include "coloursources.h"
-#include "composer.h"
+#include "request.h"
 #include "elementwords.h"
 
 #include <cstddef>
