@@ -284,6 +284,34 @@ class TOwnColoursTest : public QObject {
         QCOMPARE(Clipboard()->text(), QString("held before"));
     }
 
+    // The status bar says how many characters share a colour, the noun agreeing with the
+    // last number.
+    void sharedOutSaysHowMany_data() {
+        QTest::addColumn<int>("characters");
+        QTest::addColumn<int>("elements");
+        QTest::addColumn<QString>("share");
+        QTest::newRow("21 in one") << 21 << 1 << "21 знаку";
+        QTest::newRow("5 in two") << 5 << 2 << "2–3 знака";
+        QTest::newRow("20 in two") << 20 << 2 << "10 знаков";
+        QTest::newRow("21 in two") << 21 << 2 << "10–11 знаков";
+        QTest::newRow("42 in two") << 42 << 2 << "21 знаку";
+        QTest::newRow("24 in two") << 24 << 2 << "12 знаков";
+    }
+    void sharedOutSaysHowMany() {
+        QFETCH(int, characters);
+        QFETCH(int, elements);
+        QFETCH(QString, share);
+        // The frame (27) and the message, and an element (29) for each colour.
+        WriteSettings(QString("[Chat]\nLimit=%1\nCount=utf16\n")
+                          .arg(27 + characters + 29 * elements)
+                          .toUtf8());
+        Start();
+        C->Edit3->setText(QString(characters, 'a'));
+        C->Button1->click();
+        QCOMPARE(C->StatusBar1->PanelText(),
+                 "Цвета поделены, чтобы строка влезла в предел: по " + share + " на цвет");
+    }
+
     // The preview shows the limit and whether the line fits.
     void previewShowsTheLimit() {
         WriteSettings("[Chat]\nLimit=100\nCount=bytes\n");
@@ -356,6 +384,10 @@ class TOwnColoursTest : public QObject {
         QTest::newRow("good limit, bad count")
             << QByteArray("[Chat]\nLimit=500\nCount=chars\n") << 0 << 500 << false
             << "Count=chars is not utf16 or bytes; ignored";
+        // A value is echoed on one line, and a terminal reads no escape sequence from it.
+        QTest::newRow("a control character in a bad count")
+            << QByteArray("[Chat]\nLimit=500\nCount=a\x1B[31mb\n") << 0 << 500 << false
+            << "Count=a\\x1B[31mb is not utf16 or bytes; ignored";
         QTest::newRow("a directory") << QByteArray("directory") << 0 << 0 << false << unread;
         // One largest limit: up to it a limit is read, past it ignored, never cut down to it.
         QTest::newRow("limit at the largest")
@@ -690,15 +722,16 @@ class TOwnColoursTest : public QObject {
     }
 
     // Enter on "Свои" opens the dialog, and so does a click of the mouse while no colours are
-    // saved. Cancelled, the focus is on the scheme that is checked: the next Tab, Backtab or
-    // arrow does not choose "Свои" again behind the user's back.
+    // saved. Cancelled, a click's choice is taken back and Enter's stays (the keys chose it), and
+    // the focus is on the scheme that is checked: the next Tab, Backtab or arrow does not
+    // choose "Свои" again behind the user's back.
     void cancelLeavesTheFocusOnTheCheckedScheme_data() {
         QTest::addColumn<bool>("saved");
         QTest::addColumn<QString>("how");
         QTest::addColumn<int>("checked"); // after the cancel
         QTest::newRow("a click, no colours") << false << "click" << 3;
-        QTest::newRow("Enter, no colours") << false << "Enter" << 3;
-        QTest::newRow("keypad Enter, no colours") << false << "keypad Enter" << 3;
+        QTest::newRow("Enter, no colours") << false << "Enter" << 7;
+        QTest::newRow("keypad Enter, no colours") << false << "keypad Enter" << 7;
         QTest::newRow("Enter, colours saved") << true << "Enter" << 7;
     }
     void cancelLeavesTheFocusOnTheCheckedScheme() {

@@ -177,10 +177,16 @@ TLineRequest TForm1::Request() const {
 void TForm1::ShowSharedOut(const TLineFit& fit) {
     const std::size_t fewest = fit.Characters / fit.Elements;
     const std::size_t most = fewest + (fit.Characters % fit.Elements ? 1 : 0);
+    // The noun agrees with the last number: по 21 знаку, по 2–3 знака, по 10–11 знаков.
+    const std::size_t ones = most % 10, tens = most % 100 / 10;
+    const QString noun = tens == 1 || ones == 0 || ones >= 5 ? QStringLiteral("знаков")
+                         : ones == 1                         ? QStringLiteral("знаку")
+                                                             : QStringLiteral("знака");
     Hints->ShowNotice(
-        QStringLiteral("Цвета поделены, чтобы строка влезла в предел: по %1 знака на цвет")
+        QStringLiteral("Цвета поделены, чтобы строка влезла в предел: по %1 %2 на цвет")
             .arg(fewest == most ? QString::number(fewest)
-                                : QStringLiteral("%1–%2").arg(fewest).arg(most)));
+                                : QStringLiteral("%1–%2").arg(fewest).arg(most),
+                 noun));
 }
 
 void TForm1::Button2Click() {
@@ -246,12 +252,14 @@ void TForm1::OwnChosen() {
     if (!ui->RadioButton7->isChecked())
         return;
     if (ask == TOwnAsk::Entered || (ask == TOwnAsk::Clicked && Settings->Get().Stops.empty())) {
-        if (!EditOwnColours() && Settings->Get().Stops.empty())
+        // A click that chose "Свои" and opened the dialog is taken back with it; Enter on a
+        // "Свои" already chosen leaves it chosen, as the keys chose it.
+        if (!EditOwnColours() && Settings->Get().Stops.empty() && ask == TOwnAsk::Clicked)
             LastScheme->setChecked(true);
         // Left on an unchecked "Свои", the next Tab or arrow would choose it again.
         (ui->RadioButton7->isChecked() ? ui->RadioButton7 : LastScheme)
             ->setFocus(Qt::OtherFocusReason);
-    } else if (Settings->Get().Stops.empty()) {
-        Hints->ShowNotice(NoOwnColoursNotice());
     }
+    if (ui->RadioButton7->isChecked() && Settings->Get().Stops.empty())
+        Hints->ShowNotice(NoOwnColoursNotice());
 }

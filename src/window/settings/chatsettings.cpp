@@ -13,9 +13,17 @@
 
 namespace {
 
+// The file's values are echoed with their control characters as escapes, so a warning
+// stays one line and a terminal takes no command from it.
 void Warn(const QString& text) {
+    QString shown;
+    for (const QChar c : text)
+        shown += c.unicode() < 0x20 || c.unicode() == 0x7F
+                     ? QStringLiteral("\\x") +
+                           QString::number(c.unicode(), 16).rightJustified(2, u'0').toUpper()
+                     : QString(c);
     std::fprintf(stderr, "pestroslov: %s: %s\n", qPrintable(TChatSettings::Path()),
-                 qPrintable(text));
+                 qPrintable(shown));
 }
 
 void ReadStops(const QSettings& file, TChatSettings& settings, QStringList& problems) {

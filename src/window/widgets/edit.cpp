@@ -30,7 +30,7 @@ QString Summary(const QString& message) {
     qsizetype head = std::min<qsizetype>(message.size(), 40);
     if (head > 0 && message[head - 1].isHighSurrogate())
         --head;
-    return message.left(head) + QStringLiteral("… — длинное сообщение, %1 знаков")
+    return message.left(head) + QStringLiteral("… — длинное сообщение, %1 знаков UTF-16")
                                     .arg(QLocale(QLocale::Russian).toString(message.size()));
 }
 
