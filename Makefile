@@ -1,7 +1,7 @@
 # A newcomer's entry points: `make run` and `make test` set everything up first.
 BUILD ?= build
-# The composer and command-line tests again, built by clang with AddressSanitizer and
-# UndefinedBehaviorSanitizer, and the fuzzer.
+# The unit and window tests again, built by clang with AddressSanitizer (its leak checker on;
+# tests/lsan.supp lists the leaks that are Qt's) and UndefinedBehaviorSanitizer, and the fuzzer.
 SANITIZE ?= build-sanitize
 JOBS ?= 2
 FUZZ_SECONDS ?= 600
@@ -9,11 +9,8 @@ FUZZ_SECONDS ?= 600
 DEB_OUT ?= build-deb
 # fuzzer-no-link: coverage for the fuzzer in the code under test, not just the fuzz target.
 SANITIZER_FLAGS = -fsanitize=address,undefined,fuzzer-no-link -fno-sanitize-recover=all -fno-omit-frame-pointer
-# The window's own tests once more, built with AddressSanitizer and run with its leak checker;
-# tests/lsan.supp lists the leaks that are Qt's.
-ASAN ?= build-asan
 
-.PHONY: all setup configure build sanitize-build asan-build run check test bench fuzz deb screenshot clean
+.PHONY: all setup configure build sanitize-build run check test bench fuzz deb screenshot clean
 
 all: build
 
@@ -30,18 +27,11 @@ build: configure
 
 $(SANITIZE)/CMakeCache.txt: | setup
 	CC=clang-14 CXX=clang++-14 cmake -S . -B $(SANITIZE) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-	  -DPESTROSLOV_WINDOW=OFF -DPESTROSLOV_BENCH=OFF -DPESTROSLOV_FUZZ=ON \
+	  -DPESTROSLOV_BENCH=OFF -DPESTROSLOV_FUZZ=ON \
 	  -DCMAKE_CXX_FLAGS="$(SANITIZER_FLAGS)"
 
 sanitize-build: setup $(SANITIZE)/CMakeCache.txt
 	cmake --build $(SANITIZE) -j$(JOBS)
-
-$(ASAN)/CMakeCache.txt: | setup
-	cmake -S . -B $(ASAN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPESTROSLOV_BENCH=OFF \
-	  -DCMAKE_CXX_FLAGS="-fsanitize=address -fno-omit-frame-pointer"
-
-asan-build: setup $(ASAN)/CMakeCache.txt
-	cmake --build $(ASAN) -j$(JOBS) --target form_test widgets_test screen_test app_test preview_test
 
 # Only what building and running the window take: the test and packaging tools wait for
 # `make check` and `make test`.
@@ -60,12 +50,11 @@ check: configure
 	cmake --build $(BUILD) -j$(JOBS) --target $(CHECK_TARGETS)
 	ctest --test-dir $(BUILD) --output-on-failure -j$(JOBS) -L '^(unit|window)$$'
 
-test: build sanitize-build asan-build
+test: build sanitize-build
 	ctest --test-dir $(BUILD) --output-on-failure -j$(JOBS)
-	ctest --test-dir $(SANITIZE) --output-on-failure -j$(JOBS)
 	ASAN_OPTIONS=detect_leaks=1:fast_unwind_on_malloc=0 \
 	  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
-	  ctest --test-dir $(ASAN) --output-on-failure -j$(JOBS) -R '^(form|widgets|screen|app|preview)_test$$'
+	  ctest --test-dir $(SANITIZE) --output-on-failure -j$(JOBS) -L '^(unit|window|fuzz)$$'
 
 fuzz: sanitize-build
 	CORPUS=$(CURDIR)/fuzz-corpus fuzz/run.sh $(SANITIZE)/fuzz/composer_fuzz $(FUZZ_SECONDS)
@@ -84,4 +73,4 @@ screenshot: build
 	./scripts/screenshot.sh $(BUILD)
 
 clean:
-	rm -rf $(BUILD) $(SANITIZE) $(ASAN) $(DEB_OUT)
+	rm -rf $(BUILD) $(SANITIZE) $(DEB_OUT)
