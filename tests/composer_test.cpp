@@ -584,11 +584,12 @@ TEST(Composer, OneEntryForEveryWay) {
                                     std::string(2 << 20, 'x') + "é"};
     const std::vector<TRgb> stops = {Hex("#F00"), Hex("#0F0"), Hex("#00F")};
     std::mt19937 random(11);
+    // One composer for every request, each made at the same place in turn.
+    TLineComposer composer(77);
+    TLineStream reference;
+    reference.Seed(77);
     for (const TLineScheme scheme : {lsGold, lsRandom, lsTags, lsOwn})
         for (const std::size_t max : {0u, 200u, 3000u, 10'000'000u}) {
-            TLineComposer composer(77);
-            TLineStream reference;
-            reference.Seed(77);
             for (const std::string& message : messages) {
                 const TLineRequest r{
                     .Message = message, .Scheme = scheme, .Stops = stops, .Limit = {max}};

@@ -64,10 +64,13 @@ void TLineComposer::Begin(const TLineRequest& frame, TLineSink& sink) {
         Sink->Commit(Stream->Begin(frame, Sink->Room(TLineStream::BeginRoom(frame))));
         return;
     }
-    if (KeptFrame != &frame) { // a run's messages share one frame: copied once
-        Kept = frame;
-        KeptFrame = &frame;
-    }
+    // Everything but the message, copied into storage kept from message to message.
+    Kept.SizeText = frame.SizeText;
+    Kept.OpenTags = frame.OpenTags;
+    Kept.CloseTags = frame.CloseTags;
+    Kept.Scheme = frame.Scheme;
+    Kept.Stops = frame.Stops;
+    Kept.Limit = frame.Limit;
     Kept.Message.clear();
     Most = MostBytes(frame.Limit);
     Overflowed = false;

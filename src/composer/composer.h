@@ -89,9 +89,8 @@ class TLineComposer {
     std::unique_ptr<TLineStream> Stream;
     TLineSink* Sink = nullptr;
     const TLineRequest* Frame = nullptr;
-    bool Keeps = false;                      // the message is kept until End
-    std::size_t Most = 0;                    // of a kept message's bytes; beyond, it cannot fit
-    bool Overflowed = false;                 // it went past Most, and was let go
-    TLineRequest Kept;                       // the frame with the message kept so far
-    const TLineRequest* KeptFrame = nullptr; // what Kept was copied from
+    bool Keeps = false;      // the message is kept until End
+    std::size_t Most = 0;    // of a kept message's bytes; beyond, it cannot fit
+    bool Overflowed = false; // it went past Most, and was let go
+    TLineRequest Kept;       // the frame with the message kept so far
 };

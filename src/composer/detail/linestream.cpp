@@ -218,6 +218,7 @@ char* TLineStream::PutFrameStart(const TLineRequest& frame, char* out) {
     Kind = SchemeInfo(frame.Scheme).Kind;
     Held.clear();
     Known = nullptr;
+    Runs = {}; // a line of its own: runs are set by a plan, never left from the last line
     TOutput o(out);
     if (Kind != TSchemeKind::Tags) {
         Wave = TWaveWords(frame.Scheme);
