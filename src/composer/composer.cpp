@@ -58,7 +58,6 @@ TLineComposer::~TLineComposer() = default;
 
 void TLineComposer::Begin(const TLineRequest& frame, TLineSink& sink) {
     Sink = &sink;
-    Frame = &frame;
     Keeps = !TLineStream::Streams(frame);
     if (!Keeps) {
         Sink->Commit(Stream->Begin(frame, Sink->Room(TLineStream::BeginRoom(frame))));
@@ -115,7 +114,7 @@ void TLineComposer::End(std::string_view rest) {
 
 void TLineComposer::EndKept() {
     if (Overflowed)
-        throw TLineTooLong(Frame->Limit, 0);
+        throw TLineTooLong(Kept.Limit, 0);
     if (TLineStream::InOneWalk(Kept)) {
         Sink->Commit(Stream->OneWalk(Kept, Sink->Room(TLineStream::OneWalkRoom(Kept))));
         return;

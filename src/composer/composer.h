@@ -88,7 +88,6 @@ class TLineComposer {
     void EndKept();
     std::unique_ptr<TLineStream> Stream;
     TLineSink* Sink = nullptr;
-    const TLineRequest* Frame = nullptr;
     bool Keeps = false;      // the message is kept until End
     std::size_t Most = 0;    // of a kept message's bytes; beyond, it cannot fit
     bool Overflowed = false; // it went past Most, and was let go
