@@ -19,8 +19,12 @@ help=$("$cli" --help)
 options=$(grep -E '^ +-' <<<"$help" | grep -oE '(^|[ ,])--?[a-z][a-z-]*' | tr -d ' ,' | sort | xargs)
 schemes=$(grep -E -- '--scheme' <<<"$help" | sed -E 's/.*--scheme +[A-Z]+ +//; s/\(default\)//g' |
     tr ',' '\n' | xargs -n1 | sort | xargs)
+# The formats' list runs over the lines after -f, --format, up to the next option.
+formats=$(awk '/--format/ { on = 1; sub(/.*--format +[A-Z]+ +/, ""); print; next }
+    on && /^ +-/ { on = 0 } on { print }' <<<"$help" | sed -E 's/.*://; s/\(default\)//g' |
+    tr ',' '\n' | xargs -n1 | sort | xargs)
 long_options=$(tr ' ' '\n' <<<"$options" | grep -- '^--' | xargs)
-[[ $schemes == *gold* && $options == *--scheme* ]] ||
+[[ $schemes == *gold* && $options == *--scheme* && $formats == *bbcode* ]] ||
     { echo "FAIL: cannot read the schemes and options from --help" >&2; exit 1; }
 
 # The words as bash splits them ("=" is a word of its own), the cursor at the end of the last.
@@ -39,6 +43,10 @@ complete_words() {
 shared_cases="pestroslov-cli -s |$schemes
 pestroslov-cli --scheme |$schemes
 pestroslov-cli --scheme p|pink
+pestroslov-cli -f |$formats
+pestroslov-cli --format |$formats
+pestroslov-cli --format an|ansi ansi256
+pestroslov-cli --element |
 pestroslov-cli -s gold hello --sc|--scheme
 pestroslov-cli -|$options
 pestroslov-cli --|$long_options
@@ -107,11 +115,22 @@ zsh_schemes=$(sed -n 's/.*:scheme:(\([^)]*\)).*/\1/p' "$zsh_script" | xargs -n1 
 [[ $zsh_schemes == "$schemes" ]] ||
     { echo "FAIL: zsh offers the schemes '$zsh_schemes', expected '$schemes'" >&2; status=1; }
 
+zsh_formats=$(sed -n 's/.*:format:(\([^)]*\)).*/\1/p' "$zsh_script" | xargs -n1 | sort | xargs)
+[[ $zsh_formats == "$formats" ]] ||
+    { echo "FAIL: zsh offers the formats '$zsh_formats', expected '$formats'" >&2; status=1; }
+
+# Every format offered is one the program takes (the template with its element).
+for f in $formats; do
+    element=()
+    [[ $f == template ]] && element=(--element '<{c}>')
+    "$cli" -f "$f" "${element[@]}" x >/dev/null || { echo "FAIL: pestroslov-cli refuses format '$f'" >&2; status=1; }
+done
+
 # Every scheme offered is one the program takes (own with its colours).
 for s in $schemes; do
     colors=()
     [[ $s == own ]] && colors=(--colors '#f00,#00f')
     "$cli" -s "$s" "${colors[@]}" x >/dev/null || { echo "FAIL: pestroslov-cli refuses scheme '$s'" >&2; status=1; }
 done
-[[ $status -eq 0 ]] && echo "PASS: schemes ($schemes) and options ($options) complete in bash, fish and zsh"
+[[ $status -eq 0 ]] && echo "PASS: schemes ($schemes), formats ($formats) and options ($options) complete in bash, fish and zsh"
 exit $status

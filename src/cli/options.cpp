@@ -9,18 +9,25 @@ namespace {
 // Within 80 columns.
 constexpr const char* kUsage =
     "Usage: pestroslov-cli [OPTIONS] [--] [MESSAGE...]\n"
-    "Turns a chat message into one line of HTML with every character in its own\n"
-    "colour. With MESSAGE words, they are joined by spaces into one message; without,\n"
-    "every line of standard input is a message. One line of HTML is written for each\n"
-    "message.\n"
+    "Turns a chat message into one line of HTML (or another markup) with every\n"
+    "character in its own colour. With MESSAGE words, they are joined by spaces into\n"
+    "one message; without, every line of standard input is a message. One line is\n"
+    "written for each message.\n"
     "\n"
     "  -s, --scheme NAME   gold (default), silver, pink, green, random, tags, own\n"
     "                      (in any case)\n"
     "      --colors LIST   own colours: 2 to 16 stops, comma-separated, each #RRGGBB\n"
     "                      or #RGB; a gradient from the first to the last character\n"
+    "  -f, --format NAME   the line's markup: html (default), css, bbcode,\n"
+    "                      minimessage, ampersand, spigot, section, irc, irc99, ansi,\n"
+    "                      ansi256, template\n"
+    "      --element TEXT  template: your own element, {c} the character (once),\n"
+    "                      {hex} RRGGBB, {r} {g} {b} 0-255, {{ and }} braces\n"
     "      --size TEXT     font size text, default 3; verbatim, may be empty\n"
-    "      --open TAGS     opening tags, default <b>; may be empty\n"
-    "      --close TAGS    closing tags, default </b>; may be empty\n"
+    "      --open TAGS     opening tags, default the markup's bold (<b>); may be\n"
+    "                      empty\n"
+    "      --close TAGS    closing tags, default the markup's (</b>); may be empty;\n"
+    "                      for irc, irc99, ansi, ansi256 in C escapes: \\x02, \\e[1m\n"
     "      --limit N       the chat's longest line, 0 to 10000000: characters share\n"
     "                      colours so that each line fits; 0 (default) is no limit\n"
     "      --count UNIT    how the limit counts: utf16 (default) or bytes\n"
@@ -35,11 +42,23 @@ constexpr const char* kUsage =
     "Exit status: 0 on success, 1 when reading or writing fails, memory runs out or a\n"
     "message cannot fit the limit, 2 on a usage error.\n";
 
-enum { kOptSize = 256, kOptOpen, kOptClose, kOptSeed, kOptVersion, kOptColors, kOptLimit, kOptCount };
+enum {
+    kOptSize = 256,
+    kOptOpen,
+    kOptClose,
+    kOptSeed,
+    kOptVersion,
+    kOptColors,
+    kOptLimit,
+    kOptCount,
+    kOptElement
+};
 
 const option kLongOptions[] = {
     {"scheme", required_argument, nullptr, 's'},
     {"colors", required_argument, nullptr, kOptColors},
+    {"format", required_argument, nullptr, 'f'},
+    {"element", required_argument, nullptr, kOptElement},
     {"size", required_argument, nullptr, kOptSize},
     {"open", required_argument, nullptr, kOptOpen},
     {"close", required_argument, nullptr, kOptClose},
@@ -220,11 +239,23 @@ std::uint32_t ParseSeed(const char* text) {
     return static_cast<std::uint32_t>(seed);
 }
 
-// What the options say so far; a scheme and own colours are settled together at the end.
+std::string MarkupNames() {
+    std::string names;
+    for (std::size_t i = 0; i < std::size(kMarkups); ++i)
+        names += std::string(i == 0 ? "" : i + 1 == std::size(kMarkups) ? " or " : ", ") +
+                 std::string(kMarkups[i].Name);
+    return names;
+}
+
+// What the options say so far; a scheme and own colours, and a markup with its tags and
+// element, are settled together at the end.
 struct TGiven {
     TOptions Options;
     std::optional<TLineScheme> Scheme;
     bool Colors = false;
+    std::optional<TMarkup> Markup;
+    std::optional<std::string> Element, Tags[2];
+    bool Size = false;
 };
 
 // Takes one option that has a value, or a flag.
@@ -240,14 +271,23 @@ void Take(int option, const char* value, TGiven& given) {
         given.Colors = true;
         request.Stops = ParseStops(value);
         break;
+    case 'f':
+        given.Markup = FindMarkup(value);
+        if (!given.Markup)
+            throw TMisuse{"unknown format " + Quoted(value) + ": use " + MarkupNames()};
+        break;
+    case kOptElement:
+        given.Element = FrameText("--element", value);
+        break;
     case kOptSize:
         request.SizeText = FrameText("--size", value);
+        given.Size = true;
         break;
     case kOptOpen:
-        request.OpenTags = FrameText("--open", value);
+        given.Tags[0] = FrameText("--open", value);
         break;
     case kOptClose:
-        request.CloseTags = FrameText("--close", value);
+        given.Tags[1] = FrameText("--close", value);
         break;
     case kOptLimit:
         request.Limit.Max = ParseLimit(value);
@@ -264,9 +304,43 @@ void Take(int option, const char* value, TGiven& given) {
     }
 }
 
-// The scheme, the words and a warning for a seed that changes nothing.
+// The tags as bytes: the markup's own unless given; in C escapes where its codes do not print.
+std::string SettleTags(const TGiven& given, const TMarkupInfo& info, int which) {
+    const char* option = which == 0 ? "--open" : "--close";
+    if (!given.Tags[which])
+        return std::string(which == 0 ? info.OpenTags : info.CloseTags);
+    if (!info.EscapedTags)
+        return *given.Tags[which];
+    std::string error;
+    const auto bytes = ReadEscapes(*given.Tags[which], &error);
+    if (!bytes)
+        throw TMisuse{std::string(option) + " " + Quoted(*given.Tags[which]) + ": " + error};
+    return FrameText(option, *bytes);
+}
+
+// The markup, its element and its tags.
+void SettleMarkup(TGiven& given) {
+    TLineRequest& request = given.Options.Request;
+    if (given.Element && given.Markup && *given.Markup != TMarkup::Template)
+        throw TMisuse{"--element gives the template format, not " +
+                      std::string(MarkupInfo(*given.Markup).Name)};
+    request.Markup = given.Element ? TMarkup::Template : given.Markup.value_or(TMarkup::Html);
+    if (request.Markup == TMarkup::Template) {
+        if (!given.Element)
+            throw TMisuse{"format 'template' needs its element: --element TEXT"};
+        if (const auto error = TemplateError(*given.Element))
+            throw TMisuse{"element " + Quoted(*given.Element) + ": " + *error};
+        request.Element = *given.Element;
+    }
+    const TMarkupInfo& info = MarkupInfo(request.Markup);
+    request.OpenTags = SettleTags(given, info, 0);
+    request.CloseTags = SettleTags(given, info, 1);
+}
+
+// The scheme, the markup, the words and a warning for a seed that changes nothing.
 TParsedArgs Settle(TGiven given, int argc, char** argv) {
     TOptions& options = given.Options;
+    SettleMarkup(given);
     if (given.Colors && given.Scheme && *given.Scheme != lsOwn)
         throw TMisuse{"--colors gives own colours, not the " +
                       std::string(SchemeInfo(*given.Scheme).Name) + " scheme"};
@@ -281,6 +355,10 @@ TParsedArgs Settle(TGiven given, int argc, char** argv) {
     if (options.Seed && info.Kind != TSchemeKind::Random)
         parsed.Err = std::string(kProgram) + ": warning: --seed changes nothing: the " +
                      std::string(info.Name) + " scheme draws no colours\n";
+    const TMarkupInfo& markup = MarkupInfo(options.Request.Markup);
+    if (given.Size && !markup.HasSize)
+        parsed.Err += std::string(kProgram) + ": warning: --size changes nothing: the " +
+                      std::string(markup.Name) + " format has no size\n";
     parsed.Options = std::move(options);
     return parsed;
 }
@@ -289,7 +367,7 @@ TParsedArgs Parse(int argc, char** argv) {
     TGiven given;
     optind = 0; // GNU getopt starts afresh, so the parser can run more than once
     opterr = 0; // we word our own one-line errors
-    for (int c; (c = getopt_long(argc, argv, ":s:zh", kLongOptions, nullptr)) != -1;) {
+    for (int c; (c = getopt_long(argc, argv, ":s:f:zh", kLongOptions, nullptr)) != -1;) {
         switch (c) {
         case 'h':
             return {.Out = kUsage};

@@ -1,6 +1,7 @@
 #include "composer.h"
 
 #include "detail/linestream.h"
+#include "markups/markupstream.h"
 
 #include <chrono>
 #include <limits>
@@ -42,6 +43,14 @@ std::string ComposeLine(const TLineRequest& request, TSeedClock clock, TLineFit*
 }
 
 std::string ComposeLineSeeded(const TLineRequest& r, std::uint32_t seed, TLineFit* fit) {
+    if (r.Markup != TMarkup::Html) {
+        TMarkupStream stream;
+        stream.Seed(seed);
+        const TLineFit plan = stream.Plan(r);
+        if (fit)
+            *fit = plan;
+        return stream.WholeLine(r, plan);
+    }
     TLineStream stream;
     stream.Seed(seed);
     const TLineStream::TPlan plan = stream.Plan(r);
@@ -50,15 +59,34 @@ std::string ComposeLineSeeded(const TLineRequest& r, std::uint32_t seed, TLineFi
     return stream.WholeLine(r, plan);
 }
 
-TLineComposer::TLineComposer(std::uint32_t seed) : Stream(std::make_unique<TLineStream>()) {
+TLineComposer::TLineComposer(std::uint32_t seed)
+    : Stream(std::make_unique<TLineStream>()), Markups(std::make_unique<TMarkupStream>()) {
     Stream->Seed(seed);
+    Markups->Seed(seed);
+}
+
+// What the markup stream wrote, handed on to the sink.
+void TLineComposer::Flush() {
+    if (Out.empty())
+        return;
+    char* room = Sink->Room(Out.size());
+    Sink->Commit(std::copy(Out.begin(), Out.end(), room));
+    Out.clear();
 }
 
 TLineComposer::~TLineComposer() = default;
 
 void TLineComposer::Begin(const TLineRequest& frame, TLineSink& sink) {
     Sink = &sink;
-    Keeps = !TLineStream::Streams(frame);
+    InMarkup = frame.Markup != TMarkup::Html;
+    if (InMarkup && frame.Markup == TMarkup::Template)
+        if (const auto error = TemplateError(frame.Element))
+            throw std::invalid_argument("element template: " + *error);
+    Keeps = InMarkup ? !TMarkupStream::Streams(frame) : !TLineStream::Streams(frame);
+    if (!Keeps && InMarkup) {
+        Markups->Begin(frame, Out);
+        return Flush();
+    }
     if (!Keeps) {
         Sink->Commit(Stream->Begin(frame, Sink->Room(TLineStream::BeginRoom(frame))));
         return;
@@ -70,6 +98,8 @@ void TLineComposer::Begin(const TLineRequest& frame, TLineSink& sink) {
     Kept.Scheme = frame.Scheme;
     Kept.Stops = frame.Stops;
     Kept.Limit = frame.Limit;
+    Kept.Markup = frame.Markup;
+    Kept.Element = frame.Element;
     Kept.Message.clear();
     Most = MostBytes(frame.Limit);
     Overflowed = false;
@@ -78,8 +108,13 @@ void TLineComposer::Begin(const TLineRequest& frame, TLineSink& sink) {
 void TLineComposer::WriteNow(std::string_view piece) {
     while (!piece.empty()) {
         const std::string_view part = piece.substr(0, kPieceSize);
-        Sink->Commit(Stream->Write(part, Sink->Room(Stream->WriteRoom(part.size()))));
         piece.remove_prefix(part.size());
+        if (InMarkup) {
+            Markups->Write(part, Out);
+            Flush();
+            continue;
+        }
+        Sink->Commit(Stream->Write(part, Sink->Room(Stream->WriteRoom(part.size()))));
     }
 }
 
@@ -102,6 +137,10 @@ void TLineComposer::EndNow(std::string_view rest) {
         WriteNow(rest.substr(0, rest.size() - kPieceSize));
         rest.remove_prefix(rest.size() - kPieceSize);
     }
+    if (InMarkup) {
+        Markups->End(rest, Out);
+        return Flush();
+    }
     Sink->Commit(Stream->End(rest, Sink->Room(Stream->EndRoom(rest.size()))));
 }
 
@@ -115,6 +154,12 @@ void TLineComposer::End(std::string_view rest) {
 void TLineComposer::EndKept() {
     if (Overflowed)
         throw TLineTooLong(Kept.Limit, 0);
+    if (InMarkup) {
+        const TLineFit plan = Markups->Plan(Kept);
+        Markups->Begin(Kept, plan, Out);
+        Flush();
+        return EndNow(Kept.Message);
+    }
     if (TLineStream::InOneWalk(Kept)) {
         Sink->Commit(Stream->OneWalk(Kept, Sink->Room(TLineStream::OneWalkRoom(Kept))));
         return;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "colours.h"
+#include "markups/markups.h"
 #include "schemes.h"
 
 #include <cstddef>
@@ -35,6 +36,9 @@ struct TLineRequest {
     TLineScheme Scheme = lsGold;
     std::vector<TRgb> Stops = {}; // lsOwn: kMinStops to kMaxStops colours
     TChatLimit Limit = {};
+    // The markup the line is written in; the tags are its bytes (C escapes already read).
+    TMarkup Markup = TMarkup::Html;
+    std::string Element = {}; // TMarkup::Template: the user's element, e.g. [c=#{hex}]{c}[/c]
 };
 
 // How a composed line came out: with a limit, several characters may share one colour.

@@ -1,0 +1,75 @@
+// The markups a line can be written in: one table that the command line, the window and the
+// tests read. A new markup is one row here and its element's form (elementform.h).
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+enum class TMarkup {
+    Html,        // <font color="#RRGGBB">c</font>: web chats, the default
+    Css,         // <span style="color:#RRGGBB">c</span>: where <font> is filtered out
+    BbCode,      // [color=#RRGGBB]c[/color]: forums
+    MiniMessage, // <#RRGGBB>c: Minecraft servers with MiniMessage
+    Ampersand,   // &#RRGGBBc: Minecraft chat plugins
+    Spigot,      // &x&R&R&G&G&B&Bc: Spigot/Bukkit plugins
+    Section,     // §x§R§R§G§G§B§Bc: plugin configuration files and MOTDs
+    Irc,         // \x03NNc, the 16 colours every IRC client shows
+    Irc99,       // \x03NNc, mIRC's 99 colours
+    Ansi,        // ESC[38;2;R;G;Bm c: terminals with 24-bit colour
+    Ansi256,     // ESC[38;5;Nm c: terminals with xterm's 256 colours
+    Template,    // the user's own element
+};
+
+struct TMarkupInfo {
+    TMarkup Markup;
+    std::string_view Name;        // as the command line and the settings file spell it
+    std::string_view Description; // a few words for help texts and the window
+    std::string_view OpenTags;    // the default tags, as bytes
+    std::string_view CloseTags;
+    bool HasSize;     // the size text means something in it
+    bool ReadsAsHtml; // a browser shows it: the HTML reader previews it
+    bool EscapedTags; // its codes do not print: tags are typed as C escapes (\x02, \e[1m)
+};
+
+inline constexpr TMarkupInfo kMarkups[] = {
+    {TMarkup::Html, "html", "HTML <font>", "<b>", "</b>", true, true, false},
+    {TMarkup::Css, "css", "HTML <span style>", "<b>", "</b>", true, true, false},
+    {TMarkup::BbCode, "bbcode", "BBCode (forums)", "[b]", "[/b]", true, false, false},
+    {TMarkup::MiniMessage, "minimessage", "MiniMessage (Minecraft)", "<b>", "</b>", false,
+     false, false},
+    {TMarkup::Ampersand, "ampersand", "&#RRGGBB (Minecraft plugins)", "&l", "&r", false, false,
+     false},
+    {TMarkup::Spigot, "spigot", "&x&R&R&G&G&B&B (Spigot)", "&l", "&r", false, false, false},
+    {TMarkup::Section, "section", "§x§R§R§G§G§B§B (files, MOTD)", "\u00A7l", "\u00A7r", false,
+     false, false},
+    {TMarkup::Irc, "irc", "IRC, 16 colours", "\x02", "\x02", false, false, true},
+    {TMarkup::Irc99, "irc99", "IRC, 99 colours", "\x02", "\x02", false, false, true},
+    {TMarkup::Ansi, "ansi", "terminal, 24-bit", "\x1B[1m", "\x1B[22m", false, false, true},
+    {TMarkup::Ansi256, "ansi256", "terminal, 256 colours", "\x1B[1m", "\x1B[22m", false, false,
+     true},
+    {TMarkup::Template, "template", "your own element", "", "", false, false, false},
+};
+
+constexpr const TMarkupInfo& MarkupInfo(TMarkup markup) {
+    return kMarkups[static_cast<int>(markup)];
+}
+
+// The markup of a name in any case, or none.
+std::optional<TMarkup> FindMarkup(std::string_view name);
+
+// Tags of the markups whose codes do not print, as the user types them: C escapes (\\, \a,
+// \b, \e, \f, \n, \r, \t, \v, \xHH with one or two hex digits). The text that reads back as
+// `bytes`: printable ASCII as it is, a backslash doubled, everything else escaped.
+std::string ShowEscapes(std::string_view bytes);
+// The bytes of escaped text, or none with `error` naming what is wrong.
+std::optional<std::string> ReadEscapes(std::string_view text, std::string* error = nullptr);
+
+// The user's own element: {hex} the colour's RRGGBB, {r} {g} {b} its channels in decimal,
+// {c} the character(s), exactly once; {{ and }} are literal braces. What is wrong with a
+// template, or nothing when it is good.
+std::optional<std::string> TemplateError(std::string_view element);
+
+// The size text as a browser reads <font size> (1-7, +N/-N from 3, clamped to 1-7), in
+// pixels at a browser's default 16 px: 10, 13, 16, 18, 24, 32, 48; none for other text.
+std::optional<int> CssFontPixels(std::string_view sizeText);

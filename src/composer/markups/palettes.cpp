@@ -1,0 +1,114 @@
+#include "palettes.h"
+
+#include <cmath>
+#include <limits>
+#include <vector>
+
+namespace {
+
+// mIRC's defaults: 0-15 as mIRC ships them, 16-98 as the extended palette defines them.
+constexpr std::uint32_t kIrc[kIrcExtended] = {
+    0xFFFFFF, 0x000000, 0x00007F, 0x009300, 0xFF0000, 0x7F0000, 0x9C009C, 0xFC7F00,
+    0xFFFF00, 0x00FC00, 0x009393, 0x00FFFF, 0x0000FC, 0xFF00FF, 0x7F7F7F, 0xD2D2D2,
+    0x470000, 0x472100, 0x474700, 0x324700, 0x004700, 0x00472C, 0x004747, 0x002747,
+    0x000047, 0x2E0047, 0x470047, 0x47002A, 0x740000, 0x743A00, 0x747400, 0x517400,
+    0x007400, 0x007449, 0x007474, 0x004074, 0x000074, 0x4B0074, 0x740074, 0x740045,
+    0xB50000, 0xB56300, 0xB5B500, 0x7DB500, 0x00B500, 0x00B571, 0x00B5B5, 0x0063B5,
+    0x0000B5, 0x7500B5, 0xB500B5, 0xB5006B, 0xFF0000, 0xFF8C00, 0xFFFF00, 0xB2FF00,
+    0x00FF00, 0x00FFA0, 0x00FFFF, 0x008CFF, 0x0000FF, 0xA500FF, 0xFF00FF, 0xFF0098,
+    0xFF5959, 0xFFB459, 0xFFFF71, 0xCFFF60, 0x6FFF6F, 0x65FFC9, 0x6DFFFF, 0x59B4FF,
+    0x5959FF, 0xC459FF, 0xFF66FF, 0xFF59BC, 0xFF9C9C, 0xFFD39C, 0xFFFF9C, 0xE2FF9C,
+    0x9CFF9C, 0x9CFFDB, 0x9CFFFF, 0x9CD3FF, 0x9C9CFF, 0xDC9CFF, 0xFF9CFF, 0xFF94D3,
+    0x000000, 0x131313, 0x282828, 0x363636, 0x4D4D4D, 0x656565, 0x818181, 0x9F9F9F,
+    0xBCBCBC, 0xE2E2E2, 0xFFFFFF,
+};
+
+struct TLab {
+    double L, A, B;
+};
+
+double Linear(std::uint8_t channel) {
+    const double c = channel / 255.0;
+    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+}
+
+// OKLab as Björn Ottosson published it (2020).
+TLab ToLab(TRgb colour) {
+    const double r = Linear(colour.Red), g = Linear(colour.Green), b = Linear(colour.Blue);
+    const double l = std::cbrt(0.4122214708 * r + 0.5363325363 * g + 0.0514459929 * b);
+    const double m = std::cbrt(0.2119034982 * r + 0.6806995451 * g + 0.1073969566 * b);
+    const double s = std::cbrt(0.0883024619 * r + 0.2817188376 * g + 0.6299787005 * b);
+    return {0.2104542553 * l + 0.7936177850 * m - 0.0040720468 * s,
+            1.9779984951 * l - 2.4285922050 * m + 0.4505937099 * s,
+            0.0259040371 * l + 0.7827717662 * m - 0.8086757660 * s};
+}
+
+TRgb FromWord(std::uint32_t word) {
+    return {static_cast<std::uint8_t>(word >> 16), static_cast<std::uint8_t>(word >> 8),
+            static_cast<std::uint8_t>(word)};
+}
+
+// Every palette colour in OKLab, by number, made once.
+const std::vector<TLab>& Labs(TNearestColour::TPalette palette) {
+    static const std::vector<TLab> irc = [] {
+        std::vector<TLab> labs;
+        for (const std::uint32_t word : kIrc)
+            labs.push_back(ToLab(FromWord(word)));
+        return labs;
+    }();
+    static const std::vector<TLab> xterm = [] {
+        std::vector<TLab> labs(256, TLab{0, 0, 0});
+        for (int n = 16; n < 256; ++n)
+            labs[static_cast<std::size_t>(n)] = ToLab(XtermColour(n));
+        return labs;
+    }();
+    return palette == TNearestColour::Xterm256 ? xterm : irc;
+}
+
+} // namespace
+
+TRgb IrcColour(int number) {
+    return FromWord(kIrc[number]);
+}
+
+TRgb XtermColour(int number) {
+    if (number >= 232) {
+        const auto grey = static_cast<std::uint8_t>(8 + 10 * (number - 232));
+        return {grey, grey, grey};
+    }
+    static constexpr std::uint8_t kLevels[] = {0, 95, 135, 175, 215, 255};
+    const int cube = number - 16;
+    return {kLevels[cube / 36], kLevels[cube / 6 % 6], kLevels[cube % 6]};
+}
+
+TNearestColour::TNearestColour(TPalette palette)
+    : Palette(palette), First(palette == Xterm256 ? 16 : 0),
+      End(palette == Xterm256 ? 256 : palette == IrcExtended ? kIrcExtended : kIrcBasic) {}
+
+int TNearestColour::Of(TRgb colour) {
+    const std::uint32_t key = std::uint32_t(colour.Red) << 16 | colour.Green << 8 | colour.Blue;
+    TSeen& seen = Seen[(key * 2654435761u) >> 24];
+    if (seen.Key != key) {
+        seen.Key = key;
+        seen.Number = Search(colour);
+    }
+    return seen.Number;
+}
+
+// The first of the nearest, so equal distances always give the same number.
+int TNearestColour::Search(TRgb colour) const {
+    const TLab lab = ToLab(colour);
+    const std::vector<TLab>& labs = Labs(Palette);
+    int best = First;
+    double bestDistance = std::numeric_limits<double>::max();
+    for (int n = First; n < End; ++n) {
+        const TLab& p = labs[static_cast<std::size_t>(n)];
+        const double d = (p.L - lab.L) * (p.L - lab.L) + (p.A - lab.A) * (p.A - lab.A) +
+                         (p.B - lab.B) * (p.B - lab.B);
+        if (d < bestDistance) {
+            bestDistance = d;
+            best = n;
+        }
+    }
+    return best;
+}
