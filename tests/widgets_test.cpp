@@ -424,6 +424,117 @@ class TWidgetsTest : public QObject, protected TWindowFixture {
         QCOMPARE(C->Memo1->Text(), QString("an earlier line"));
     }
 
+    // Codes that print nothing are shown as their control pictures and read back as the
+    // codes; a picture the line itself holds (the composer writes one for a code typed in an
+    // IRC message) stays a picture through edits, undo, the clipboard and input methods.
+    // Each action is "verb position [text]": type (a key's text), ime (an input method's
+    // commit), paste (the text on the clipboard, pasted), delete (the key), undo, and
+    // "move from to at" (cut, then pasted at `at` of the text left).
+    // clang-format off
+    void memoShowsCodesAsPictures_data() {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QStringList>("actions");
+        QTest::addColumn<QString>("shown"); // the memo's paragraph
+        QTest::addColumn<QString>("held");  // its text, and the clipboard's
+        const QString irc = "\x03" "04a\x02" "b\u2402\x0F"; // a code and a held picture alike
+        QTest::newRow("codes as pictures")     << "\x03" "04a\x02" "b\x1B[0m\x7F\x01" << QStringList()
+                                               << "\u2403" "04a\u2402b\u241B[0m\u2421\u2401" << "\x03" "04a\x02" "b\x1B[0m\x7F\x01";
+        QTest::newRow("held pictures stay")    << irc << QStringList()
+                                               << "\u2403" "04a\u2402b\u2402\u240F" << irc;
+        QTest::newRow("tab as it is")          << "a\tb\u2409" << QStringList() << "a\tb\u2409" << "a\tb\u2409";
+        QTest::newRow("letter after a code")   << irc << QStringList{"type 5 x"}
+                                               << "\u2403" "04a\u2402xb\u2402\u240F" << "\x03" "04a\x02xb\u2402\x0F";
+        QTest::newRow("picture after a code")  << irc << QStringList{"type 5 \u2402"}
+                                               << "\u2403" "04a\u2402\u2402b\u2402\u240F" << "\x03" "04a\x02\u2402" "b\u2402\x0F";
+        QTest::newRow("code after a held picture") << irc << QStringList{"paste 7 \x03"}
+                                               << "\u2403" "04a\u2402b\u2402\u2403\u240F" << "\x03" "04a\x02" "b\u2402\x03\x0F";
+        QTest::newRow("letter after a held picture") << irc << QStringList{"type 7 x"}
+                                               << "\u2403" "04a\u2402" "b\u2402x\u240F" << "\x03" "04a\x02" "b\u2402x\x0F";
+        QTest::newRow("input method's picture") << irc << QStringList{"ime 5 \u2403"}
+                                               << "\u2403" "04a\u2402\u2403" "b\u2402\u240F" << "\x03" "04a\x02\u2403" "b\u2402\x0F";
+        QTest::newRow("input method's picture undone") << irc << QStringList{"ime 5 \u2403", "undo 0"}
+                                               << "\u2403" "04a\u2402" "b\u2402\u240F" << irc;
+        QTest::newRow("code deleted and undone") << irc << QStringList{"delete 4", "undo 0"}
+                                               << "\u2403" "04a\u2402" "b\u2402\u240F" << irc;
+        QTest::newRow("held picture deleted and undone") << irc << QStringList{"delete 6", "undo 0"}
+                                               << "\u2403" "04a\u2402" "b\u2402\u240F" << irc;
+        QTest::newRow("pasted codes and pictures") << "ab" << QStringList{"paste 1 \x02\u2402\x1B\u241B"}
+                                               << "a\u2402\u2402\u241B\u241B" "b" << "a\x02\u2402\x1B\u241B" "b";
+        QTest::newRow("moved by cut and paste") << irc << QStringList{"move 4 7 0"}
+                                               << "\u2402" "b\u2402\u2403" "04a\u240F" << "\x02" "b\u2402\x03" "04a\x0F";
+        QTest::newRow("typed over a selection") << irc << QStringList{"move 4 5 4", "type 4 \u2402"}
+                                               << "\u2403" "04a\u2402\u2402" "b\u2402\u240F" << "\x03" "04a\u2402\x02" "b\u2402\x0F";
+    }
+    // clang-format on
+    void memoShowsCodesAsPictures() {
+        QFETCH(QString, line);
+        QFETCH(QStringList, actions);
+        QFETCH(QString, shown);
+        QFETCH(QString, held);
+        TMemo* memo = C->Memo1;
+        memo->AppendLine(line);
+        memo->setFocus();
+        for (const QString& action : actions) {
+            const QString verb = action.section(' ', 0, 0);
+            const int at = action.section(' ', 1, 1).toInt();
+            const QString text = action.section(' ', 2);
+            QTextCursor cursor = memo->textCursor();
+            cursor.setPosition(at);
+            memo->setTextCursor(cursor);
+            if (verb == "type") {
+                QKeyEvent key(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, text);
+                QApplication::sendEvent(memo, &key);
+            } else if (verb == "ime") {
+                QInputMethodEvent commit;
+                commit.setCommitString(text);
+                QApplication::sendEvent(memo, &commit);
+            } else if (verb == "paste") {
+                Clipboard()->setText(text);
+                memo->paste();
+            } else if (verb == "delete") {
+                QTest::keyClick(memo, Qt::Key_Delete);
+            } else if (verb == "undo") {
+                memo->undo();
+            } else if (verb == "move") {
+                cursor.setPosition(action.section(' ', 2, 2).toInt(), QTextCursor::KeepAnchor);
+                memo->setTextCursor(cursor);
+                memo->cut();
+                cursor = memo->textCursor();
+                cursor.setPosition(action.section(' ', 3, 3).toInt());
+                memo->setTextCursor(cursor);
+                memo->paste();
+            }
+        }
+        QCOMPARE(memo->document()->firstBlock().text(), shown);
+        QCOMPARE(TMemo::TextOf(memo->document()->firstBlock()), held);
+        QCOMPARE(memo->Text(), held + "\r\n");
+        memo->SelectAll();
+        memo->CopyToClipboard();
+        QCOMPARE(Clipboard()->text(), held + "\r\n");
+    }
+
+    // Make's fill gives the clipboard the line's own codes, the memo their pictures, also for
+    // a line in pieces whose pictures the line holds here and there.
+    void memoReplacedWithALineOfCodes() {
+        const QString element = "\x03"
+                                "04\u2402\x1B[1m";
+        const QString line = element.repeated(TMemo::kPieceLength / element.size() * 2 + 7);
+        {
+            const TMemo::TStep step(C->Memo1);
+            C->Memo1->ReplaceWithLine(line);
+        }
+        QVERIFY(C->Memo1->blockCount() > 2);
+        QVERIFY(Clipboard()->text() == line + "\r\n");
+        QVERIFY(C->Memo1->Text() == line + "\r\n");
+        QString shown;
+        for (QTextBlock block = C->Memo1->document()->firstBlock(); block.isValid();
+             block = block.next())
+            shown += block.text();
+        QVERIFY(shown == QString("\u2403"
+                                 "04\u2402\u241B[1m")
+                             .repeated(line.size() / element.size()));
+    }
+
     // The stretches of text set in the colour emoji font: each emoji sequence whole (a
     // keycap with its digit), neighbours joined; symbols a text font draws stay in it.
     // clang-format off

@@ -7,6 +7,7 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QGuiApplication>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
@@ -30,6 +31,117 @@ QTextBlockFormat LineFormat(bool continues) {
     QTextBlockFormat format;
     format.setProperty(kContinuesLine, continues);
     return format;
+}
+
+// Set on a control picture that stands for itself rather than for the code it pictures.
+constexpr int kLiteralPicture = QTextFormat::UserProperty + 2;
+
+// The codes shown as their pictures: they print nothing, and a chat or a terminal acts on
+// them. Tab and the line breaks show as what they are.
+bool IsHiddenCode(QChar c) {
+    const char16_t u = c.unicode();
+    return (u < 0x20 && u != u'\t' && u != u'\n' && u != u'\r') || u == 0x7F;
+}
+
+QChar PictureOf(QChar code) {
+    return code.unicode() == 0x7F ? QChar(0x2421) : QChar(char16_t(0x2400 + code.unicode()));
+}
+
+// The picture of a code that the memo shows so (not those of tab and the line breaks).
+bool IsPicture(QChar c) {
+    const char16_t u = c.unicode();
+    return u == 0x2421 || (u >= 0x2400 && u < 0x2420 && IsHiddenCode(QChar(char16_t(u - 0x2400))));
+}
+
+QChar CodeOf(QChar picture) {
+    return picture.unicode() == 0x2421 ? QChar(0x7F) : QChar(char16_t(picture.unicode() - 0x2400));
+}
+
+bool HasPicture(QStringView text) {
+    return std::any_of(text.begin(), text.end(), IsPicture);
+}
+
+bool NeedsShowing(QStringView text) {
+    return std::any_of(text.begin(), text.end(),
+                       [](QChar c) { return IsHiddenCode(c) || IsPicture(c); });
+}
+
+// `text` as the memo shows it, each code made its picture; `literals` gets where the text
+// holds pictures of its own.
+QString Shown(QStringView text, QList<qsizetype>& literals) {
+    QString shown = text.toString();
+    QChar* const c = shown.data();
+    for (qsizetype i = 0; i < shown.size(); ++i) {
+        if (IsHiddenCode(c[i]))
+            c[i] = PictureOf(c[i]);
+        else if (IsPicture(c[i]))
+            literals.append(i);
+    }
+    return shown;
+}
+
+QTextCharFormat LiteralFormat() {
+    QTextCharFormat format;
+    format.setProperty(kLiteralPicture, true);
+    return format;
+}
+
+// Inserts `text` from `from` to `to`, a piece of a shown line, with the pictures at
+// `literals` marked as standing for themselves and everything else in the plain format.
+void InsertShown(QTextCursor& cursor, QStringView text, qsizetype from, qsizetype to,
+                 const QList<qsizetype>& literals) {
+    const QTextCharFormat plain;
+    auto literal = std::lower_bound(literals.begin(), literals.end(), from);
+    for (; literal != literals.end() && *literal < to; ++literal) {
+        if (*literal > from)
+            cursor.insertText(text.mid(from, *literal - from).toString(), plain);
+        cursor.insertText(QString(text[*literal]), LiteralFormat());
+        from = *literal + 1;
+    }
+    if (from < to)
+        cursor.insertText(text.mid(from, to - from).toString(), plain);
+}
+
+// Appends the paragraph's text from `begin` to `end` (offsets in it) as the line holds it:
+// a picture that is not marked as standing for itself is its code.
+void AppendHeld(QString& text, const QTextBlock& block, int begin, int end) {
+    const QString blockText = block.text();
+    const QStringView part = QStringView(blockText).mid(begin, end - begin);
+    if (!HasPicture(part)) {
+        text += part;
+        return;
+    }
+    for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
+        const QTextFragment fragment = it.fragment();
+        const int from = std::max(begin, fragment.position() - block.position());
+        const int to = std::min(end, fragment.position() - block.position() + fragment.length());
+        const bool literal = fragment.charFormat().boolProperty(kLiteralPicture);
+        for (int i = from; i < to; ++i)
+            text += !literal && IsPicture(blockText[i]) ? CodeOf(blockText[i]) : blockText[i];
+    }
+}
+
+// After text went in between `from` and `to` with the format of the character before it:
+// the whole of it plain, then the pictures that stand for themselves marked, the k-th
+// picture as `literal[k]` says.
+void MarkPictures(QTextDocument* document, int from, int to, const QList<bool>& literal) {
+    QTextCursor cursor(document);
+    cursor.setPosition(from);
+    cursor.setPosition(to, QTextCursor::KeepAnchor);
+    cursor.setCharFormat(QTextCharFormat());
+    qsizetype k = 0;
+    for (QTextBlock block = document->findBlock(from); block.isValid() && block.position() < to;
+         block = block.next()) {
+        const QString text = block.text();
+        const int last = std::min(int(text.size()), to - block.position());
+        for (int i = std::max(0, from - block.position()); i < last && k < literal.size(); ++i) {
+            if (!IsPicture(text[i]) || !literal[k++])
+                continue;
+            cursor.setPosition(block.position() + i);
+            cursor.setPosition(block.position() + i + 1, QTextCursor::KeepAnchor);
+            cursor.setCharFormat(LiteralFormat());
+        }
+    }
 }
 
 // Where the piece of a long line that starts at `from` ends: where a wrap may fall anyway,
@@ -90,6 +202,12 @@ QString TMemo::Text() const {
     return TextBetween(0, document()->characterCount() - 1);
 }
 
+QString TMemo::TextOf(const QTextBlock& block) {
+    QString text;
+    AppendHeld(text, block, 0, block.length() - 1);
+    return text;
+}
+
 QString TMemo::TextBetween(int from, int to) const {
     QString text;
     text.reserve(to - from + 64);
@@ -98,7 +216,7 @@ QString TMemo::TextBetween(int from, int to) const {
         const int begin = std::max(from, block.position());
         const int separator = block.position() + block.length() - 1;
         const int end = std::min(to, separator);
-        text += QStringView(block.text()).mid(begin - block.position(), end - begin);
+        AppendHeld(text, block, begin - block.position(), end - block.position());
         if (separator < to && block.next().isValid() && !ContinuesLine(block.next()))
             text += QLatin1String("\r\n");
     }
@@ -148,7 +266,9 @@ void TMemo::AppendLine(QStringView line) {
     // A last line that the user left without a break gets one, so the new line stands alone.
     if (!cursor.atBlockStart())
         cursor.insertBlock(LineFormat(false));
-    const QStringView text = line;
+    QList<qsizetype> literals;
+    const QString shown = NeedsShowing(line) ? Shown(line, literals) : QString();
+    const QStringView text = shown.isNull() ? line : QStringView(shown);
     const bool exactJoins =
         text.size() > kPieceLength && text.size() <= kExactJoinsUpTo && viewport()->width() > 0;
     for (qsizetype from = 0; from < text.size();) {
@@ -164,7 +284,7 @@ void TMemo::AppendLine(QStringView line) {
         end = lineBreak - text.begin();
         if (exactJoins && end < text.size() && !IsLineBreak(text[end]))
             end = from + LastVisualLineStart(text.mid(from, end - from));
-        cursor.insertText(text.mid(from, end - from).toString());
+        InsertShown(cursor, text, from, end, literals);
         from = end;
         if (AfterPiece)
             AfterPiece();
@@ -244,19 +364,76 @@ void TMemo::StartLinesAfter(const QTextBlock& first) {
 }
 
 // Pasted or dropped line breaks are real ones, even inside a piece of a long line.
+// Pasted or dropped codes are shown as their pictures, and pictures as pictures.
 void TMemo::insertFromMimeData(const QMimeData* source) {
     QTextCursor edit = textCursor();
     edit.beginEditBlock();
-    const int firstNumber = document()->findBlock(edit.selectionStart()).blockNumber();
-    QPlainTextEdit::insertFromMimeData(source);
+    const int start = edit.selectionStart();
+    const int firstNumber = document()->findBlock(start).blockNumber();
+    const QString pasted = source->hasText() ? source->text() : QString();
+    if (NeedsShowing(pasted)) {
+        QList<qsizetype> literals;
+        QMimeData shown;
+        shown.setText(Shown(pasted, literals));
+        QPlainTextEdit::insertFromMimeData(&shown);
+        MarkPastedPictures(start, textCursor().position(), shown.text(), literals);
+    } else {
+        QPlainTextEdit::insertFromMimeData(source);
+    }
     StartLinesAfter(document()->findBlockByNumber(firstNumber));
     edit.endEditBlock();
+}
+
+void TMemo::MarkPastedPictures(int from, int to, QStringView shown,
+                               const QList<qsizetype>& literals) {
+    QList<bool> literal;
+    for (qsizetype i = 0; i < shown.size(); ++i)
+        if (IsPicture(shown[i]))
+            literal.append(std::binary_search(literals.begin(), literals.end(), i));
+    MarkPictures(document(), from, to, literal);
+}
+
+bool TMemo::InsertTypedPictures(const QString& text) {
+    if (isReadOnly() || text.isEmpty() || !text.front().isPrint() || !HasPicture(text))
+        return false;
+    QTextCursor cursor = textCursor();
+    cursor.insertText(text, LiteralFormat());
+    setTextCursor(cursor);
+    ensureCursorVisible();
+    return true;
+}
+
+// An input method's commit holding a picture (typed by its code point, say): Qt puts it in,
+// clearing what the composition showed, and its pictures are then marked as standing for
+// themselves, in the same undo step.
+void TMemo::inputMethodEvent(QInputMethodEvent* event) {
+    const QString commit = event->commitString();
+    if (isReadOnly() || !HasPicture(commit)) {
+        QPlainTextEdit::inputMethodEvent(event);
+        return;
+    }
+    QTextCursor step(document());
+    step.beginEditBlock();
+    QPlainTextEdit::inputMethodEvent(event);
+    const int end = textCursor().position();
+    QTextCursor put(document());
+    put.setPosition(std::max(0, end - int(commit.size())));
+    put.setPosition(end, QTextCursor::KeepAnchor);
+    if (put.selectedText() == commit)
+        MarkPictures(document(), put.selectionStart(), end,
+                     QList<bool>(std::count_if(commit.begin(), commit.end(), IsPicture), true));
+    step.endEditBlock();
 }
 
 void TMemo::keyPressEvent(QKeyEvent* event) {
     QTextCursor cursor = textCursor();
     const int key = event->key();
     const auto modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    // Qt would give a typed picture the format of the character before it, which may say
+    // that it stands for a code.
+    if (!(modifiers & (Qt::ControlModifier | Qt::MetaModifier)) &&
+        InsertTypedPictures(event->text()))
+        return;
     if ((key == Qt::Key_Return || key == Qt::Key_Enter) && !isReadOnly() &&
         (modifiers & ~Qt::ShiftModifier) == 0) {
         cursor.beginEditBlock();

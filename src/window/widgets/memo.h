@@ -3,9 +3,12 @@
 #include <QPlainTextEdit>
 #include <QTextCursor>
 
+#include <QList>
+
 #include <functional>
 
 class QMimeData;
+class QTextBlock;
 
 // The multi-line box the line lands in. It holds lines as the chat wants them pasted: its
 // text, and everything it puts on the clipboard (Copy, Cut, Ctrl+C, drag), has CR LF line
@@ -20,6 +23,14 @@ class QMimeData;
 // only trace of it. Keys act across a join as across a wrap; keys and pastes that would
 // turn a soft break into a hard one, or lose a line break, are handled here; block formats
 // travel with undo and redo.
+//
+// A code that prints nothing (a C0 control but tab and the line breaks, and DEL), which the
+// IRC and terminal lines carry, is shown as its control picture (ESC as U+241B, \x02 as
+// U+2402) on a grey ground, and read back as the code itself: copied, cut, dragged and in
+// Text(). A picture the line itself holds (the composer writes one for a code typed in an IRC
+// message) is marked as standing for itself, so that it is read back as the picture; the mark
+// travels with the character through edits and undo, and a picture typed or pasted as text
+// gets it too.
 //
 // Emptying and filling go through the undo history like typing does, so a command that
 // replaces the text can be taken back with Ctrl+Z; a TStep makes everything done while it
@@ -44,7 +55,11 @@ class TMemo : public QPlainTextEdit {
         QTextCursor Cursor;
     };
 
+    // The whole text, codes as codes.
     QString Text() const;
+    // One paragraph's text as the line holds it: each picture shown for a code made that code
+    // again. For readers of the document (the preview) that walk its paragraphs themselves.
+    static QString TextOf(const QTextBlock& block);
     bool IsEmpty() const;
     void Clear();
     void AppendLine(QStringView line); // the line, then CR LF
@@ -83,11 +98,18 @@ class TMemo : public QPlainTextEdit {
     QMimeData* createMimeDataFromSelection() const override;
     void insertFromMimeData(const QMimeData* source) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
 
   private:
     QString TextBetween(int from, int to) const;
+    // A typed text that holds a control picture goes in marked as standing for itself; false
+    // for any other, which Qt puts in.
+    bool InsertTypedPictures(const QString& text);
+    // After a paste of `shown` (the pasted text, codes made pictures) between `from` and `to`:
+    // the pictures that stood for themselves in the pasted text are marked, the others not.
+    void MarkPastedPictures(int from, int to, QStringView shown, const QList<qsizetype>& literals);
     qsizetype Length() const { return document()->characterCount() - 1; }
     // When the history cannot take `length` more characters, empties it together with the
     // memo, which frees both.
