@@ -75,6 +75,49 @@ void ReadCount(const QSettings& file, TChatSettings& settings, QStringList& prob
     }
 }
 
+// A value that Qt read as a list: an unquoted comma splits it, and the spaces around each
+// comma are gone, so the text typed cannot be known. Said in `problems`.
+bool ReadAsText(const QSettings& file, const QString& key, QString& text, QStringList& problems) {
+    const QVariant value = file.value(key);
+    if (value.typeId() == QMetaType::QStringList && value.toStringList().size() > 1) {
+        problems << QStringLiteral("%1=%2 holds a comma outside double quotes; ignored")
+                        .arg(key.section(u'/', 1), value.toStringList().join(u','));
+        return false;
+    }
+    text = value.toString();
+    return true;
+}
+
+QString MarkupNames() {
+    QStringList names;
+    for (const TMarkupInfo& info : kMarkups)
+        names << QString::fromLatin1(info.Name.data(), qsizetype(info.Name.size()));
+    return names.join(QStringLiteral(", "));
+}
+
+void ReadMarkup(const QSettings& file, TChatSettings& settings, QStringList& problems) {
+    QString text;
+    if (file.contains(QStringLiteral("Chat/Element")) &&
+        ReadAsText(file, QStringLiteral("Chat/Element"), text, problems)) {
+        if (const auto error = TemplateError(text.toStdString()))
+            problems << QStringLiteral("Element=%1: %2; ignored")
+                            .arg(text, QString::fromStdString(*error));
+        else
+            settings.Element = text.toStdString();
+    }
+    if (!file.contains(QStringLiteral("Chat/Format")) ||
+        !ReadAsText(file, QStringLiteral("Chat/Format"), text, problems))
+        return;
+    text = text.trimmed();
+    const auto markup = FindMarkup(text.toStdString());
+    if (!markup)
+        problems << QStringLiteral("Format=%1 is not one of %2; ignored").arg(text, MarkupNames());
+    else if (*markup == TMarkup::Template && settings.Element.empty())
+        problems << QStringLiteral("Format=%1 has no good Element; ignored").arg(text);
+    else
+        settings.Markup = *markup;
+}
+
 // The settings the file holds, each wrong part left at its default and said in `problems`.
 TChatSettings Read(QStringList& problems) {
     TChatSettings settings;
@@ -99,7 +142,22 @@ TChatSettings Read(QStringList& problems) {
     ReadStops(file, settings, problems);
     ReadLimit(file, settings, problems);
     ReadCount(file, settings, problems);
+    ReadMarkup(file, settings, problems);
     return settings;
+}
+
+// HTML, the default, and no element are written as no key at all.
+void WriteMarkup(QSettings& file, const TChatSettings& settings) {
+    const std::string_view name = MarkupInfo(settings.Markup).Name;
+    if (settings.Markup == TMarkup::Html)
+        file.remove(QStringLiteral("Chat/Format"));
+    else
+        file.setValue(QStringLiteral("Chat/Format"),
+                      QString::fromLatin1(name.data(), qsizetype(name.size())));
+    if (settings.Element.empty())
+        file.remove(QStringLiteral("Chat/Element"));
+    else
+        file.setValue(QStringLiteral("Chat/Element"), QString::fromStdString(settings.Element));
 }
 
 // Why the file cannot be written, in the window's words. QSettings says only AccessError.
@@ -173,6 +231,7 @@ bool TChatSettings::Save(QString* why) const {
     file.setValue(QStringLiteral("Chat/Count"), Limit.Unit == TCountUnit::Bytes
                                                     ? QStringLiteral("bytes")
                                                     : QStringLiteral("utf16"));
+    WriteMarkup(file, *this);
     file.sync();
     return file.status() == QSettings::NoError || fail(WhyNotWritten(path));
 }
