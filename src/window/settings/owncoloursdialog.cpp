@@ -17,11 +17,14 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QRegularExpressionValidator>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
 #include <limits>
+#include <optional>
+#include <utility>
 
 namespace {
 
@@ -43,6 +46,43 @@ QIcon Swatch(TRgb colour) {
 
 TRgb Rgb(const char* text) {
     return *ParseRgb(text);
+}
+
+QString FromView(std::string_view text) {
+    return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
+
+// What is wrong with a template, in the window's words; the composer's own words for what
+// it says otherwise.
+QString ElementErrorText(const std::string& error) {
+    const QString text = QString::fromStdString(error);
+    static const std::pair<const char*, const char*> kSaid[] = {
+        {"a lone '}'", "одиночная «}»: скобку пишут }}"},
+        {"a '{' is not closed", "«{» не закрыта: скобку пишут {{"},
+        {"no {c}", "нет {c}: в элементе должен быть его знак"},
+        {"{c} more than once", "{c} не один раз: знак в элементе один"},
+    };
+    for (const auto& [english, russian] : kSaid)
+        if (text.startsWith(QLatin1String(english)))
+            return QString::fromUtf8(russian);
+    static const QRegularExpression unknown(QStringLiteral("^unknown placeholder (\\{.*\\}):"));
+    if (const QRegularExpressionMatch match = unknown.match(text); match.hasMatch())
+        return QStringLiteral("неизвестная подстановка %1: есть {c}, {hex}, {r}, {g}, {b}")
+            .arg(match.captured(1));
+    return text;
+}
+
+// Said under the markup's choice where the markup asks for care.
+QString MarkupNoteText(TMarkup markup) {
+    switch (markup) {
+    case TMarkup::Section:
+        return QStringLiteral("Для файлов плагинов и MOTD: «§», набранный в чате игры, "
+                              "отключает игрока от сервера.");
+    case TMarkup::Irc99:
+        return QStringLiteral("Цвета 16–98 многие клиенты IRC показывают иначе.");
+    default:
+        return QString();
+    }
 }
 
 } // namespace
@@ -93,6 +133,7 @@ TOwnColoursDialog::TOwnColoursDialog(const TChatSettings& settings, QWidget* par
     auto* form = new QFormLayout;
     AddColourRows(form);
     AddLimitRows(form);
+    AddMarkupRows(form);
     layout->addLayout(form);
     Buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     layout->addWidget(Buttons);
@@ -101,6 +142,9 @@ TOwnColoursDialog::TOwnColoursDialog(const TChatSettings& settings, QWidget* par
     SetStops(settings.Stops.size() >= kMinStops ? settings.Stops : Presets().front().Stops);
     LimitBox->setValue(static_cast<int>(settings.Limit.Max));
     UnitBox->setCurrentIndex(settings.Limit.Unit == TCountUnit::Bytes ? 1 : 0);
+    MarkupBox->setCurrentIndex(static_cast<int>(settings.Markup));
+    ElementText->setText(QString::fromStdString(settings.Element));
+    MarkupChosen();
     // On a screen too small for it (a large desktop font), it scrolls rather than putting
     // OK and Cancel out of reach.
     new ScreenFit::TOnShow(this);
@@ -191,6 +235,39 @@ void TOwnColoursDialog::AddLimitRows(QFormLayout* form) {
     form->addRow(QString(), rangeLabel);
 }
 
+// The markup, each row of the one table by its description, and the template's element.
+void TOwnColoursDialog::AddMarkupRows(QFormLayout* form) {
+    MarkupBox = new QComboBox(this);
+    MarkupBox->setObjectName(QStringLiteral("Markup"));
+    MarkupBox->setAccessibleName(QStringLiteral("Разметка строки"));
+    for (const TMarkupInfo& info : kMarkups)
+        MarkupBox->addItem(FromView(info.Description), FromView(info.Name));
+    form->addRow(QStringLiteral("Разметка:"), MarkupBox);
+    ElementText = new QLineEdit(this);
+    ElementText->setObjectName(QStringLiteral("Element"));
+    ElementText->setAccessibleName(QStringLiteral("Свой элемент"));
+    ElementText->setPlaceholderText(QStringLiteral("[color=#{hex}]{c}[/color]"));
+    ElementTextPalette = ElementText->palette();
+    form->addRow(QStringLiteral("Свой элемент:"), ElementText);
+    auto* help = new QLabel(QStringLiteral("{c} — знак (ровно один раз), {hex} — RRGGBB, "
+                                           "{r} {g} {b} — 0–255, {{ и }} — скобки"),
+                            this);
+    help->setObjectName(QStringLiteral("ElementHelp"));
+    help->setWordWrap(true);
+    form->addRow(QString(), help);
+    ElementError = new QLabel(this);
+    ElementError->setObjectName(QStringLiteral("ElementError"));
+    ElementError->setWordWrap(true);
+    ElementError->setPalette(StopError->palette());
+    ElementError->hide();
+    form->addRow(QString(), ElementError);
+    MarkupNote = new QLabel(this);
+    MarkupNote->setObjectName(QStringLiteral("MarkupNote"));
+    MarkupNote->setWordWrap(true);
+    MarkupNote->hide();
+    form->addRow(QString(), MarkupNote);
+}
+
 void TOwnColoursDialog::Connect() {
     connect(Buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(Buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
@@ -200,6 +277,8 @@ void TOwnColoursDialog::Connect() {
     connect(DownButton, &QPushButton::clicked, this, [this] { MoveStop(1); });
     connect(PickButton, &QPushButton::clicked, this, &TOwnColoursDialog::PickStop);
     connect(StopList, &QListWidget::currentRowChanged, this, [this] { Changed(); });
+    connect(MarkupBox, &QComboBox::currentIndexChanged, this, &TOwnColoursDialog::MarkupChosen);
+    connect(ElementText, &QLineEdit::textChanged, this, &TOwnColoursDialog::CheckElement);
     connect(PresetBox, &QComboBox::activated, this, [this](int index) {
         if (index > 0)
             SetStops(Presets()[static_cast<std::size_t>(index - 1)].Stops);
@@ -215,8 +294,40 @@ std::vector<TRgb> TOwnColoursDialog::Stops() const {
 }
 
 TChatSettings TOwnColoursDialog::Settings() const {
-    return {Stops(), {static_cast<std::size_t>(LimitBox->value()),
-                      UnitBox->currentIndex() == 1 ? TCountUnit::Bytes : TCountUnit::Utf16}};
+    return {.Stops = Stops(),
+            .Limit = {static_cast<std::size_t>(LimitBox->value()),
+                      UnitBox->currentIndex() == 1 ? TCountUnit::Bytes : TCountUnit::Utf16},
+            .Markup = ChosenMarkup(),
+            .Element = ElementText->text().toStdString()};
+}
+
+TMarkup TOwnColoursDialog::ChosenMarkup() const {
+    return kMarkups[std::max(0, MarkupBox->currentIndex())].Markup;
+}
+
+void TOwnColoursDialog::MarkupChosen() {
+    ElementText->setEnabled(ChosenMarkup() == TMarkup::Template);
+    const QString note = MarkupNoteText(ChosenMarkup());
+    MarkupNote->setText(note);
+    MarkupNote->setVisible(!note.isEmpty());
+    MarkupBox->setAccessibleDescription(note);
+    CheckElement();
+}
+
+// Said in words, under the field and to a screen reader, as the colour field's error is.
+bool TOwnColoursDialog::CheckElement() {
+    std::optional<std::string> error;
+    if (ChosenMarkup() == TMarkup::Template)
+        error = TemplateError(ElementText->text().toStdString());
+    QPalette palette = ElementTextPalette;
+    if (error)
+        palette.setColor(QPalette::Base, QColor(0xFF, 0xD8, 0xD8));
+    ElementText->setPalette(palette);
+    ElementError->setText(error ? QStringLiteral("Элемент не годится: ") + ElementErrorText(*error)
+                                : QString());
+    ElementError->setVisible(bool(error));
+    ElementText->setAccessibleDescription(ElementError->text());
+    return !error;
 }
 
 void TOwnColoursDialog::SetStops(const std::vector<TRgb>& stops, int current) {
@@ -323,6 +434,10 @@ bool TOwnColoursDialog::eventFilter(QObject* watched, QEvent* event) {
 void TOwnColoursDialog::accept() {
     if (!TakeStopText()) {
         StopText->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    if (!CheckElement()) {
+        ElementText->setFocus(Qt::OtherFocusReason);
         return;
     }
     QString why;

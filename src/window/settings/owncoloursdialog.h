@@ -1,6 +1,7 @@
-// The dialog behind "Свои": the own colours' stops (add, remove, reorder, each picked with
-// the desktop's colour dialog or typed as #RRGGBB), a strip showing the gradient as the line
-// will have it, a few ready sets to start from, and the chat's limit with its unit.
+// The dialog behind "Свои" and "…": the own colours' stops (add, remove, reorder, each picked
+// with the desktop's colour dialog or typed as #RRGGBB), a strip showing the gradient as the
+// line will have it, a few ready sets to start from, the chat's limit with its unit, and the
+// line's markup with the template's element.
 #pragma once
 
 #include "chatsettings.h"
@@ -62,6 +63,7 @@ class TOwnColoursDialog : public QDialog {
     QLayout* MakeStopList();
     void AddColourRows(QFormLayout* form);
     void AddLimitRows(QFormLayout* form);
+    void AddMarkupRows(QFormLayout* form);
     void Connect();
     void SetStops(const std::vector<TRgb>& stops, int current = 0);
     void Changed();
@@ -73,6 +75,12 @@ class TOwnColoursDialog : public QDialog {
     // text is not a colour.
     bool TakeStopText();
     void MarkStopText(bool wrong);
+    TMarkup ChosenMarkup() const;
+    // The element's field open only for the template, and the chosen markup's note.
+    void MarkupChosen();
+    // False, the field marked and the error said under it, while the template is chosen and
+    // its element is not good.
+    bool CheckElement();
 
     QListWidget* StopList;
     QLineEdit* StopText;
@@ -87,5 +95,10 @@ class TOwnColoursDialog : public QDialog {
     TGradientStrip* Strip;
     QSpinBox* LimitBox;
     QComboBox* UnitBox;
+    QComboBox* MarkupBox;
+    QLineEdit* ElementText;
+    QPalette ElementTextPalette;
+    QLabel* ElementError; // what is wrong with the template's element
+    QLabel* MarkupNote;   // what to know of the chosen markup, if anything
     QDialogButtonBox* Buttons;
 };
