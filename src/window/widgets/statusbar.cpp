@@ -10,6 +10,42 @@
 
 #include <algorithm>
 
+namespace {
+
+// The widget's font, scaled down as far as needed for `text` to fit `area` whole.
+QFont FittedFont(const QWidget* widget, const QRectF& area, const QString& text) {
+    QFont font = widget->font();
+    const bool points = font.pointSizeF() > 0;
+    qreal size = points ? font.pointSizeF() : font.pixelSize();
+    for (;;) {
+        const QFontMetricsF metrics(font, widget);
+        const qreal ratio =
+            std::min(area.height() / metrics.height(),
+                     area.width() / std::max<qreal>(1, metrics.horizontalAdvance(text)));
+        if (ratio >= 1 || size <= 1)
+            return font;
+        // Text does not shrink quite in proportion to its size, hence the last few steps.
+        size = std::max<qreal>(1, std::min(size * ratio, size - 0.25));
+        if (points)
+            font.setPointSizeF(size);
+        else
+            font.setPixelSize(std::max(1, qFloor(size)));
+    }
+}
+
+QRect PanelTextArea(const QWidget* widget) {
+    return widget->rect().adjusted(2, 3, -2, -1); // inside the sunken panel and its frame
+}
+
+void PaintPanel(QPainter& painter, const QWidget* widget, const QFont& font, const QString& text) {
+    qDrawShadePanel(&painter, widget->rect().adjusted(0, 2, 0, 0), widget->palette(), true, 1);
+    painter.setFont(font);
+    painter.setPen(widget->palette().color(QPalette::WindowText));
+    painter.drawText(PanelTextArea(widget), Qt::AlignCenter | Qt::TextSingleLine, text);
+}
+
+} // namespace
+
 TStatusBar::TStatusBar(QWidget* parent) : TArrowStopWidget(parent) {
     setFont(QApplication::font("QStatusBar"));
 }
@@ -27,37 +63,35 @@ void TStatusBar::SetPanelText(const QString& text) {
 }
 
 QRect TStatusBar::TextArea() const {
-    return rect().adjusted(2, 3, -2, -1); // inside the sunken panel and its one-pixel frame
+    return PanelTextArea(this);
 }
 
 QFont TStatusBar::PanelFont() const {
-    QFont font = this->font();
-    const QRectF area = TextArea();
-    const bool points = font.pointSizeF() > 0;
-    qreal size = points ? font.pointSizeF() : font.pixelSize();
-    for (;;) {
-        const QFontMetricsF metrics(font, this);
-        const qreal ratio =
-            std::min(area.height() / metrics.height(),
-                     area.width() / std::max<qreal>(1, metrics.horizontalAdvance(Text)));
-        if (ratio >= 1 || size <= 1)
-            return font;
-        // Text does not shrink quite in proportion to its size, hence the last few steps.
-        size = std::max<qreal>(1, std::min(size * ratio, size - 0.25));
-        if (points)
-            font.setPointSizeF(size);
-        else
-            font.setPixelSize(std::max(1, qFloor(size)));
-    }
+    return FittedFont(this, TextArea(), Text);
 }
 
 void TStatusBar::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    qDrawShadePanel(&painter, rect().adjusted(0, 2, 0, 0), palette(), true, 1);
-    painter.setFont(PanelFont());
-    painter.setPen(palette().color(QPalette::WindowText));
-    painter.drawText(TextArea(), Qt::AlignCenter | Qt::TextSingleLine, Text);
+    PaintPanel(painter, this, PanelFont(), Text);
     PaintFocusMark(painter, this, rect().adjusted(2, 4, -2, -2));
+}
+
+TStatusPanel::TStatusPanel(QWidget* parent) : QLabel(parent) {
+    setFont(QApplication::font("QStatusBar"));
+    setTextFormat(Qt::PlainText);
+}
+
+QRect TStatusPanel::TextArea() const {
+    return PanelTextArea(this);
+}
+
+QFont TStatusPanel::PanelFont() const {
+    return FittedFont(this, TextArea(), text());
+}
+
+void TStatusPanel::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    PaintPanel(painter, this, PanelFont(), text());
 }
 
 THintTracker::THintTracker(TStatusBar* bar) : QObject(bar), Bar(bar) {

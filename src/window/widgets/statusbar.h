@@ -2,6 +2,8 @@
 
 #include "focusstep.h"
 
+#include <QLabel>
+
 // A status bar of one sunken panel across its whole width, text centred, no size grip,
 // in the desktop's status-bar font, scaled down as far as needed for the text to fit the
 // panel whole. It is repainted only when its text changes (and when the arrow keys bring
@@ -22,6 +24,20 @@ class TStatusBar : public TArrowStopWidget {
 
   private:
     QString Text;
+};
+
+// A panel beside the bar's for what holds while the window runs (the line's markup): sunken
+// like the bar's, in its font scaled down the same way, taken by no key.
+class TStatusPanel : public QLabel {
+    Q_OBJECT
+  public:
+    explicit TStatusPanel(QWidget* parent = nullptr);
+
+    QFont PanelFont() const;
+    QRect TextArea() const;
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
 };
 
 // Whenever the program goes idle, puts the hint (status tip) of the widget under the
