@@ -21,6 +21,9 @@ packages=(
   # what users type beyond Latin and Cyrillic: colour emoji (the preview draws an emoji
   # sequence as one glyph, as a browser does), and Devanagari (the smallest font that has it)
   fonts-noto-color-emoji fonts-lohit-deva
+  # the control pictures the box shows for IRC's and terminals' codes (U+2400-U+2421): a
+  # face that has them and no emoji, which would stand in for the colour ones
+  fonts-freefont-ttf
 )
 if [[ ${1:-} != --run ]]; then
   packages+=(

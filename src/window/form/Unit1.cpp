@@ -31,6 +31,78 @@ const QString& NoOwnColoursNotice() {
     return text;
 }
 
+QString FromView(std::string_view text) {
+    return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
+
+// A tag field's text for tags in `markup`: C escapes where its codes print nothing.
+QString TagText(std::string_view bytes, TMarkup markup) {
+    return MarkupInfo(markup).EscapedTags ? FromView(ShowEscapes(bytes)) : FromView(bytes);
+}
+
+// What is wrong with escaped text, in the window's words; the composer's own for what it
+// says otherwise.
+QString EscapeErrorText(const std::string& error) {
+    const QString text = QString::fromStdString(error);
+    if (text.startsWith(QLatin1String("a backslash ends it")))
+        return QStringLiteral("в конце одна «\\»: саму косую черту пишут \\\\");
+    if (text.startsWith(QLatin1String("\\x takes")))
+        return QStringLiteral("после \\x нужны одна или две шестнадцатеричные цифры");
+    if (text.startsWith(QLatin1String("unknown escape ")))
+        return QStringLiteral("неизвестная экранировка %1: есть \\\\, \\a, \\b, \\e, \\f, \\n, "
+                              "\\r, \\t, \\v, \\xHH")
+            .arg(text.mid(15));
+    return text;
+}
+
+// Where the first byte that starts no UTF-8 character is, if anywhere.
+std::optional<std::size_t> NotUtf8(std::string_view bytes) {
+    for (std::size_t i = 0; i < bytes.size();) {
+        const auto at = [&](std::size_t k) { return static_cast<unsigned char>(bytes[i + k]); };
+        const unsigned char b = at(0);
+        const std::size_t length = b < 0x80   ? 1
+                                   : b < 0xC2 ? 0
+                                   : b < 0xE0 ? 2
+                                   : b < 0xF0 ? 3
+                                   : b < 0xF5 ? 4
+                                              : 0;
+        if (length == 0 || i + length > bytes.size())
+            return i;
+        // The second byte's range rules out overlong forms, surrogates and past U+10FFFF.
+        const unsigned char least = b == 0xE0 ? 0xA0 : b == 0xF0 ? 0x90 : 0x80;
+        const unsigned char most = b == 0xED ? 0x9F : b == 0xF4 ? 0x8F : 0xBF;
+        if (length > 1 && (at(1) < least || at(1) > most))
+            return i;
+        for (std::size_t k = 2; k < length; ++k)
+            if ((at(k) & 0xC0) != 0x80)
+                return i;
+        i += length;
+    }
+    return std::nullopt;
+}
+
+// The tags a field's text stands for in `markup`, or none with `error` saying why. The
+// clipboard holds text, so escaped bytes must make UTF-8.
+std::optional<std::string> TagBytes(const QString& text, TMarkup markup, QString* error) {
+    if (!MarkupInfo(markup).EscapedTags)
+        return text.toStdString();
+    std::string why;
+    std::optional<std::string> bytes = ReadEscapes(text.toStdString(), &why);
+    if (!bytes) {
+        if (error)
+            *error = EscapeErrorText(why);
+        return std::nullopt;
+    }
+    if (const auto bad = NotUtf8(*bytes)) {
+        if (error)
+            *error = QStringLiteral("байт %1 не начинает знак UTF-8, а буфер обмена "
+                                    "держит только текст")
+                         .arg(FromView(ShowEscapes(bytes->substr(*bad, 1))));
+        return std::nullopt;
+    }
+    return bytes;
+}
+
 } // namespace
 
 TForm1::TForm1(QWidget* parent) : QWidget(parent), ui(new Ui::TForm1) {
@@ -72,6 +144,8 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent), ui(new Ui::TForm1) {
         });
     LastScheme = ui->RadioButton1;
     Settings = new TLineSettings(this);
+    connect(Settings, &TLineSettings::Changed, this, &TForm1::FollowMarkup);
+    FollowMarkup();
     // No control of the form uses F3; it works wherever the focus is in the window.
     auto* previewKey = new QShortcut(QKeySequence(Qt::Key_F3), this);
     previewKey->setContext(Qt::WindowShortcut);
@@ -126,7 +200,14 @@ void TForm1::Button1Click() {
         Hints->ShowNotice(QStringLiteral("Строка не сделана: своих цветов нет!"));
         return;
     }
-    const TLineRequest request = Request();
+    QString error;
+    QWidget* wrong = nullptr;
+    const std::optional<TLineRequest> request = Request(error, wrong);
+    if (!request) { // nothing made: the memo, the clipboard and the fields stay
+        TApplication::ErrorBox(error);
+        wrong->setFocus(Qt::OtherFocusReason);
+        return;
+    }
     std::optional<TBusyCursor> busy;
     busy.emplace(ui->Edit3->Message().size() >= kBusyMessage);
     // A line that cannot fit the chat's limit is not made: the memo, the clipboard and the
@@ -134,7 +215,7 @@ void TForm1::Button1Click() {
     TLineFit fit;
     std::string line;
     try {
-        line = ComposeLine(request, UtcMillisecondsOfDay, &fit);
+        line = ComposeLine(*request, UtcMillisecondsOfDay, &fit);
     } catch (const TLineTooLong& e) {
         busy.reset();
         const bool bytes = e.Limit.Unit == TCountUnit::Bytes;
@@ -163,14 +244,65 @@ void TForm1::Button1Click() {
     ui->Edit3->setFocus();
 }
 
-TLineRequest TForm1::Request() const {
-    return {.SizeText = ui->Edit4->text().toStdString(),
-            .OpenTags = ui->Edit1->text().toStdString(),
-            .CloseTags = ui->Edit2->text().toStdString(),
-            .Message = ui->Edit3->Message().toStdString(),
-            .Scheme = CheckedScheme(),
-            .Stops = Settings->Get().Stops,
-            .Limit = Settings->Get().Limit};
+std::optional<TLineRequest> TForm1::Request(QString& error, QWidget*& wrong) const {
+    const TChatSettings& settings = Settings->Get();
+    std::string tags[2];
+    const std::pair<TEdit*, QLabel*> fields[] = {{ui->Edit1, ui->Label1}, {ui->Edit2, ui->Label2}};
+    for (int i = 0; i < 2; ++i) {
+        QString why;
+        std::optional<std::string> bytes = TagBytes(fields[i].first->text(), settings.Markup, &why);
+        if (!bytes) {
+            error = QStringLiteral("Строка не сделана: %1 — %2")
+                        .arg(fields[i].second->text().chopped(1), why);
+            wrong = fields[i].first;
+            return std::nullopt;
+        }
+        tags[i] = std::move(*bytes);
+    }
+    // The dialog and the settings file take only a good element; this is for safety's sake.
+    if (const auto bad =
+            settings.Markup == TMarkup::Template ? TemplateError(settings.Element) : std::nullopt) {
+        error = QStringLiteral("Строка не сделана: свой элемент разметки не годится (%1); "
+                               "исправьте его в «…»")
+                    .arg(QString::fromStdString(*bad));
+        wrong = ui->ButtonOwn;
+        return std::nullopt;
+    }
+    return TLineRequest{.SizeText = ui->Edit4->text().toStdString(),
+                        .OpenTags = std::move(tags[0]),
+                        .CloseTags = std::move(tags[1]),
+                        .Message = ui->Edit3->Message().toStdString(),
+                        .Scheme = CheckedScheme(),
+                        .Stops = settings.Stops,
+                        .Limit = settings.Limit,
+                        .Markup = settings.Markup,
+                        .Element = settings.Element};
+}
+
+void TForm1::FollowMarkup() {
+    const TMarkup markup = Settings->Get().Markup;
+    const TMarkupInfo& info = MarkupInfo(markup);
+    if (markup != FieldsMarkup) {
+        const TMarkupInfo& before = MarkupInfo(FieldsMarkup);
+        const auto follow = [&](TEdit* field, std::string_view was, std::string_view now) {
+            if (TagBytes(field->text(), FieldsMarkup, nullptr) == was)
+                field->setText(TagText(now, markup));
+        };
+        follow(ui->Edit1, before.OpenTags, info.OpenTags);
+        follow(ui->Edit2, before.CloseTags, info.CloseTags);
+        FieldsMarkup = markup;
+    }
+    for (QWidget* size : {static_cast<QWidget*>(ui->Label5), static_cast<QWidget*>(ui->Edit4),
+                          static_cast<QWidget*>(ui->UpDown1)})
+        size->setEnabled(info.HasSize);
+    // The words and the name where both fit the panel at its own size, else the name alone
+    // (a long one is then made smaller); a screen reader hears both.
+    const QString description = FromView(info.Description);
+    const QString named = QStringLiteral("Разметка: ") + description;
+    const bool fits = ui->MarkupPanel->fontMetrics().horizontalAdvance(named) <=
+                      ui->MarkupPanel->TextArea().width();
+    ui->MarkupPanel->setText(fits ? named : description);
+    ui->MarkupPanel->setAccessibleName(named);
 }
 
 // The status bar says how many characters share a colour when the limit made them share.

@@ -8,7 +8,8 @@
 //                  (Gold ... S+тэги, then Свои)     ButtonOwn the own colours' dialog ("…")
 //   Label1, Label2, Label5  the captions of the tags and the size
 //   Memo1          the made line, editable          StatusBar1  hints and notices
-//   Bevel1         the lowered frame                SchemeGroup the radios, named for screen readers
+//   Bevel1         the lowered frame                SchemeGroup the radios, named for screen
+//   readers MarkupPanel    the line's markup, beside the status bar
 #pragma once
 
 #include "linesettings.h"
@@ -16,6 +17,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 
 class THintTracker;
 class TRadioButton;
@@ -56,8 +58,14 @@ class TForm1 : public QWidget {
   private:
     void PlaceOnScreen();
     TLineScheme CheckedScheme() const;
-    // What Make composes: the fields, the checked scheme and the line's settings.
-    TLineRequest Request() const;
+    // What Make composes: the fields, the checked scheme and the line's settings; none when
+    // a tag field cannot be read in the markup's notation, with `error` saying why and
+    // `wrong` the field.
+    std::optional<TLineRequest> Request(QString& error, QWidget*& wrong) const;
+    // Follows the line's markup: a tag field still holding the old markup's default takes
+    // the new one's, the size is open only where the markup has one, and the panel beside
+    // the status bar names it.
+    void FollowMarkup();
     void ShowSharedOut(const TLineFit& fit);
     // How "Свои" was asked for, the strongest of one event's asks winning: checked by keys
     // (Space, the arrows) only chooses, a click of the mouse opens the dialog while no
@@ -78,4 +86,5 @@ class TForm1 : public QWidget {
     TLineSettings* Settings = nullptr;  // the own colours and the chat's limit, kept between runs
     TRadioButton* LastScheme = nullptr; // the scheme checked before "Свои"
     TOwnAsk PendingOwnAsk = TOwnAsk::None;
+    TMarkup FieldsMarkup = TMarkup::Html; // the markup the tag fields are written for
 };
