@@ -143,6 +143,7 @@ TOwnColoursDialog::TOwnColoursDialog(const TChatSettings& settings, QWidget* par
     LimitBox->setValue(static_cast<int>(settings.Limit.Max));
     UnitBox->setCurrentIndex(settings.Limit.Unit == TCountUnit::Bytes ? 1 : 0);
     MarkupBox->setCurrentIndex(static_cast<int>(settings.Markup));
+    KeptElement = settings.Element;
     ElementText->setText(QString::fromStdString(settings.Element));
     MarkupChosen();
     // On a screen too small for it (a large desktop font), it scrolls rather than putting
@@ -298,7 +299,9 @@ TChatSettings TOwnColoursDialog::Settings() const {
             .Limit = {static_cast<std::size_t>(LimitBox->value()),
                       UnitBox->currentIndex() == 1 ? TCountUnit::Bytes : TCountUnit::Utf16},
             .Markup = ChosenMarkup(),
-            .Element = ElementText->text().toStdString()};
+            .Element = TemplateError(ElementText->text().toStdString())
+                           ? KeptElement
+                           : ElementText->text().toStdString()};
 }
 
 TMarkup TOwnColoursDialog::ChosenMarkup() const {

@@ -10,6 +10,7 @@
 #include <QPalette>
 #include <QWidget>
 
+#include <string>
 #include <vector>
 
 class QComboBox;
@@ -47,6 +48,8 @@ class TOwnColoursDialog : public QDialog {
     static const std::vector<TPreset>& Presets();
 
     explicit TOwnColoursDialog(const TChatSettings& settings, QWidget* parent = nullptr);
+    // What it holds; an element that is not good (typed while another markup is chosen) is
+    // not kept, the one it was given staying.
     TChatSettings Settings() const;
     std::vector<TRgb> Stops() const;
 
@@ -101,4 +104,5 @@ class TOwnColoursDialog : public QDialog {
     QLabel* ElementError; // what is wrong with the template's element
     QLabel* MarkupNote;   // what to know of the chosen markup, if anything
     QDialogButtonBox* Buttons;
+    std::string KeptElement; // the element it was given, kept while the field's is not good
 };
