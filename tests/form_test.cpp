@@ -655,7 +655,9 @@ class TFormTest : public QObject, protected TWindowFixture {
         QTest::newRow("About")        << "Button2"      << button << "О программе"             << "О.."                                            << "";
         QTest::newRow("Cut")          << "Button3"      << button << "Буфер"                   << "Из окна редактирования ВЫРЕЗАТЬ в буфер"        << "";
         QTest::newRow("Exit")         << "Button4"      << button << "Выход"                   << "ВЫХОД"                                          << "";
+        QTest::newRow("line settings") << "ButtonOwn"   << button << "Свои цвета, предел строки и разметка" << "Свои цвета, предел строки чата и разметка строки" << "";
         QTest::newRow("memo")         << "Memo1"        << edit   << "Готовая строка"          << "Окно для посчитанных строк и их редактирования" << "";
+        QTest::newRow("markup")       << "MarkupPanel"  << int(QAccessible::StaticText) << "Разметка: HTML <font>" << "Разметка строки; выбрать другую — «…»" << "";
         QTest::newRow("status bar")   << "StatusBar1"   << int(QAccessible::StatusBar) << "Строка состояния" << ""                                 << "";
     }
     // clang-format on

@@ -1,0 +1,540 @@
+// The line's markup in the window, on Qt's offscreen platform: chosen in the dialog behind
+// "…", kept in the settings file, followed by the tag fields and the size, named beside the
+// status bar, and Make's line in it, the codes IRC and terminals act on shown as pictures in
+// the box while the clipboard gets them.
+#include "windowfixture.h"
+
+#include "chatsettings.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTemporaryFile>
+
+#include <cstdio>
+#include <functional>
+#include <iterator>
+
+#include <unistd.h>
+
+namespace {
+
+QString FromView(std::string_view text) {
+    return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
+
+QString Description(TMarkup markup) {
+    return FromView(MarkupInfo(markup).Description);
+}
+
+// What the box shows of a line: each code that prints nothing (a C0 control but tab and the
+// line breaks, and DEL) as its control picture.
+QString Pictured(QString line) {
+    for (QChar& c : line)
+        if ((c.unicode() < 0x20 && c != u'\t' && c != u'\n' && c != u'\r') || c.unicode() == 0x7F)
+            c = QChar(c.unicode() == 0x7F ? char16_t(0x2421) : char16_t(0x2400 + c.unicode()));
+    return line;
+}
+
+} // namespace
+
+class TMarkupWindowTest : public QObject, protected TWindowFixture {
+    Q_OBJECT
+
+  private:
+    static void WriteSettings(const QByteArray& text) {
+        QDir().mkpath(QFileInfo(TChatSettings::Path()).path());
+        QFile file(TChatSettings::Path());
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(text);
+    }
+    static QByteArray ReadSettings() {
+        QFile file(TChatSettings::Path());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    // Answers the next modal dialog of the kind, once it is up, with `act`.
+    template <class Dialog> static void Answer(std::function<void(Dialog*)> act) {
+        auto* poll = new QTimer;
+        QObject::connect(poll, &QTimer::timeout, [poll, act] {
+            if (auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget())) {
+                poll->stop();
+                poll->deleteLater();
+                act(dialog);
+            }
+        });
+        poll->start(20);
+    }
+    // Picks `markup` in the dialog's choice, and types `element` when there is one.
+    static void Pick(TOwnColoursDialog* dialog, TMarkup markup, const QString& element = {}) {
+        auto* box = dialog->findChild<QComboBox*>("Markup");
+        box->setCurrentIndex(box->findText(Description(markup)));
+        if (!element.isNull())
+            dialog->findChild<QLineEdit*>("Element")->setText(element);
+    }
+    // Chooses the markup in the dialog behind "…" and keeps it with OK.
+    void Choose(TMarkup markup, const QString& element = {}) {
+        bool kept = false;
+        Answer<TOwnColoursDialog>([&](TOwnColoursDialog* d) {
+            Pick(d, markup, element);
+            d->accept();
+            kept = d->result() == QDialog::Accepted;
+        });
+        QVERIFY(Form->EditOwnColours());
+        QVERIFY(kept);
+    }
+    // What `run` writes on standard error.
+    static QByteArray StderrOf(const std::function<void()>& run) {
+        QTemporaryFile file;
+        if (!file.open())
+            return "cannot capture standard error";
+        std::fflush(stderr);
+        const int saved = dup(2);
+        dup2(file.handle(), 2);
+        run();
+        std::fflush(stderr);
+        dup2(saved, 2);
+        close(saved);
+        file.seek(0);
+        return file.readAll();
+    }
+    // The text of the error box Make shows, if one comes; the box is closed.
+    QString MakeSays() {
+        QString said;
+        QTimer poll; // runs only while Make's box holds the click
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                said = box->text();
+                box->button(QMessageBox::Ok)->click();
+            }
+        });
+        poll.start(20);
+        QTest::mouseClick(C->Button1, Qt::LeftButton);
+        return said;
+    }
+
+    // Each markup, with its own documented bold as the tag fields show it.
+    struct TRow {
+        const char* Name;
+        const char* Open; // the tag fields, as shown
+        const char* Close;
+        bool Size;
+    };
+    // clang-format off
+    static constexpr TRow kRows[] = {
+        {"html",        "<b>",    "</b>",    true},
+        {"css",         "<b>",    "</b>",    true},
+        {"bbcode",      "[b]",    "[/b]",    true},
+        {"minimessage", "<b>",    "</b>",    false},
+        {"ampersand",   "&l",     "&r",      false},
+        {"spigot",      "&l",     "&r",      false},
+        {"section",     "§l",     "§r",      false},
+        {"irc",         "\\x02",  "\\x02",   false},
+        {"irc99",       "\\x02",  "\\x02",   false},
+        {"ansi",        "\\e[1m", "\\e[22m", false},
+        {"ansi256",     "\\e[1m", "\\e[22m", false},
+        {"template",    "",       "",        false},
+    };
+    // clang-format on
+
+  private slots:
+    void init() {
+        QFile::remove(TChatSettings::Path());
+        Start();
+    }
+    void cleanup() {
+        Stop();
+        QFile::remove(TChatSettings::Path());
+    }
+
+    // Each markup chosen in the dialog: saved by its name, named beside the status bar, the
+    // tag fields at its bold in its own notation, the size open only where it has one, and
+    // Make's line in it. The defaults are the markups' own documented bold.
+    void choosingEachMarkup_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("open");
+        QTest::addColumn<QString>("close");
+        QTest::addColumn<bool>("size");
+        for (const TRow& row : kRows)
+            QTest::newRow(row.Name) << row.Name << row.Open << row.Close << row.Size;
+    }
+    void choosingEachMarkup() {
+        QFETCH(QString, name);
+        QFETCH(QString, open);
+        QFETCH(QString, close);
+        QFETCH(bool, size);
+        const TMarkup markup = *FindMarkup(name.toStdString());
+        const QString element = markup == TMarkup::Template ? "[c=#{hex}]{c}[/c]" : QString();
+        bool elementOpen = false;
+        Answer<TOwnColoursDialog>([&](TOwnColoursDialog* d) {
+            Pick(d, markup, element);
+            elementOpen = d->findChild<QLineEdit*>("Element")->isEnabled();
+            d->accept();
+        });
+        QVERIFY(Form->EditOwnColours());
+        QCOMPARE(elementOpen, markup == TMarkup::Template);
+        QCOMPARE(TChatSettings::Load().Markup, markup);
+        QCOMPARE(ReadSettings().contains("Format=" + name.toUtf8() + "\n"),
+                 markup != TMarkup::Html);
+
+        const QString named = "Разметка: " + Description(markup);
+        QVERIFY(C->MarkupPanel->isVisible());
+        QVERIFY2(named.endsWith(C->MarkupPanel->text()), qPrintable(C->MarkupPanel->text()));
+        QCOMPARE(Accessible(C->MarkupPanel)->text(QAccessible::Name), named);
+        QCOMPARE(C->Edit1->text(), open);
+        QCOMPARE(C->Edit2->text(), close);
+        for (QWidget* w : {(QWidget*)C->Label5, (QWidget*)C->Edit4, (QWidget*)C->UpDown1})
+            QCOMPARE(w->isEnabled(), size);
+
+        const std::string bytes[] = {*ReadEscapes(open.toStdString()),
+                                     *ReadEscapes(close.toStdString())};
+        C->Edit3->setText("Hi, [b]<3 & §!");
+        QTest::mouseClick(C->Button1, Qt::LeftButton);
+        const QString line = QString::fromStdString(ComposeLineSeeded(
+            {.OpenTags = MarkupInfo(markup).EscapedTags ? bytes[0] : open.toStdString(),
+             .CloseTags = MarkupInfo(markup).EscapedTags ? bytes[1] : close.toStdString(),
+             .Message = "Hi, [b]<3 & §!",
+             .Markup = markup,
+             .Element = element.toStdString()},
+            0));
+        QCOMPARE(C->Memo1->Text(), line + "\r\n");
+        QCOMPARE(Clipboard()->text(), line + "\r\n");
+    }
+
+    // The rows above are every markup of the one table.
+    void choosingEachMarkupCoversTheTable() {
+        QStringList table, rows;
+        for (const TMarkupInfo& info : kMarkups)
+            table << FromView(info.Name);
+        for (const TRow& row : kRows)
+            rows << row.Name;
+        QCOMPARE(rows, table);
+    }
+
+    // When the markup changes, a tag field still holding the old markup's default (as its
+    // bytes, however written) takes the new one's; a user's own tags stay as typed. Each step
+    // chooses a markup, or types into a tag field ("Edit1=<i>").
+    // clang-format off
+    void tagFieldsFollowTheMarkup_data() {
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<QString>("open");
+        QTest::addColumn<QString>("close");
+        QTest::newRow("defaults follow")                       << QStringList{"irc", "bbcode"}                << "[b]"    << "[/b]";
+        QTest::newRow("into escapes")                          << QStringList{"ansi"}                         << "\\e[1m" << "\\e[22m";
+        QTest::newRow("own opening tag stays")                 << QStringList{"Edit1=<i>", "bbcode"}          << "<i>"    << "[/b]";
+        QTest::newRow("own escaped tag stays")                 << QStringList{"irc", "Edit2=\\x1D", "ansi"}   << "\\e[1m" << "\\x1D";
+        QTest::newRow("the default written otherwise follows") << QStringList{"irc", "Edit1=\\x2", "ansi256"} << "\\e[1m" << "\\e[22m";
+        QTest::newRow("a bad escape is the user's own")        << QStringList{"irc", "Edit1=\\q", "ansi"}     << "\\q"    << "\\e[22m";
+        QTest::newRow("emptied, then the template's default")  << QStringList{"Edit1=", "template", "bbcode"} << "[b]"    << "[/b]";
+        QTest::newRow("a default the same as the old one")     << QStringList{"css", "Edit2=</i>", "html"}    << "<b>"    << "</i>";
+    }
+    // clang-format on
+    void tagFieldsFollowTheMarkup() {
+        QFETCH(QStringList, steps);
+        QFETCH(QString, open);
+        QFETCH(QString, close);
+        for (const QString& step : steps) {
+            if (step.startsWith("Edit")) {
+                (step.startsWith("Edit1") ? C->Edit1 : C->Edit2)->setText(step.mid(6));
+                continue;
+            }
+            const TMarkup markup = *FindMarkup(step.toStdString());
+            Choose(markup, markup == TMarkup::Template ? "{c}" : QString());
+        }
+        QCOMPARE(C->Edit1->text(), open);
+        QCOMPARE(C->Edit2->text(), close);
+    }
+
+    // The template's element: its errors said under the field in the window's words (and to
+    // a screen reader), and OK refused while it is not good; with another markup the field
+    // is closed, OK taken, and an element that is not good not kept.
+    void elementField_data() {
+        QTest::addColumn<QString>("element");
+        QTest::addColumn<QString>("said"); // after "Элемент не годится: "; empty when good
+        QTest::newRow("brackets") << "[c=#{hex}]{c}[/c]"
+                                  << "";
+        QTest::newRow("literal braces") << "{{{c}}}"
+                                        << "";
+        QTest::newRow("channels") << "<color:{r},{g},{b}>{c}"
+                                  << "";
+        QTest::newRow("empty") << ""
+                               << "нет {c}: в элементе должен быть его знак";
+        QTest::newRow("two characters") << "{c}{c}"
+                                        << "{c} не один раз: знак в элементе один";
+        QTest::newRow("unknown placeholder")
+            << "{x}{c}"
+            << "неизвестная подстановка {x}: есть {c}, {hex}, {r}, {g}, {b}";
+        QTest::newRow("lone closing brace") << "{c}}"
+                                            << "одиночная «}»: скобку пишут }}";
+        QTest::newRow("unclosed brace") << "{c"
+                                        << "«{» не закрыта: скобку пишут {{";
+    }
+    void elementField() {
+        QFETCH(QString, element);
+        QFETCH(QString, said);
+        TChatSettings settings;
+        settings.Element = "kept {c}";
+        TOwnColoursDialog dialog(settings);
+        auto* field = dialog.findChild<QLineEdit*>("Element");
+        auto* error = dialog.findChild<QLabel*>("ElementError");
+        QVERIFY(!field->isEnabled());
+        Pick(&dialog, TMarkup::Template, element);
+        QVERIFY(field->isEnabled());
+        const QString shown = said.isEmpty() ? QString() : "Элемент не годится: " + said;
+        QCOMPARE(error->isVisibleTo(&dialog), !said.isEmpty());
+        QCOMPARE(error->text(), shown);
+        QCOMPARE(field->accessibleDescription(), shown);
+        dialog.accept();
+        QCOMPARE(dialog.result() == QDialog::Accepted, said.isEmpty());
+        if (said.isEmpty()) {
+            QCOMPARE(TChatSettings::Load().Element, element.toStdString());
+            return;
+        }
+        QVERIFY(!QFile::exists(TChatSettings::Path()));
+        Pick(&dialog, TMarkup::BbCode);
+        QVERIFY(!field->isEnabled());
+        QVERIFY(!error->isVisibleTo(&dialog));
+        dialog.accept();
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QCOMPARE(TChatSettings::Load().Markup, TMarkup::BbCode);
+        QCOMPARE(TChatSettings::Load().Element, std::string("kept {c}"));
+    }
+
+    // What the dialog keeps is what the next start reads: the markup named, its tags in the
+    // fields, the dialog showing it again; an element through the INI form's quoting.
+    void markupSurvivesARestart_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("element");
+        QTest::newRow("bbcode") << "bbcode" << QString();
+        QTest::newRow("irc") << "irc" << QString();
+        QTest::newRow("template, brackets") << "template"
+                                            << "[c=#{hex}]{c}[/c]";
+        QTest::newRow("template, quotes and commas")
+            << "template"
+            << "<span style=\"color:rgb({r}, {g}, {b})\">{c}</span>";
+        QTest::newRow("template, INI's own characters") << "template"
+                                                        << "; #{hex} = \\{c}\\";
+        QTest::newRow("template, spaces at its ends") << "template"
+                                                      << "  {c}  ";
+        QTest::newRow("template, beyond ASCII") << "template"
+                                                << "«{c}» ☺";
+    }
+    void markupSurvivesARestart() {
+        QFETCH(QString, name);
+        QFETCH(QString, element);
+        const TMarkup markup = *FindMarkup(name.toStdString());
+        Choose(markup, element);
+        Stop();
+        QCOMPARE(StderrOf([] { TChatSettings::Load(); }), QByteArray());
+        QCOMPARE(TChatSettings::Load().Markup, markup);
+        QCOMPARE(TChatSettings::Load().Element, element.toStdString());
+        Start();
+        QCOMPARE(Accessible(C->MarkupPanel)->text(QAccessible::Name),
+                 "Разметка: " + Description(markup));
+        const TMarkupInfo& info = MarkupInfo(markup);
+        QCOMPARE(C->Edit1->text(), FromView(info.EscapedTags ? ShowEscapes(info.OpenTags)
+                                                             : std::string(info.OpenTags)));
+        QString shown, typed;
+        Answer<TOwnColoursDialog>([&](TOwnColoursDialog* d) {
+            shown = d->findChild<QComboBox*>("Markup")->currentText();
+            typed = d->findChild<QLineEdit*>("Element")->text();
+            d->reject();
+        });
+        Form->EditOwnColours();
+        QCOMPARE(shown, Description(markup));
+        QCOMPARE(typed, element);
+    }
+
+    // A bad saved markup or element is ignored with a warning, as the file's other values
+    // are, and the window starts as ever.
+    void badSavedMarkup_data() {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QString>("name");    // the markup read
+        QTest::addColumn<QString>("element"); // the element read
+        QTest::addColumn<QStringList>("warnings");
+        const QString names =
+            "html, css, bbcode, minimessage, ampersand, spigot, section, irc, irc99, ansi, "
+            "ansi256, template";
+        QTest::newRow("unknown name")
+            << QByteArray("[Chat]\nFormat=klingon\n") << "html"
+            << "" << QStringList{"Format=klingon is not one of " + names + "; ignored"};
+        QTest::newRow("name in capitals") << QByteArray("[Chat]\nFormat=BBCode\n") << "bbcode"
+                                          << "" << QStringList();
+        QTest::newRow("template without an element")
+            << QByteArray("[Chat]\nFormat=template\n") << "html"
+            << "" << QStringList{"Format=template has no good Element; ignored"};
+        QTest::newRow("template with a bad element")
+            << QByteArray("[Chat]\nFormat=template\nElement={x}\n") << "html"
+            << ""
+            << QStringList{"Element={x}: unknown placeholder {x}: it takes {c}, {hex}, {r}, "
+                           "{g}, {b}; ignored",
+                           "Format=template has no good Element; ignored"};
+        QTest::newRow("a comma outside quotes")
+            << QByteArray("[Chat]\nFormat=irc\nElement=<{r}, {g}>{c}\n") << "irc"
+            << ""
+            << QStringList{"Element=<{r},{g}>{c} holds a comma outside double quotes; ignored"};
+        QTest::newRow("a control character")
+            << QByteArray("[Chat]\nFormat=a\x1B[31mb\n") << "html"
+            << "" << QStringList{"Format=a\\x1B[31mb is not one of " + names + "; ignored"};
+        QTest::newRow("an element kept for later")
+            << QByteArray("[Chat]\nFormat=irc\nElement={c}!\n") << "irc"
+            << "{c}!" << QStringList();
+    }
+    void badSavedMarkup() {
+        QFETCH(QByteArray, file);
+        QFETCH(QString, name);
+        QFETCH(QString, element);
+        QFETCH(QStringList, warnings);
+        Stop();
+        WriteSettings(file);
+        TChatSettings read;
+        const QByteArray said = StderrOf([&] { read = TChatSettings::Load(); });
+        QByteArray expected;
+        for (const QString& warning : warnings)
+            expected +=
+                QString("pestroslov: %1: %2\n").arg(TChatSettings::Path(), warning).toUtf8();
+        QCOMPARE(said, expected);
+        QCOMPARE(FromView(MarkupInfo(read.Markup).Name), name);
+        QCOMPARE(read.Element, element.toStdString());
+        Start();
+        QCOMPARE(Accessible(C->MarkupPanel)->text(QAccessible::Name),
+                 "Разметка: " + Description(read.Markup));
+    }
+
+    // Make in a markup whose codes print nothing: the clipboard gets the line's own bytes,
+    // the box shows each code as its picture (the pictures the line holds for codes typed
+    // in the message stay pictures), and what the user edits in the box reaches the
+    // clipboard as edited, codes and all.
+    void makeGivesTheCodes_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("irc, a typed bold and its picture") << "irc"
+                                                           << "a\x02"
+                                                              "b\u2402"
+                                                              "c";
+        QTest::newRow("irc99, a comma and a digit") << "irc99"
+                                                    << "1,2 ok";
+        QTest::newRow("ansi, a typed escape and DEL") << "ansi"
+                                                      << "x\x1B[31my\x7F";
+        QTest::newRow("ansi256") << "ansi256"
+                                 << "Привет 👋🏽";
+        QTest::newRow("html, a typed control code") << "html"
+                                                    << "a\x01"
+                                                       "b";
+    }
+    void makeGivesTheCodes() {
+        QFETCH(QString, name);
+        QFETCH(QString, message);
+        const TMarkup markup = *FindMarkup(name.toStdString());
+        Choose(markup);
+        C->Edit3->setText(message);
+        QTest::mouseClick(C->Button1, Qt::LeftButton);
+        const TMarkupInfo& info = MarkupInfo(markup);
+        const QString line =
+            QString::fromStdString(ComposeLineSeeded({.OpenTags = std::string(info.OpenTags),
+                                                      .CloseTags = std::string(info.CloseTags),
+                                                      .Message = message.toStdString(),
+                                                      .Markup = markup},
+                                                     0));
+        QVERIFY(line != Pictured(line) || markup == TMarkup::Html);
+        QCOMPARE(Clipboard()->text(), line + "\r\n");
+        QCOMPARE(C->Memo1->Text(), line + "\r\n");
+        QCOMPARE(C->Memo1->document()->firstBlock().text(), Pictured(line));
+        QCOMPARE(C->Memo1->blockCount(), 2);
+
+        C->Memo1->setFocus();
+        C->Memo1->moveCursor(QTextCursor::Start);
+        QTest::keyClick(C->Memo1, Qt::Key_Delete); // the line's first code or character
+        C->Memo1->moveCursor(QTextCursor::End);
+        QTest::keyClick(C->Memo1, Qt::Key_Backspace); // the break after the line
+        QTest::keyClicks(C->Memo1, "!");
+        QTest::mouseClick(C->Button3, Qt::LeftButton);
+        QCOMPARE(Clipboard()->text(), line.mid(1) + "!");
+    }
+
+    // A tag field that cannot be read in the markup's notation, or whose bytes make no text,
+    // is said in an error box, and nothing is made: the box, the clipboard and the message
+    // stay, and the focus goes to the field. Bytes that make UTF-8 are taken.
+    void tagsThatCannotBeRead_data() {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("said"); // after the field's caption; empty when made
+        QTest::newRow("unknown escape")
+            << "Edit1"
+            << "\\q"
+            << "неизвестная экранировка \\q: есть \\\\, \\a, \\b, \\e, \\f, \\n, \\r, \\t, \\v, "
+               "\\xHH.";
+        QTest::newRow("\\x without digits")
+            << "Edit2"
+            << "\\x"
+            << "после \\x нужны одна или две шестнадцатеричные цифры.";
+        QTest::newRow("a backslash at the end")
+            << "Edit2"
+            << "abc\\"
+            << "в конце одна «\\»: саму косую черту пишут \\\\.";
+        QTest::newRow("a byte that starts no character")
+            << "Edit1"
+            << "\\xFF"
+            << "байт \\xFF не начинает знак UTF-8, а буфер обмена держит "
+               "только текст.";
+        QTest::newRow("a character cut short") << "Edit1"
+                                               << "\\x02\\xE2\\x82"
+                                               << "байт \\xE2 не начинает знак UTF-8, а буфер "
+                                                  "обмена держит только текст.";
+        QTest::newRow("a surrogate's bytes") << "Edit2"
+                                             << "\\xED\\xA0\\x80"
+                                             << "байт \\xED не начинает знак UTF-8, а буфер "
+                                                "обмена держит только текст.";
+        QTest::newRow("a euro sign by its bytes") << "Edit1"
+                                                  << "\\xE2\\x82\\xAC"
+                                                  << "";
+    }
+    void tagsThatCannotBeRead() {
+        QFETCH(QString, field);
+        QFETCH(QString, text);
+        QFETCH(QString, said);
+        Choose(TMarkup::Irc);
+        auto* edit = qobject_cast<QLineEdit*>(Control(field));
+        edit->setText(text);
+        C->Edit3->setText("abc");
+        C->Memo1->setPlainText("made before");
+        Clipboard()->setText("held before");
+        const QString box = MakeSays();
+        if (said.isEmpty()) {
+            QCOMPARE(box, QString());
+            QVERIFY(Clipboard()->text().startsWith("€\x03"));
+            return;
+        }
+        const QString caption = field == "Edit1" ? "Открытые \"тэги\"" : "Закрытые \"тэги\"";
+        QCOMPARE(box, "Строка не сделана: " + caption + " — " + said);
+        QCOMPARE(C->Memo1->Text(), QString("made before"));
+        QCOMPARE(Clipboard()->text(), QString("held before"));
+        QCOMPARE(C->Edit3->Message(), QString("abc"));
+        QCOMPARE(edit->text(), text);
+        QTRY_COMPARE(Form->focusWidget(), edit);
+    }
+
+    // The box draws each control picture from a face that has it, none as a missing glyph.
+    void boxDrawsThePictures() {
+        C->Memo1->AppendLine("\x02\x03\x0F\x1B\x7F");
+        const QTextBlock block = C->Memo1->document()->firstBlock();
+        C->Memo1->document()->documentLayout()->blockBoundingRect(block);
+        for (int i = 0; i < block.length() - 1; ++i)
+            for (const QGlyphRun& run : block.layout()->glyphRuns(i, 1))
+                for (const quint32 glyph : run.glyphIndexes())
+                    QVERIFY2(glyph != 0, qPrintable(QString("U+%1 is drawn as a missing glyph: "
+                                                            "run scripts/setup.sh")
+                                                        .arg(block.text()[i].unicode(), 4, 16)));
+    }
+};
+
+int main(int argc, char** argv) {
+    // A settings folder of the test's own, whatever the user's.
+    QTemporaryDir home;
+    qputenv("XDG_CONFIG_HOME", home.path().toLocal8Bit());
+    TApplication application(argc, argv);
+    TMarkupWindowTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "markup_window_test.moc"
