@@ -67,13 +67,18 @@ printf '[Colours]\nStops=#FF8000, #FF3399, #6633FF\n[Chat]\nLimit=400\nCount=utf
 own_message='Hello, chat! Colours of our own, within the limit'
 XDG_CONFIG_HOME=$work/config "$app" >"$work/app2.log" 2>&1 &
 pids+=($!)
-wid=
-for _ in $(seq 200); do
-    wid=$(xdotool search --onlyvisible --pid "${pids[-1]}" --name 'Пестрослов' 2>/dev/null) && break
-    sleep 0.1
-done
+# The window of the program started last, once it shows.
+last_window() {
+    local found=
+    for _ in $(seq 200); do
+        found=$(xdotool search --onlyvisible --pid "${pids[-1]}" --name 'Пестрослов' 2>/dev/null) &&
+            break
+        sleep 0.1
+    done
+    echo "${found%%$'\n'*}"
+}
+wid=$(last_window)
 [[ -n $wid ]] || fail "no window with own colours: $(cat "$work/app2.log")"
-wid=${wid%%$'\n'*}
 xdotool windowfocus --sync "$wid"
 sleep 0.5
 # "Свои" is at 152,38 in the window; the colours are saved, so no dialog comes.
@@ -100,3 +105,35 @@ length=$(($(wc -m <"$work/actual-own") - 2))
 grep -q '#FF8000' "$work/actual-own" && grep -q '#6633FF' "$work/actual-own" ||
     fail "the line does not start and end on the saved colours"
 echo "PASS: own colours within the limit: $length of 400 characters on the clipboard"
+
+# IRC's markup, as a user who chose it before starts the program: the clipboard, read by
+# another client, holds the line's own codes (bold, colours, the closing reset), byte for
+# byte the command line's for the same message and settings, while the box shows pictures.
+kill "${pids[-1]}" 2>/dev/null || true
+mkdir -p "$work/config-irc/pestroslov"
+printf '[Chat]\nFormat=irc\n' >"$work/config-irc/pestroslov/pestroslov.conf"
+irc_message='Hi, IRC! 1,2 <3'
+XDG_CONFIG_HOME=$work/config-irc "$app" >"$work/app3.log" 2>&1 &
+pids+=($!)
+wid=$(last_window)
+[[ -n $wid ]] || fail "no window in IRC's markup: $(cat "$work/app3.log")"
+xdotool windowfocus --sync "$wid"
+sleep 0.5
+xdotool mousemove --window "$wid" 260 20 click 1 key ctrl+a
+xdotool type --delay 20 "$irc_message"
+sleep 0.3
+xdotool mousemove --window "$wid" 428 48 click 1
+printf '%s\r\n' "$("$cli" --format irc -- "$irc_message")" >"$work/expected-irc"
+for _ in $(seq 50); do
+    timeout 5 xclip -o -selection clipboard >"$work/actual-irc" 2>/dev/null || true
+    cmp -s "$work/expected-irc" "$work/actual-irc" && break
+    sleep 0.1
+done
+if ! cmp -s "$work/expected-irc" "$work/actual-irc"; then
+    echo "expected:"; od -c "$work/expected-irc" | head -20
+    echo "actual:"; od -c "$work/actual-irc" | head -20
+    fail "the clipboard does not hold the IRC line with its codes"
+fi
+grep -q $'\x03' "$work/actual-irc" && grep -q $'\x0F' "$work/actual-irc" ||
+    fail "the IRC line holds no colour code or no reset"
+echo "PASS: IRC's line with its codes on the clipboard ($(wc -c <"$work/actual-irc") bytes)"
