@@ -56,37 +56,38 @@ TElementForm::TElementForm(const TLineRequest& frame)
         EndText = close + "\x1B[0m";
         MostElement = 19;
         break;
-    case TMarkup::Template: {
-        // Split at {c}; the placeholders are checked by the caller (TemplateError).
-        std::vector<TPart>* parts = &Prefix;
-        const std::string& t = frame.Element;
-        for (std::size_t i = 0; i < t.size(); ++i) {
-            const char c = t[i];
-            if ((c == '{' || c == '}') && i + 1 < t.size() && t[i + 1] == c) {
-                ++i;
-            } else if (c == '{') {
-                const std::size_t close = t.find('}', i);
-                const std::string name = t.substr(i + 1, close - i - 1);
-                i = close;
-                if (name == "c") {
-                    parts = &Suffix;
-                    continue;
-                }
-                parts->push_back({name, true});
-                continue;
-            }
-            if (parts->empty() || parts->back().Placeholder)
-                parts->push_back({});
-            parts->back().Text += c;
-        }
-        for (const auto* side : {&Prefix, &Suffix})
-            for (const TPart& part : *side)
-                MostElement += part.Placeholder ? 6 : part.Text.size();
+    case TMarkup::Template:
+        ParseTemplate(frame.Element);
         break;
-    }
     case TMarkup::Html:
         break;
     }
+}
+
+// Splits the element at {c}; its placeholders were checked by the caller (TemplateError).
+void TElementForm::ParseTemplate(const std::string& t) {
+    std::vector<TPart>* parts = &Prefix;
+    for (std::size_t i = 0; i < t.size(); ++i) {
+        const char c = t[i];
+        if ((c == '{' || c == '}') && i + 1 < t.size() && t[i + 1] == c) {
+            ++i;
+        } else if (c == '{') {
+            const std::size_t close = t.find('}', i);
+            const std::string name = t.substr(i + 1, close - i - 1);
+            i = close;
+            if (name == "c")
+                parts = &Suffix;
+            else
+                parts->push_back({name, true});
+            continue;
+        }
+        if (parts->empty() || parts->back().Placeholder)
+            parts->push_back({});
+        parts->back().Text += c;
+    }
+    for (const auto* side : {&Prefix, &Suffix})
+        for (const TPart& part : *side)
+            MostElement += part.Placeholder ? 6 : part.Text.size();
 }
 
 bool TElementForm::Reset(const TLineRequest& frame) {

@@ -65,6 +65,7 @@ class TElementForm {
         bool Placeholder = false;
     };
     void Expand(const std::vector<TPart>& parts, std::string& text) const;
+    void ParseTemplate(const std::string& element);
 
     bool Made = false;
     std::string Size, Tags[2], Element; // what it was made for

@@ -117,7 +117,7 @@ class TCount {
 
 // A line of at most this many characters gets the most elements that fit, exactly; a longer
 // one at most 1 % fewer, so that finding them stays a matter of a few walks.
-constexpr std::size_t kExactMost = 10'000;
+constexpr std::size_t kExactMost = 10000;
 
 } // namespace
 
