@@ -2,10 +2,15 @@
 // (markupreaders.h): first the readers themselves on the documentation's examples, then lines
 // worked out by hand, every scheme in every markup against the HTML line's colours, and the
 // chat's limit in every markup.
+#include "composer.h"
 #include "markupreaders.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -205,5 +210,261 @@ TEST(Reader, OklabOfKnownColours) {
     EXPECT_EQ(IrcColour(98), (TRgb{255, 255, 255}));
     EXPECT_FALSE(IrcColour(99));
 }
+
+// ---------------------------------------------------------------------------------------------
+// The composer's lines.
+
+std::string Shown(std::string_view bytes) {
+    std::string out;
+    for (char ch : bytes) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c < 0x20 || c == 0x7F || c >= 0x80)
+            out += HexByte(c);
+        else
+            out += ch;
+    }
+    return out;
+}
+
+// The user's element for the template: delimiters no message here holds.
+const std::string kTemplate = "\u2983{hex}\u00B7{r},{g},{b}\u2984{c}\u2986";
+
+TLineRequest Request(TMarkup markup, std::string message, TLineScheme scheme = lsGold,
+                     TChatLimit limit = {}) {
+    const TMarkupInfo& info = MarkupInfo(markup);
+    TLineRequest r;
+    r.OpenTags = info.OpenTags;
+    r.CloseTags = info.CloseTags;
+    r.Message = std::move(message);
+    r.Scheme = scheme;
+    r.Stops = {{255, 0, 0}, {0, 0, 255}};
+    r.Limit = limit;
+    r.Markup = markup;
+    if (markup == TMarkup::Template)
+        r.Element = kTemplate;
+    return r;
+}
+
+TLineRequest Sized(TLineRequest r, std::string size) {
+    r.SizeText = std::move(size);
+    return r;
+}
+
+TLineRequest Tagged(TLineRequest r, std::string open, std::string close) {
+    r.OpenTags = std::move(open);
+    r.CloseTags = std::move(close);
+    return r;
+}
+
+TLineRequest Templated(TLineRequest r, std::string element) {
+    r.Element = std::move(element);
+    return r;
+}
+
+std::string_view NameOf(const TLineRequest& r) {
+    return MarkupInfo(r.Markup).Name;
+}
+
+TReadOptions OptionsFor(const TLineRequest& r) {
+    return {.Element = r.Element, .OpenTags = r.OpenTags, .CloseTags = r.CloseTags};
+}
+
+std::size_t Units(std::string_view line, TCountUnit unit) {
+    if (unit == TCountUnit::Bytes)
+        return line.size();
+    std::size_t units = 0;
+    for (std::size_t i = 0; i < line.size();) {
+        const TCodePoint cp = NextCodePoint(line, i);
+        units += cp.Valid && cp.Value > 0xFFFF ? 2 : 1; // a byte that is not UTF-8: U+FFFD
+        i += cp.Length;
+    }
+    return units;
+}
+
+const std::string kFamily = "\U0001F469\u200D\U0001F469\u200D\U0001F467";
+const std::string kFlag = "\U0001F1FA\U0001F1E6";
+// A family in one emoji sequence, a flag, a carriage return and a byte that is not UTF-8:
+// four characters, coloured 505000, 646400, 787800, 8C8C00 in gold.
+const std::string kCharacters = kFamily + kFlag + "\r\xFF";
+
+struct THandLine {
+    const char* Name;
+    TLineRequest Req;
+    std::string Line;
+};
+
+void PrintTo(const THandLine& c, std::ostream* os) {
+    *os << c.Name;
+}
+
+// Worked out from each markup's documentation and the table of the markups: gold's first
+// colours are 505000, 646400, 787800, 8C8C00 (80,80,0 and 20 up a step); own colours from
+// FF0000 to 0000FF end on them. The nearest palette colours, by OKLab distance: in mIRC's 16,
+// 505000 is 05 (7F0000) and 646400 to 8C8C00 are 03 (009300); in its 99, 505000 is 18
+// (474700), 646400 31 (517400), 787800 and 8C8C00 30 (747400); in xterm's 16-255, 505000 and
+// 646400 are 58 (5F5F00), 787800 and 8C8C00 100 (878700); FF0000 is 196 and 0000FF 21.
+const THandLine kHandLines[] = {
+    {"Html", Request(TMarkup::Html, "abc"),
+     "<font size=3><b><font color=\"#505000\">a</font><font color=\"#646400\">b</font>"
+     "<font color=\"#787800\">c</font></b></font>"},
+    {"HtmlCharacters", Request(TMarkup::Html, kCharacters),
+     "<font size=3><b><font color=\"#505000\">" + kFamily + "</font><font color=\"#646400\">" +
+         kFlag + "</font><font color=\"#787800\">\r</font><font color=\"#8C8C00\">\xFF</font>"
+                 "</b></font>"},
+
+    {"CssTypedMarkup", Request(TMarkup::Css, "a<&"),
+     "<span style=\"font-size:16px\"><b><span style=\"color:#505000\">a</span>"
+     "<span style=\"color:#646400\"><</span><span style=\"color:#787800\">&</span></b></span>"},
+    {"CssCharacters", Request(TMarkup::Css, kCharacters),
+     "<span style=\"font-size:16px\"><b><span style=\"color:#505000\">" + kFamily +
+         "</span><span style=\"color:#646400\">" + kFlag +
+         "</span><span style=\"color:#787800\">\r</span><span style=\"color:#8C8C00\">\xFF"
+         "</span></b></span>"},
+    // HTML's rules for parsing a legacy font size: +N and -N from 3, clamped to 1-7.
+    {"CssSizeRelative", Sized(Request(TMarkup::Css, "ab", lsOwn), "+1"),
+     "<span style=\"font-size:18px\"><b><span style=\"color:#FF0000\">a</span>"
+     "<span style=\"color:#0000FF\">b</span></b></span>"},
+    {"CssSizeAboveSeven", Sized(Request(TMarkup::Css, "a", lsSilver), "8"),
+     "<span style=\"font-size:48px\"><b><span style=\"color:#005050\">a</span></b></span>"},
+    {"CssSizeRelativeAboveSeven", Sized(Request(TMarkup::Css, "a", lsSilver), "+9"),
+     "<span style=\"font-size:48px\"><b><span style=\"color:#005050\">a</span></b></span>"},
+    {"CssSizeRelativeBelowOne", Sized(Request(TMarkup::Css, "a", lsPink), "-5"),
+     "<span style=\"font-size:10px\"><b><span style=\"color:#500050\">a</span></b></span>"},
+    {"CssSizeZero", Sized(Request(TMarkup::Css, "a", lsPink), "0"),
+     "<span style=\"font-size:10px\"><b><span style=\"color:#500050\">a</span></b></span>"},
+    {"CssSizeNotASize", Sized(Request(TMarkup::Css, "a", lsGreen), "big"),
+     "<b><span style=\"color:#005000\">a</span></b>"},
+    // Characters sharing an element are escaped, as in HTML's line.
+    {"CssRunEscaped", Request(TMarkup::Css, "<&", lsGold, {100}),
+     "<span style=\"font-size:16px\"><b><span style=\"color:#505000\">&lt;&amp;</span></b>"
+     "</span>"},
+    {"CssTags", Request(TMarkup::Css, "a<b>", lsTags), "<b>a<b></b>"},
+
+    {"BbCode", Request(TMarkup::BbCode, "abc"),
+     "[size=3][b][color=#505000]a[/color][color=#646400]b[/color][color=#787800]c[/color][/b]"
+     "[/size]"},
+    {"BbCodeCharacters", Request(TMarkup::BbCode, kCharacters),
+     "[size=3][b][color=#505000]" + kFamily + "[/color][color=#646400]" + kFlag +
+         "[/color][color=#787800]\r[/color][color=#8C8C00]\xFF[/color][/b][/size]"},
+    {"BbCodeSizeAsTyped", Sized(Request(TMarkup::BbCode, "ab", lsOwn), "150"),
+     "[size=150][b][color=#FF0000]a[/color][color=#0000FF]b[/color][/b][/size]"},
+    {"BbCodeNoSize", Sized(Request(TMarkup::BbCode, "a", lsGreen), ""),
+     "[b][color=#005000]a[/color][/b]"},
+    {"BbCodeTypedTag", Request(TMarkup::BbCode, "[b]"),
+     "[size=3][b][color=#505000][[/color][color=#646400]b[/color][color=#787800]][/color][/b]"
+     "[/size]"},
+    // One element for the four characters: its run goes on after "[" in a new element of the
+    // same colour (72 characters; two elements would need 95).
+    {"BbCodeRunAfterBracket", Request(TMarkup::BbCode, "[abc", lsGold, {80}),
+     "[size=3][b][color=#505000][[/color][color=#505000]abc[/color][/b][/size]"},
+    {"BbCodeTags", Request(TMarkup::BbCode, "[color=red]x", lsTags), "[b][color=red]x[/b]"},
+
+    {"MiniMessageEscapes", Request(TMarkup::MiniMessage, "<b>\\"),
+     "<b><#505000>\\<<#646400>b<#787800>><#8C8C00>\\\\</b>"},
+    {"MiniMessageCharacters", Request(TMarkup::MiniMessage, kCharacters),
+     "<b><#505000>" + kFamily + "<#646400>" + kFlag + "<#787800>\r<#8C8C00>\xFF</b>"},
+    {"MiniMessageHasNoSize", Sized(Request(TMarkup::MiniMessage, "ab", lsOwn), "7"),
+     "<b><#FF0000>a<#0000FF>b</b>"},
+    {"MiniMessageTags", Request(TMarkup::MiniMessage, "<red>x", lsTags), "<b><red>x</b>"},
+
+    {"Ampersand", Request(TMarkup::Ampersand, "ab"), "&#505000&la&#646400&lb&r"},
+    {"AmpersandCharacters", Request(TMarkup::Ampersand, kCharacters),
+     "&#505000&l" + kFamily + "&#646400&l" + kFlag + "&#787800&l\r&#8C8C00&l\xFF&r"},
+    {"AmpersandTypedCodes", Request(TMarkup::Ampersand, "&c&#1"),
+     "&#505000&l&&#646400&lc&#787800&l&&#8C8C00&l#&#A0A000&l1&r"},
+    // 26 characters; two elements would need 36.
+    {"AmpersandRunAfterAmpersand", Request(TMarkup::Ampersand, "&abc", lsGold, {30}),
+     "&#505000&l&&#505000&labc&r"},
+    {"AmpersandTags", Request(TMarkup::Ampersand, "&cx", lsTags), "&l&cx&r"},
+
+    {"Spigot", Request(TMarkup::Spigot, "ab", lsOwn),
+     "&x&F&F&0&0&0&0&la&x&0&0&0&0&F&F&lb&r"},
+    {"SpigotCharacters", Request(TMarkup::Spigot, kCharacters),
+     "&x&5&0&5&0&0&0&l" + kFamily + "&x&6&4&6&4&0&0&l" + kFlag +
+         "&x&7&8&7&8&0&0&l\r&x&8&C&8&C&0&0&l\xFF&r"},
+    {"SpigotTypedCode", Request(TMarkup::Spigot, "&x"),
+     "&x&5&0&5&0&0&0&l&&x&6&4&6&4&0&0&lx&r"},
+    // 38 characters; two elements would need 54.
+    {"SpigotRunAfterAmpersand", Request(TMarkup::Spigot, "&abc", lsGold, {45}),
+     "&x&5&0&5&0&0&0&l&&x&5&0&5&0&0&0&labc&r"},
+
+    {"Section", Request(TMarkup::Section, "\u00A7a"),
+     "\u00A7x\u00A75\u00A70\u00A75\u00A70\u00A70\u00A70\u00A7l\u00A7\u00A7x\u00A76\u00A74"
+     "\u00A76\u00A74\u00A70\u00A70\u00A7la\u00A7r"},
+    {"SectionCharacters", Request(TMarkup::Section, kCharacters),
+     "\u00A7x\u00A75\u00A70\u00A75\u00A70\u00A70\u00A70\u00A7l" + kFamily +
+         "\u00A7x\u00A76\u00A74\u00A76\u00A74\u00A70\u00A70\u00A7l" + kFlag +
+         "\u00A7x\u00A77\u00A78\u00A77\u00A78\u00A70\u00A70\u00A7l\r"
+         "\u00A7x\u00A78\u00A7C\u00A78\u00A7C\u00A70\u00A70\u00A7l\xFF\u00A7r"},
+    // 38 UTF-16 units (56 bytes); two elements would need 54.
+    {"SectionRunAfterSection", Request(TMarkup::Section, "\u00A7abc", lsGold, {45}),
+     "\u00A7x\u00A75\u00A70\u00A75\u00A70\u00A70\u00A70\u00A7l\u00A7\u00A7x\u00A75\u00A70"
+     "\u00A75\u00A70\u00A70\u00A70\u00A7labc\u00A7r"},
+
+    {"Irc", Request(TMarkup::Irc, "abc"),
+     "\x02\x03" "05a\x03" "03b\x03" "03c\x02\x0F"},
+    {"IrcCharacters", Request(TMarkup::Irc, kCharacters),
+     "\x02\x03" "05" + kFamily + "\x03" "03" + kFlag + "\x03" "03\u240D\x03" "03\xFF\x02\x0F"},
+    {"IrcOwnCodesShown", Request(TMarkup::Irc, "\x02x\x03\x0F"),
+     "\x02\x03" "05\u2402\x03" "03x\x03" "03\u2403\x03" "03\u240F\x02\x0F"},
+    {"IrcDigitsAfterTwoDigits", Request(TMarkup::Irc, "12"),
+     "\x02\x03" "051\x03" "032\x02\x0F"},
+    // A comma and a digit beginning an element get two bold toggles before them: 10 bytes;
+    // two elements need 11.
+    {"IrcCommaGuarded", Request(TMarkup::Irc, ",5", lsGold, {10, TCountUnit::Bytes}),
+     "\x02\x03" "05\x02\x02,5\x02\x0F"},
+    {"IrcCommaAlone", Request(TMarkup::Irc, ",5", lsGold, {11, TCountUnit::Bytes}),
+     "\x02\x03" "05,\x03" "035\x02\x0F"},
+    {"Irc99", Request(TMarkup::Irc99, "abc"),
+     "\x02\x03" "18a\x03" "31b\x03" "30c\x02\x0F"},
+    {"Irc99Characters", Request(TMarkup::Irc99, kCharacters),
+     "\x02\x03" "18" + kFamily + "\x03" "31" + kFlag + "\x03" "30\u240D\x03" "30\xFF\x02\x0F"},
+    {"IrcTags", Request(TMarkup::Irc, "\x03" "04red", lsTags), "\x02\x03" "04red\x02"},
+
+    {"Ansi", Request(TMarkup::Ansi, "ab"),
+     "\x1B[1m\x1B[38;2;80;80;0ma\x1B[38;2;100;100;0mb\x1B[22m\x1B[0m"},
+    {"AnsiCharacters", Request(TMarkup::Ansi, kCharacters),
+     "\x1B[1m\x1B[38;2;80;80;0m" + kFamily + "\x1B[38;2;100;100;0m" + kFlag +
+         "\x1B[38;2;120;120;0m^M\x1B[38;2;140;140;0m\\xFF\x1B[22m\x1B[0m"},
+    {"AnsiTypedSequence", Request(TMarkup::Ansi, "\x1B[1m"),
+     "\x1B[1m\x1B[38;2;80;80;0m^[\x1B[38;2;100;100;0m[\x1B[38;2;120;120;0m1"
+     "\x1B[38;2;140;140;0mm\x1B[22m\x1B[0m"},
+    {"AnsiControls", Request(TMarkup::Ansi, "\r\n\u009B\x7F\t\0"s),
+     "\x1B[1m\x1B[38;2;80;80;0m^M^J\x1B[38;2;100;100;0m\\x9B\x1B[38;2;120;120;0m^?"
+     "\x1B[38;2;140;140;0m\t\x1B[38;2;160;160;0m^@\x1B[22m\x1B[0m"},
+    {"Ansi256", Request(TMarkup::Ansi256, "abc"),
+     "\x1B[1m\x1B[38;5;58ma\x1B[38;5;58mb\x1B[38;5;100mc\x1B[22m\x1B[0m"},
+    {"Ansi256Own", Request(TMarkup::Ansi256, "ab", lsOwn),
+     "\x1B[1m\x1B[38;5;196ma\x1B[38;5;21mb\x1B[22m\x1B[0m"},
+    {"Ansi256Characters", Request(TMarkup::Ansi256, kCharacters),
+     "\x1B[1m\x1B[38;5;58m" + kFamily + "\x1B[38;5;58m" + kFlag +
+         "\x1B[38;5;100m^M\x1B[38;5;100m\\xFF\x1B[22m\x1B[0m"},
+    {"AnsiTags", Request(TMarkup::Ansi, "\x1B[31mx", lsTags), "\x1B[1m\x1B[31mx\x1B[22m"},
+
+    {"Template", Templated(Request(TMarkup::Template, "ab"), "[c=#{hex}]{c}[/c]"),
+     "[c=#505000]a[/c][c=#646400]b[/c]"},
+    {"TemplateCharacters", Templated(Request(TMarkup::Template, kCharacters), "[c=#{hex}]{c}[/c]"),
+     "[c=#505000]" + kFamily + "[/c][c=#646400]" + kFlag + "[/c][c=#787800]\r[/c]"
+     "[c=#8C8C00]\xFF[/c]"},
+    {"TemplateBracesAndChannels",
+     Tagged(Templated(Request(TMarkup::Template, "}{"), "{{{r},{g},{b}}}{c}"), "<<", ">>"),
+     "<<{80,80,0}}{100,100,0}{>>"},
+    {"TemplateTags", Tagged(Request(TMarkup::Template, "{c}", lsTags), "(", ")"), "({c})"},
+};
+
+class HandLine : public ::testing::TestWithParam<THandLine> {};
+
+TEST_P(HandLine, IsTheComposersLine) {
+    const THandLine& c = GetParam();
+    EXPECT_EQ(Shown(ComposeLineSeeded(c.Req, 1)), Shown(c.Line));
+    if (c.Req.Scheme != lsTags) {
+        const TReading read = ReadLine(NameOf(c.Req), c.Line, OptionsFor(c.Req));
+        EXPECT_EQ(read.Strays, std::vector<std::string>{});
+        EXPECT_EQ(Shown(read.Text()), Shown(Visible(NameOf(c.Req), c.Req.Message)));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Markups, HandLine, ::testing::ValuesIn(kHandLines),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 } // namespace
