@@ -8,8 +8,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <map>
+#include <random>
+#include <tuple>
 #include <set>
 #include <string>
 #include <vector>
@@ -466,5 +469,478 @@ TEST_P(HandLine, IsTheComposersLine) {
 
 INSTANTIATE_TEST_SUITE_P(Markups, HandLine, ::testing::ValuesIn(kHandLines),
                          [](const auto& info) { return std::string(info.param.Name); });
+
+// ---------------------------------------------------------------------------------------------
+// Every markup read back against the HTML line of the same request.
+
+struct TRun {
+    std::vector<std::string> Characters;
+    std::optional<TRgb> Colour;
+    int Index = -1;
+    bool Bold = true;
+};
+
+std::string Joined(const std::vector<std::string>& characters) {
+    std::string out;
+    for (const std::string& c : characters)
+        out += c;
+    return out;
+}
+
+TLineRequest AsHtml(TLineRequest r) {
+    r.Markup = TMarkup::Html;
+    r.OpenTags = "<b>";
+    r.CloseTags = "</b>";
+    r.Element.clear();
+    return r;
+}
+
+// The characters and colours of the HTML line for the same request, as a browser's parser
+// reads it: one character in each <font color>. That line's colours are the scheme's, written
+// by a writer that knows nothing of the other markups.
+std::vector<TRun> HtmlRuns(const TLineRequest& request, std::uint32_t seed) {
+    TLineRequest html = AsHtml(request);
+    html.Limit = {};
+    const TReading read = ReadHtml(ComposeLineSeeded(html, seed));
+    EXPECT_EQ(read.Strays, std::vector<std::string>{});
+    std::vector<TRun> runs;
+    for (const TPiece& p : read.Pieces) {
+        EXPECT_TRUE(p.Opens || p.Text.empty()) << "text outside the colours: " << Shown(p.Text);
+        if (p.Opens)
+            runs.push_back({{p.Text}, p.Colour, -1, p.Bold});
+    }
+    return runs;
+}
+
+// The scheme's colours for a line of n elements.
+std::vector<std::optional<TRgb>> SchemeColours(const TLineRequest& request, std::size_t n,
+                                               std::uint32_t seed) {
+    static std::map<std::tuple<int, std::size_t, std::uint32_t>,
+                    std::vector<std::optional<TRgb>>> known;
+    auto& colours = known[{request.Scheme, n, seed}];
+    if (colours.empty()) {
+        TLineRequest r = request;
+        r.Message = std::string(n, 'x');
+        for (const TRun& run : HtmlRuns(r, seed))
+            colours.push_back(run.Colour);
+    }
+    return colours;
+}
+
+std::vector<std::string> CharactersOf(const std::vector<TRun>& runs) {
+    std::vector<std::string> out;
+    for (const TRun& r : runs)
+        out.insert(out.end(), r.Characters.begin(), r.Characters.end());
+    return out;
+}
+
+// The reading's elements, each as the message's characters it holds: whole characters, in
+// order, shown as the markup shows them, nothing before the first element, nothing left over.
+::testing::AssertionResult ReadElements(std::string_view markup, const TReading& read,
+                                        const std::vector<std::string>& characters,
+                                        std::vector<TRun>& elements) {
+    elements.clear();
+    std::size_t next = 0; // the next character of the message
+    for (std::size_t i = 0; i < read.Pieces.size();) {
+        const TPiece& first = read.Pieces[i];
+        if (!first.Opens)
+            return ::testing::AssertionFailure()
+                   << "text outside any element: \"" << Shown(first.Text) << "\"";
+        std::string text = first.Text;
+        bool bold = first.Bold || first.Text.empty();
+        for (++i; i < read.Pieces.size() && !read.Pieces[i].Opens; ++i) {
+            const TPiece& p = read.Pieces[i];
+            if (p.Colour != first.Colour || p.Index != first.Index)
+                return ::testing::AssertionFailure()
+                       << "the colour changes inside an element at \"" << Shown(p.Text) << "\"";
+            text += p.Text;
+            bold = bold && p.Bold;
+        }
+        TRun element{{}, first.Colour, first.Index, bold};
+        for (std::size_t at = 0; at < text.size();) {
+            if (next == characters.size())
+                return ::testing::AssertionFailure()
+                       << "text past the message: \"" << Shown(text.substr(at)) << "\"";
+            const std::string shown = Visible(markup, characters[next]);
+            if (text.compare(at, shown.size(), shown) != 0)
+                return ::testing::AssertionFailure()
+                       << "character " << next << " \"" << Shown(shown) << "\" read as \""
+                       << Shown(text.substr(at)) << "\"";
+            element.Characters.push_back(characters[next++]);
+            at += shown.size();
+        }
+        if (element.Characters.empty())
+            return ::testing::AssertionFailure() << "an empty element before character " << next;
+        elements.push_back(element);
+    }
+    if (next != characters.size())
+        return ::testing::AssertionFailure()
+               << "the message is cut: " << next << " of " << characters.size() << " characters";
+    return ::testing::AssertionSuccess();
+}
+
+// The colour a run must show for the scheme's colour: the same, or in a palette the nearest
+// by OKLab distance (a tie either way).
+::testing::AssertionResult ShowsColour(std::string_view markup, const TRun& run,
+                                       std::optional<TRgb> expected) {
+    const std::optional<TPaletteRange> palette = PaletteOf(markup);
+    if (!palette || !expected) {
+        if (run.Colour == expected)
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure()
+               << (run.Colour ? Hex(*run.Colour) : "none") << " for "
+               << (expected ? Hex(*expected) : "none");
+    }
+    if (run.Index < palette->First || run.Index > palette->Last)
+        return ::testing::AssertionFailure()
+               << "palette number " << run.Index << " for " << Hex(*expected);
+    static std::map<std::string, std::vector<TLab>, std::less<>> labs;
+    auto& lab = labs[std::string(markup)];
+    if (lab.empty())
+        for (int n = 0; n <= palette->Last; ++n)
+            lab.push_back(n < palette->First ? TLab{} : Oklab(*PaletteColour(markup, n)));
+    const TLab want = Oklab(*expected);
+    const auto distance = [&](int n) {
+        const TLab& p = lab[static_cast<std::size_t>(n)];
+        return std::sqrt((p.L - want.L) * (p.L - want.L) + (p.A - want.A) * (p.A - want.A) +
+                         (p.B - want.B) * (p.B - want.B));
+    };
+    double best = 1e9;
+    int nearest = -1;
+    for (int n = palette->First; n <= palette->Last; ++n)
+        if (distance(n) < best) {
+            best = distance(n);
+            nearest = n;
+        }
+    if (distance(run.Index) <= best + 1e-6)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "palette number " << run.Index << " for "
+                                         << Hex(*expected) << ", nearest " << nearest;
+}
+
+std::optional<std::string> SizeRead(const TLineRequest& r) {
+    switch (r.Markup) {
+    case TMarkup::Html:
+    case TMarkup::BbCode:
+        return r.SizeText;
+    case TMarkup::Css:
+        return "16px";
+    default:
+        return std::nullopt;
+    }
+}
+
+std::vector<TMarkup> AllMarkups() {
+    std::vector<TMarkup> out;
+    for (const TMarkupInfo& info : kMarkups)
+        out.push_back(info.Markup);
+    return out;
+}
+
+std::string MarkupName(const ::testing::TestParamInfo<TMarkup>& info) {
+    return std::string(MarkupInfo(info.param).Name);
+}
+
+const TLineScheme kAllSchemes[] = {lsGold, lsSilver, lsPink, lsGreen, lsRandom, lsOwn, lsTags};
+
+// Each markup's own codes and escapes typed as text, every other markup's too, and characters
+// of every kind.
+const std::string kMessages[] = {
+    "Hello, chat!",
+    "\u041F\u0440\u0438\u0432\u0435\u0442, \u043C\u0438\u0440",
+    kFamily + " " + kFlag + " e\u0301 1\uFE0F\u20E3 \u0915\u094D\u0924",
+    "<b>x</b> &lt; &amp; \\<red> \\\\ <#FF0000> <!-- c --> <script>alert(1)</script>",
+    "[b]bold[/b] [color=#FF0000]r[/color] [url=x]y[/url] [[ ]]",
+    "&l&cred &#FF0000 &x&F&F&0&0&0&0 && &",
+    "\u00A7l\u00A7cred \u00A7x\u00A7F\u00A7F\u00A70\u00A70\u00A70\u00A70 \u00A7",
+    "\x02" "bold\x02 \x03" "04red\x03 \x0F \x1D\x1F\x16\x11\x1E\x04" "FF0000 ,5 12 ,x 99",
+    "\x1B[31mred\x1B[0m \x1B]0;title\x07 \u009B? \x7F \t tab \x01",
+    "line\r\nbreak\rcr\nlf\0nul"s,
+    "bad \xFF\xFE \xC0\xAF \xE2\x82 \xED\xA0\x80 \x9B end",
+    "{c} {{hex}} {r} \u2983\u2984\u2986",
+};
+
+class RoundTrip : public ::testing::TestWithParam<TMarkup> {};
+
+// Every character of the message comes back in order with nothing beside it, each in the
+// colour the HTML line gives it, for every scheme.
+TEST_P(RoundTrip, EveryCharacterWithItsColour) {
+    const std::string_view markup = MarkupInfo(GetParam()).Name;
+    for (const TLineScheme scheme : kAllSchemes)
+        for (const std::string& message : kMessages) {
+            SCOPED_TRACE(std::string(SchemeInfo(scheme).Name) + " \"" + Shown(message) + "\"");
+            const TLineRequest r = Request(GetParam(), message, scheme);
+            TLineFit fit;
+            const std::string line = ComposeLineSeeded(r, 7, &fit);
+            if (scheme == lsTags) {
+                // The plain message between the tags; HTML's own doubled ending is checked
+                // with the HTML line's tests.
+                if (GetParam() != TMarkup::Html) {
+                    EXPECT_EQ(Shown(line), Shown(r.OpenTags + message + r.CloseTags));
+                }
+                continue;
+            }
+            const std::vector<TRun> expected = HtmlRuns(r, 7);
+            const std::vector<std::string> characters = CharactersOf(expected);
+            ASSERT_EQ(Shown(Joined(characters)), Shown(message));
+            EXPECT_EQ(fit.Characters, characters.size());
+            EXPECT_EQ(fit.Elements, characters.size());
+            const TReading read = ReadLine(markup, line, OptionsFor(r));
+            EXPECT_EQ(read.Strays, std::vector<std::string>{}) << Shown(line);
+            EXPECT_EQ(read.Size, SizeRead(r));
+            std::vector<TRun> runs;
+            ASSERT_TRUE(ReadElements(markup, read, characters, runs)) << Shown(line);
+            ASSERT_EQ(runs.size(), expected.size()) << Shown(line);
+            for (std::size_t i = 0; i < runs.size(); ++i) {
+                EXPECT_TRUE(ShowsColour(markup, runs[i], expected[i].Colour))
+                    << "character " << i << " \"" << Shown(runs[i].Characters[0]) << "\"";
+                if (GetParam() != TMarkup::Template) {
+                    EXPECT_TRUE(runs[i].Bold) << "character " << i;
+                }
+            }
+            if (HasFailure())
+                return;
+        }
+}
+
+INSTANTIATE_TEST_SUITE_P(Markups, RoundTrip, ::testing::ValuesIn(AllMarkups()), MarkupName);
+
+// ---------------------------------------------------------------------------------------------
+// The chat's limit.
+
+// The elements as `count` runs: an element goes on with the run before it only after a
+// character with no escape, in the same colour; each run holds q or q + 1 characters
+// (q = characters / count) and shows the scheme's colour for its place. Where two neighbouring
+// runs share a colour the line cannot tell a run going on from a new one, so any grouping
+// that fits is taken.
+std::optional<std::vector<TRun>> AsEvenRuns(std::string_view markup,
+                                            const std::vector<TRun>& elements, std::size_t count,
+                                            const std::vector<std::optional<TRgb>>& colours) {
+    std::size_t characters = 0;
+    for (const TRun& e : elements)
+        characters += e.Characters.size();
+    if (count == 0 || colours.size() != count)
+        return std::nullopt;
+    const std::size_t q = characters / count, k = elements.size();
+    const std::string_view split = SplitAfter(markup);
+    const auto goesOn = [&](std::size_t i) {
+        return i > 0 && !split.empty() &&
+               elements[i - 1].Characters.back().find(split) != std::string::npos &&
+               elements[i - 1].Colour == elements[i].Colour &&
+               elements[i - 1].Index == elements[i].Index;
+    };
+    // from[i][j]: where the last run began when the first i elements make j runs, or none.
+    std::vector<std::vector<std::optional<std::size_t>>> from(
+        k + 1, std::vector<std::optional<std::size_t>>(count + 1));
+    std::vector<std::vector<bool>> reached(k + 1, std::vector<bool>(count + 1));
+    reached[0][0] = true;
+    for (std::size_t i = 0; i < k; ++i)
+        for (std::size_t j = 0; j < count; ++j) {
+            if (!reached[i][j] || !ShowsColour(markup, elements[i], colours[j]))
+                continue;
+            std::size_t size = 0;
+            for (std::size_t t = i; t < k && (t == i || goesOn(t)); ++t) {
+                size += elements[t].Characters.size();
+                if (size > q + 1)
+                    break;
+                if ((size == q || (size == q + 1 && characters % count)) && !reached[t + 1][j + 1]) {
+                    reached[t + 1][j + 1] = true;
+                    from[t + 1][j + 1] = i;
+                }
+            }
+        }
+    if (!reached[k][count])
+        return std::nullopt;
+    std::vector<TRun> runs(count);
+    for (std::size_t i = k, j = count; j > 0; --j) {
+        const std::size_t begin = *from[i][j];
+        TRun& run = runs[j - 1];
+        run = elements[begin];
+        for (std::size_t t = begin + 1; t < i; ++t) {
+            run.Characters.insert(run.Characters.end(), elements[t].Characters.begin(),
+                                  elements[t].Characters.end());
+            run.Bold = run.Bold && elements[t].Bold;
+        }
+        i = begin;
+    }
+    return runs;
+}
+
+// A line made under a limit, read back: no strays, the message whole, as many even runs as
+// the composer says in the scheme's colours for that many; every character its own element
+// is the line without a limit.
+void CheckLimitedLine(const TLineRequest& r, const std::string& line, const TLineFit& fit,
+                      const std::vector<std::string>& characters, const std::string& unlimited) {
+    const std::string_view name = NameOf(r);
+    const TReading read = ReadLine(name, line, OptionsFor(r));
+    EXPECT_EQ(read.Strays, std::vector<std::string>{}) << Shown(line);
+    std::vector<TRun> elements;
+    ASSERT_TRUE(ReadElements(name, read, characters, elements)) << Shown(line);
+    EXPECT_EQ(fit.Characters, characters.size());
+    if (fit.Elements == characters.size()) {
+        EXPECT_EQ(Shown(line), Shown(unlimited));
+    }
+    const auto runs = AsEvenRuns(name, elements, fit.Elements, SchemeColours(r, fit.Elements, 7));
+    ASSERT_TRUE(runs) << "no reading of " << elements.size() << " elements as " << fit.Elements
+                      << " even runs in the scheme's colours: " << Shown(line);
+    if (r.Markup != TMarkup::Template)
+        for (std::size_t i = 0; i < runs->size(); ++i) {
+            EXPECT_TRUE((*runs)[i].Bold) << "run " << i << " of " << Shown(line);
+        }
+}
+
+// Every limit from nothing to past the whole line: the line fits, or nothing fits and the
+// refusal names the least that would; the message whole, in runs whose lengths differ by one
+// at most, each run in the scheme's colour for that many elements; and no limit's line has
+// fewer elements than the line of another limit that also fits.
+void SweepLimits(TMarkup markup, const std::string& message, TLineScheme scheme,
+                 TCountUnit unit) {
+    SCOPED_TRACE(std::string(SchemeInfo(scheme).Name) + " \"" + Shown(message) + "\" in " +
+                 (unit == TCountUnit::Bytes ? "bytes" : "UTF-16 units"));
+    const TLineRequest free = Request(markup, message, scheme);
+    TLineFit all;
+    const std::string unlimited = ComposeLineSeeded(free, 7, &all);
+    const std::vector<std::string> characters =
+        CharactersOf(HtmlRuns(scheme == lsTags ? Request(markup, message) : free, 7));
+    std::map<std::size_t, std::size_t> lengthOf;           // elements: the line's length
+    std::vector<std::pair<std::size_t, std::size_t>> made; // limit, elements
+    std::set<std::size_t> refusedNeeding;
+    std::size_t lastRefused = 0;
+    for (std::size_t max = 1; max <= Units(unlimited, unit) + 3; ++max) {
+        SCOPED_TRACE("limit " + std::to_string(max));
+        TLineRequest r = free;
+        r.Limit = {max, unit};
+        TLineFit fit;
+        std::string line;
+        try {
+            line = ComposeLineSeeded(r, 7, &fit);
+        } catch (const TLineTooLong& e) {
+            EXPECT_EQ(e.Limit.Max, max);
+            EXPECT_TRUE(e.Limit.Unit == unit);
+            refusedNeeding.insert(e.Needed);
+            lastRefused = max;
+            continue;
+        }
+        EXPECT_LE(Units(line, unit), max);
+        EXPECT_EQ(fit.Length, Units(line, unit));
+        if (scheme == lsTags) {
+            EXPECT_EQ(Shown(line), Shown(unlimited));
+            made.push_back({max, fit.Elements});
+            continue;
+        }
+        ASSERT_NO_FATAL_FAILURE(CheckLimitedLine(r, line, fit, characters, unlimited));
+        const auto [at, fresh] = lengthOf.insert({fit.Elements, fit.Length});
+        EXPECT_TRUE(fresh || at->second == fit.Length)
+            << fit.Elements << " elements as " << fit.Length << " and " << at->second;
+        made.push_back({max, fit.Elements});
+        if (::testing::Test::HasFailure())
+            return;
+    }
+    ASSERT_FALSE(made.empty());
+    // Refused exactly below the least line, and the refusal named it.
+    EXPECT_EQ(lastRefused + 1, made.front().first);
+    if (lastRefused) {
+        EXPECT_EQ(refusedNeeding, (std::set<std::size_t>{made.front().first}));
+    }
+    EXPECT_EQ(made.back().second, all.Elements);
+    for (const auto& [max, elements] : made)
+        for (const auto& [more, length] : lengthOf) {
+            if (length <= max) {
+                EXPECT_GE(elements, more) << "limit " << max << " made " << elements
+                                          << " elements; " << more << " fit in " << length;
+            }
+        }
+}
+
+const std::string kLimitMessages[] = {
+    "Hello, chat!",
+    "\u041F\u0440\u0438\u0432\u0435\u0442, \u043C\u0438\u0440",
+    "a[b]&c&&d<e>\\f,5",
+    kFamily + kFlag + " e\u0301 ok",
+    "\x02\x1B[31m\r\n\xFF,1&&[[",
+};
+
+class Limit : public ::testing::TestWithParam<TMarkup> {};
+
+TEST_P(Limit, FitsWithTheMostColoursInEvenRuns) {
+    for (const TCountUnit unit : {TCountUnit::Utf16, TCountUnit::Bytes})
+        for (const TLineScheme scheme : {lsGold, lsRandom, lsOwn, lsTags})
+            for (const std::string& message : kLimitMessages) {
+                SweepLimits(GetParam(), message, scheme, unit);
+                if (HasFailure())
+                    return;
+            }
+}
+
+INSTANTIATE_TEST_SUITE_P(Markups, Limit, ::testing::ValuesIn(AllMarkups()), MarkupName);
+
+// The client reads a "§" followed by a code letter as a code wherever it comes from, the "&"
+// codes turned into "§" ones or the text: where characters share an element, a typed "§" must
+// end it as a typed "&" does, so that the next code keeps it literal.
+TEST(Limit, TypedSectionSignStaysText) {
+    for (const TMarkup markup : {TMarkup::Ampersand, TMarkup::Spigot, TMarkup::Section})
+        for (const TCountUnit unit : {TCountUnit::Utf16, TCountUnit::Bytes}) {
+            SCOPED_TRACE(MarkupInfo(markup).Name);
+            SweepLimits(markup, "a\u00A7cb\u00A7lx\u00A7x\u00A7F", lsGold, unit);
+        }
+}
+
+// Long messages of every kind of character, pieces drawn at random: read back whole without a
+// limit, and under limits that share the characters out.
+TEST_P(RoundTrip, LongMixedMessages) {
+    static const std::string kPieces[] = {
+        "a", "Z", " ", "\u042F", "e\u0301", kFamily, kFlag, "\r\n", "\r", "\n", "\0"s, "\t",
+        "\x1B", "\x02", "\x03", "\x0F", "\x1D", "\u009B", "\x7F", "\xFF", "\xC0", "<", ">",
+        "&", "\\", "[", "]", "#", ",", "5", "{", "}", "\u0915\u094D\u0924", "1\uFE0F\u20E3"};
+    std::mt19937 random(static_cast<std::uint32_t>(GetParam()) + 11);
+    std::uniform_int_distribution<std::size_t> piece(0, std::size(kPieces) - 1);
+    for (int m = 0; m < 6; ++m) {
+        std::string message;
+        for (int i = 0; i < 300; ++i)
+            message += kPieces[piece(random)];
+        for (const TLineScheme scheme : {lsGold, lsRandom, lsOwn}) {
+            SCOPED_TRACE(std::string(SchemeInfo(scheme).Name) + " \"" + Shown(message) + "\"");
+            const TLineRequest free = Request(GetParam(), message, scheme);
+            const std::string unlimited = ComposeLineSeeded(free, 7);
+            const std::vector<TRun> expected = HtmlRuns(free, 7);
+            const std::vector<std::string> characters = CharactersOf(expected);
+            ASSERT_EQ(Shown(Joined(characters)), Shown(message));
+            const std::string_view markup = NameOf(free);
+            const TReading read = ReadLine(markup, unlimited, OptionsFor(free));
+            EXPECT_EQ(read.Strays, std::vector<std::string>{});
+            std::vector<TRun> runs;
+            ASSERT_TRUE(ReadElements(markup, read, characters, runs));
+            ASSERT_EQ(runs.size(), expected.size());
+            for (std::size_t i = 0; i < runs.size(); ++i)
+                EXPECT_TRUE(ShowsColour(markup, runs[i], expected[i].Colour)) << "character " << i;
+            for (const TCountUnit unit : {TCountUnit::Utf16, TCountUnit::Bytes}) {
+                const std::size_t full = Units(unlimited, unit);
+                std::size_t least = 0;
+                try {
+                    TLineRequest tiny = free;
+                    tiny.Limit = {1, unit};
+                    ComposeLineSeeded(tiny, 7);
+                } catch (const TLineTooLong& e) {
+                    least = e.Needed;
+                }
+                ASSERT_GT(least, 1u);
+                ASSERT_LE(least, full);
+                std::uniform_int_distribution<std::size_t> limit(least, full);
+                for (int k = 0; k < 4; ++k) {
+                    TLineRequest r = free;
+                    r.Limit = {limit(random), unit};
+                    SCOPED_TRACE("limit " + std::to_string(r.Limit.Max));
+                    TLineFit fit;
+                    const std::string line = ComposeLineSeeded(r, 7, &fit);
+                    EXPECT_LE(Units(line, unit), r.Limit.Max);
+                    EXPECT_EQ(fit.Length, Units(line, unit));
+                    ASSERT_NO_FATAL_FAILURE(CheckLimitedLine(r, line, fit, characters, unlimited));
+                }
+            }
+            if (HasFailure())
+                return;
+        }
+    }
+}
 
 } // namespace
