@@ -361,6 +361,8 @@ const THandLine kHandLines[] = {
     {"BbCodeRunAfterBracket", Request(TMarkup::BbCode, "[abc", lsGold, {80}),
      "[size=3][b][color=#505000][[/color][color=#505000]abc[/color][/b][/size]"},
     {"BbCodeTags", Request(TMarkup::BbCode, "[color=red]x", lsTags), "[b][color=red]x[/b]"},
+    {"BbCodeOwnTags", Tagged(Request(TMarkup::BbCode, "a"), "[i]", "[/i]"),
+     "[size=3][i][color=#505000]a[/color][/i][/size]"},
 
     {"MiniMessageEscapes", Request(TMarkup::MiniMessage, "<b>\\"),
      "<b><#505000>\\<<#646400>b<#787800>><#8C8C00>\\\\</b>"},
@@ -369,6 +371,7 @@ const THandLine kHandLines[] = {
     {"MiniMessageHasNoSize", Sized(Request(TMarkup::MiniMessage, "ab", lsOwn), "7"),
      "<b><#FF0000>a<#0000FF>b</b>"},
     {"MiniMessageTags", Request(TMarkup::MiniMessage, "<red>x", lsTags), "<b><red>x</b>"},
+    {"MiniMessageNoTags", Tagged(Request(TMarkup::MiniMessage, "a"), "", ""), "<#505000>a"},
 
     {"Ampersand", Request(TMarkup::Ampersand, "ab"), "&#505000&la&#646400&lb&r"},
     {"AmpersandCharacters", Request(TMarkup::Ampersand, kCharacters),
@@ -379,6 +382,9 @@ const THandLine kHandLines[] = {
     {"AmpersandRunAfterAmpersand", Request(TMarkup::Ampersand, "&abc", lsGold, {30}),
      "&#505000&l&&#505000&labc&r"},
     {"AmpersandTags", Request(TMarkup::Ampersand, "&cx", lsTags), "&l&cx&r"},
+    // The user's tags follow every colour code, which ends the formatting before it.
+    {"AmpersandOwnTags", Tagged(Request(TMarkup::Ampersand, "ab"), "&o&n", "&r"),
+     "&#505000&o&na&#646400&o&nb&r"},
 
     {"Spigot", Request(TMarkup::Spigot, "ab", lsOwn),
      "&x&F&F&0&0&0&0&la&x&0&0&0&0&F&F&lb&r"},
@@ -423,6 +429,7 @@ const THandLine kHandLines[] = {
     {"Irc99Characters", Request(TMarkup::Irc99, kCharacters),
      "\x02\x03" "18" + kFamily + "\x03" "31" + kFlag + "\x03" "30\u240D\x03" "30\xFF\x02\x0F"},
     {"IrcTags", Request(TMarkup::Irc, "\x03" "04red", lsTags), "\x02\x03" "04red\x02"},
+    {"IrcNoTags", Tagged(Request(TMarkup::Irc, "a"), "", ""), "\x03" "05a\x0F"},
 
     {"Ansi", Request(TMarkup::Ansi, "ab"),
      "\x1B[1m\x1B[38;2;80;80;0ma\x1B[38;2;100;100;0mb\x1B[22m\x1B[0m"},
@@ -443,6 +450,8 @@ const THandLine kHandLines[] = {
      "\x1B[1m\x1B[38;5;58m" + kFamily + "\x1B[38;5;58m" + kFlag +
          "\x1B[38;5;100m^M\x1B[38;5;100m\\xFF\x1B[22m\x1B[0m"},
     {"AnsiTags", Request(TMarkup::Ansi, "\x1B[31mx", lsTags), "\x1B[1m\x1B[31mx\x1B[22m"},
+    {"AnsiOwnTags", Tagged(Request(TMarkup::Ansi, "a"), "\x1B[3m", "\x1B[23m"),
+     "\x1B[3m\x1B[38;2;80;80;0ma\x1B[23m\x1B[0m"},
 
     {"Template", Templated(Request(TMarkup::Template, "ab"), "[c=#{hex}]{c}[/c]"),
      "[c=#505000]a[/c][c=#646400]b[/c]"},
@@ -460,7 +469,9 @@ class HandLine : public ::testing::TestWithParam<THandLine> {};
 TEST_P(HandLine, IsTheComposersLine) {
     const THandLine& c = GetParam();
     EXPECT_EQ(Shown(ComposeLineSeeded(c.Req, 1)), Shown(c.Line));
-    if (c.Req.Scheme != lsTags) {
+    const TMarkupInfo& info = MarkupInfo(c.Req.Markup);
+    if (c.Req.Scheme != lsTags && c.Req.OpenTags == info.OpenTags &&
+        c.Req.CloseTags == info.CloseTags) {
         const TReading read = ReadLine(NameOf(c.Req), c.Line, OptionsFor(c.Req));
         EXPECT_EQ(read.Strays, std::vector<std::string>{});
         EXPECT_EQ(Shown(read.Text()), Shown(Visible(NameOf(c.Req), c.Req.Message)));
@@ -858,6 +869,10 @@ const std::string kLimitMessages[] = {
     "a[b]&c&&d<e>\\f,5",
     kFamily + kFlag + " e\u0301 ok",
     "\x02\x1B[31m\r\n\xFF,1&&[[",
+    "[\u0301b&\u0301c<\u0301d\\\u0301,\u03015",
+    // Where sharing an element saves escapes, guards or extra elements, fewer elements can
+    // make a longer line than more: the most that fit is not found by halving.
+    "x[y[z&a&b<c<d\\e\\f,1,2 [[[&&&<<<\\\\,,99",
 };
 
 class Limit : public ::testing::TestWithParam<TMarkup> {};
@@ -891,7 +906,8 @@ TEST_P(RoundTrip, LongMixedMessages) {
     static const std::string kPieces[] = {
         "a", "Z", " ", "\u042F", "e\u0301", kFamily, kFlag, "\r\n", "\r", "\n", "\0"s, "\t",
         "\x1B", "\x02", "\x03", "\x0F", "\x1D", "\u009B", "\x7F", "\xFF", "\xC0", "<", ">",
-        "&", "\\", "[", "]", "#", ",", "5", "{", "}", "\u0915\u094D\u0924", "1\uFE0F\u20E3"};
+        "&", "\\", "[", "]", "#", ",", "5", "{", "}", "\u0915\u094D\u0924", "1\uFE0F\u20E3",
+        "[\u0301", "&\u0301", "<\u0301", "\\\u0301", ",\u0301"};
     std::mt19937 random(static_cast<std::uint32_t>(GetParam()) + 11);
     std::uniform_int_distribution<std::size_t> piece(0, std::size(kPieces) - 1);
     for (int m = 0; m < 6; ++m) {
