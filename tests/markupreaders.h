@@ -1310,4 +1310,14 @@ inline std::string_view SplitAfter(std::string_view markup) {
     return {};
 }
 
+// Whether a character must end its element: it holds what SplitAfter names or, where the
+// server turns '&' codes into '§' codes (ampersand, spigot), a '§', which the game reads too.
+inline bool EndsElement(std::string_view markup, std::string_view character) {
+    const std::string_view split = SplitAfter(markup);
+    if (!split.empty() && character.find(split) != std::string_view::npos)
+        return true;
+    return (markup == "ampersand" || markup == "spigot") &&
+           character.find(kSection) != std::string_view::npos;
+}
+
 } // namespace markupreaders

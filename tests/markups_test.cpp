@@ -733,10 +733,8 @@ std::optional<std::vector<TRun>> AsEvenRuns(std::string_view markup,
     if (count == 0 || colours.size() != count)
         return std::nullopt;
     const std::size_t q = characters / count, k = elements.size();
-    const std::string_view split = SplitAfter(markup);
     const auto goesOn = [&](std::size_t i) {
-        return i > 0 && !split.empty() &&
-               elements[i - 1].Characters.back().find(split) != std::string::npos &&
+        return i > 0 && EndsElement(markup, elements[i - 1].Characters.back()) &&
                elements[i - 1].Colour == elements[i].Colour &&
                elements[i - 1].Index == elements[i].Index;
     };

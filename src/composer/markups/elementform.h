@@ -250,9 +250,16 @@ template <TMarkup M, class Out>
 
 template <TMarkup M>
 [[gnu::always_inline]] inline bool TElementForm::EndsElement(const Byte* ch, std::size_t length) {
-    if constexpr (M == TMarkup::BbCode || M == TMarkup::Ampersand || M == TMarkup::Spigot) {
-        constexpr Byte special = M == TMarkup::BbCode ? '[' : '&';
-        return length == 1 ? *ch == special : std::memchr(ch, special, length) != nullptr;
+    if constexpr (M == TMarkup::BbCode) {
+        return length == 1 ? *ch == '[' : std::memchr(ch, '[', length) != nullptr;
+    } else if constexpr (M == TMarkup::Ampersand || M == TMarkup::Spigot) {
+        // The server makes its '&' codes '§' codes, and the game reads every '§' code: a
+        // typed '§' is kept literal the same way as a typed '&'.
+        if (length == 1)
+            return *ch == '&';
+        const std::string_view text(reinterpret_cast<const char*>(ch), length);
+        return text.find('&') != std::string_view::npos ||
+               text.find("\u00A7") != std::string_view::npos;
     } else if constexpr (M == TMarkup::Section) {
         const std::string_view text(reinterpret_cast<const char*>(ch), length);
         return length > 1 && text.find("\u00A7") != std::string_view::npos;
