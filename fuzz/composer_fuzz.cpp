@@ -9,6 +9,7 @@
 // without, as the frame's elements and the colours' alone, showing the message's text.
 #include "composer.h"
 #include "htmlreader.h"
+#include "markupreaders.h"
 #include "streamed.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
@@ -271,6 +272,33 @@ void CheckComposer(const TLineRequest& r, std::uint32_t seed,
 // The message's own markup never acts: read back in the default frame, the coloured line has
 // no element but the frame's and the colours', and (for text a browser decodes as it is) shows
 // the message.
+// A coloured line in a markup but HTML's, with the markup's own frame and tags, read back by
+// the markup's own reader: nothing acts beyond colours and bold, the text shown is the
+// message (in the visible forms of the codes it cannot carry), and no fewer colour codes
+// open elements than the composer said.
+void ReadMarkupBack(const TLineRequest& given, std::uint32_t seed) {
+    if (given.Scheme == lsTags || given.Markup == TMarkup::Template ||
+        MarkupInfo(given.Markup).ReadsAsHtml)
+        return;
+    TLineRequest r = given;
+    r.SizeText = "3";
+    r.OpenTags = std::string(MarkupInfo(r.Markup).OpenTags);
+    r.CloseTags = std::string(MarkupInfo(r.Markup).CloseTags);
+    TLineFit fit;
+    std::string line;
+    try {
+        line = ComposeLineSeeded(r, seed, &fit);
+    } catch (const std::exception&) {
+        return; // too long for the limit, or own colours without stops: seen above
+    }
+    const std::string_view name = MarkupInfo(r.Markup).Name;
+    const markupreaders::TReading read = markupreaders::ReadLine(name, line);
+    Check(read.Strays.empty(), "a markup's line read back: something acts beyond colours");
+    Check(read.Text() == markupreaders::Visible(name, r.Message),
+          "a markup's line read back: the message's text");
+    Check(read.Elements() >= fit.Elements, "a markup's line read back: its colour codes");
+}
+
 // The same request in another markup, chosen by the message so that the inputs keep their
 // form: the composer cut anywhere writes ComposeLine's line, which keeps to the limit with
 // the length it reports, and has as many elements as without a limit when all fit.
@@ -304,6 +332,7 @@ void CheckMarkup(const TLineRequest& given, std::uint32_t seed,
     }
     if (r.Scheme != lsTags)
         Check(fit.Characters == Characters(r.Message).size(), "a markup's characters counted");
+    ReadMarkupBack(r, seed);
 }
 
 void CheckReadBack(const TLineRequest& given, std::uint32_t seed) {

@@ -104,7 +104,7 @@ class TCount {
                 break;
         }
         Units += Length(text.substr(0, cut));
-        Pending.assign(text.substr(cut));
+        Pending = std::string(text.substr(cut)); // built apart: GCC 12 fears an overlap
     }
     static std::size_t Length(std::string_view text) {
         return TElementForm::Units(text, TCountUnit::Utf16);
