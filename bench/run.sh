@@ -51,6 +51,32 @@ for text in ascii "ascii line" chat; do
 done
 echo "   targets: gold <= 1.5x its floor on chat text (<= 1.2x on ASCII); every colour"
 echo "   scheme within 1.2x of gold"
+
+echo
+echo "== Command line, every markup against the HTML line: 4 MiB of chat text, gold, to"
+echo "   /dev/null; 7 paired runs (HTML, then the markup), the median of each and of the ratios"
+paired() { # prints the medians of HTML's time, the markup's, and of their ratios
+    local html_t markup_t
+    TIMEFORMAT=%R
+    local runs
+    runs=$(for _ in 1 2 3 4 5 6 7; do
+        html_t=$( { time "$cli" <"$input" >/dev/null; } 2>&1 )
+        markup_t=$( { time "$cli" "$@" <"$input" >/dev/null; } 2>&1 )
+        awk -v h="$html_t" -v m="$markup_t" 'BEGIN { print h, m, m / h }'
+    done)
+    median() { sort -n | sed -n 4p; }
+    printf '%8.3f %8.3f %8.2f' "$(cut -d' ' -f1 <<<"$runs" | median)" \
+        "$(cut -d' ' -f2 <<<"$runs" | median)" "$(cut -d' ' -f3 <<<"$runs" | median)"
+}
+printf '%-12s %8s %8s %8s %8s\n' markup "MB out" "html s" "it s" ratio
+for markup in css bbcode minimessage ampersand spigot section irc irc99 ansi ansi256 template; do
+    args=(-f "$markup")
+    [[ $markup == template ]] && args=(--element '[c=#{hex}]{c}[/c]')
+    "$cli" "${args[@]}" <"$input" >"$output"
+    printf '%-12s %8.0f %s\n' "$markup" "$(awk -v b="$(stat -c %s "$output")" 'BEGIN { print b / 1e6 }')" \
+        "$(paired "${args[@]}")"
+done
+echo "   target: no markup more than 1.2x the HTML line's time"
 rm -f "$input" "$output"
 trap - EXIT
 echo "   peak resident memory: streamed, target <= 64 MiB; a message kept whole (own colours, a"

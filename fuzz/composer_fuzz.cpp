@@ -9,6 +9,7 @@
 // without, as the frame's elements and the colours' alone, showing the message's text.
 #include "composer.h"
 #include "htmlreader.h"
+#include "markupreaders.h"
 #include "streamed.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
@@ -271,6 +272,69 @@ void CheckComposer(const TLineRequest& r, std::uint32_t seed,
 // The message's own markup never acts: read back in the default frame, the coloured line has
 // no element but the frame's and the colours', and (for text a browser decodes as it is) shows
 // the message.
+// A coloured line in a markup but HTML's, with the markup's own frame and tags, read back by
+// the markup's own reader: nothing acts beyond colours and bold, the text shown is the
+// message (in the visible forms of the codes it cannot carry), and no fewer colour codes
+// open elements than the composer said.
+void ReadMarkupBack(const TLineRequest& given, std::uint32_t seed) {
+    if (given.Scheme == lsTags || given.Markup == TMarkup::Template ||
+        MarkupInfo(given.Markup).ReadsAsHtml)
+        return;
+    TLineRequest r = given;
+    r.SizeText = "3";
+    r.OpenTags = std::string(MarkupInfo(r.Markup).OpenTags);
+    r.CloseTags = std::string(MarkupInfo(r.Markup).CloseTags);
+    TLineFit fit;
+    std::string line;
+    try {
+        line = ComposeLineSeeded(r, seed, &fit);
+    } catch (const std::exception&) {
+        return; // too long for the limit, or own colours without stops: seen above
+    }
+    const std::string_view name = MarkupInfo(r.Markup).Name;
+    const markupreaders::TReading read = markupreaders::ReadLine(name, line);
+    Check(read.Strays.empty(), "a markup's line read back: something acts beyond colours");
+    Check(read.Text() == markupreaders::Visible(name, r.Message),
+          "a markup's line read back: the message's text");
+    Check(read.Elements() >= fit.Elements, "a markup's line read back: its colour codes");
+}
+
+// The same request in another markup, chosen by the message so that the inputs keep their
+// form: the composer cut anywhere writes ComposeLine's line, which keeps to the limit with
+// the length it reports, and has as many elements as without a limit when all fit.
+void CheckMarkup(const TLineRequest& given, std::uint32_t seed,
+                 const std::vector<std::size_t>& cuts) {
+    TLineRequest r = given;
+    const std::size_t pick = (r.Message.size() + r.OpenTags.size()) % (std::size(kMarkups) - 1);
+    r.Markup = kMarkups[pick + 1].Markup;
+    if (r.Markup == TMarkup::Template)
+        r.Element = "[" + r.SizeText + "{hex}]{c}<{r},{g},{b}>";
+    if (TemplateError(r.Element) && r.Markup == TMarkup::Template)
+        r.Element = "{c}{hex}";
+    CheckComposer(r, seed, cuts);
+    TLineFit fit;
+    std::string line;
+    try {
+        line = ComposeLineSeeded(r, seed, &fit);
+    } catch (const TLineTooLong& e) {
+        Check(r.Limit.Max > 0 && e.Needed > r.Limit.Max,
+              "a markup's line refused although it fits");
+        return;
+    } catch (const std::invalid_argument&) {
+        Check(r.Scheme == lsOwn || r.Markup == TMarkup::Template, "a good request refused");
+        return;
+    }
+    if (r.Limit.Max) {
+        Check(Length(line, r.Limit.Unit) <= r.Limit.Max, "a markup's line within the limit");
+        Check(fit.Length == Length(line, r.Limit.Unit), "a markup's length reported");
+        Check(fit.Elements <= fit.Characters && (fit.Characters == 0 || fit.Elements >= 1),
+              "a markup's elements");
+    }
+    if (r.Scheme != lsTags)
+        Check(fit.Characters == Characters(r.Message).size(), "a markup's characters counted");
+    ReadMarkupBack(r, seed);
+}
+
 void CheckReadBack(const TLineRequest& given, std::uint32_t seed) {
     if (given.Scheme == lsTags)
         return;
@@ -320,6 +384,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         cuts.push_back(at % (r.Message.size() + 1));
     std::sort(cuts.begin(), cuts.end());
     CheckComposer(r, seed, cuts);
+    CheckMarkup(r, seed, cuts);
     if (r.Limit.Max)
         return CheckLimit(r, seed);
     const std::string line = ComposeLineSeeded(r, seed);

@@ -81,6 +81,32 @@ const TRun kRuns[] = {
      {},
      {},
      '\n'},
+    // A markup brings its own tags; for those whose codes do not print, typed as C escapes.
+    {"FormatBringsItsTags",
+     {"-f", "BBCode"},
+     {.OpenTags = "[b]", .CloseTags = "[/b]", .Markup = TMarkup::BbCode},
+     {},
+     {},
+     '\n'},
+    {"IrcTagsInEscapes",
+     {"--format=irc", "--open", "\\x02\\x1D", "--close=\\x0f"},
+     {.OpenTags = "\x02\x1D", .CloseTags = "\x0F", .Markup = TMarkup::Irc},
+     {},
+     {},
+     '\n'},
+    {"AnsiDefaultTags",
+     {"-f", "ansi256"},
+     {.OpenTags = "\x1B[1m", .CloseTags = "\x1B[22m", .Markup = TMarkup::Ansi256},
+     {},
+     {},
+     '\n'},
+    {"HtmlTagsAsTyped", {"--open", "\\x02"}, {.OpenTags = "\\x02"}, {}, {}, '\n'},
+    {"ElementSelectsTemplate",
+     {"--element", "[c={hex}]{c}[/c]", "-f", "template"},
+     {.OpenTags = "", .CloseTags = "", .Markup = TMarkup::Template, .Element = "[c={hex}]{c}[/c]"},
+     {},
+     {},
+     '\n'},
     {"BreaksInWordsAreSpaces",
      {"a\nb", "c\r\nd", "\r\n", "e\u2028f\u2029"},
      {},
@@ -108,6 +134,8 @@ TEST_P(ParseRun, GivesTheRequest) {
     EXPECT_EQ(o.Request.Stops, run.Request.Stops);
     EXPECT_EQ(o.Request.Limit.Max, run.Request.Limit.Max);
     EXPECT_EQ(o.Request.Limit.Unit, run.Request.Limit.Unit);
+    EXPECT_EQ(o.Request.Markup, run.Request.Markup);
+    EXPECT_EQ(o.Request.Element, run.Request.Element);
     EXPECT_EQ(o.Words, run.Words);
     EXPECT_EQ(o.Seed, run.Seed);
     EXPECT_EQ(o.Delimiter, run.Delimiter);

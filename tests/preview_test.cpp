@@ -1,11 +1,14 @@
 // The preview on Qt's offscreen platform: the colours the rendered document gives every
 // character against those read from the line's own text; the text, sizes, underline colours
-// and glyph runs against tables of what a browser shows; the counts, following the memo,
-// the backgrounds, the cut of a huge line, and the focus staying in the main window.
+// and glyph runs against tables of what a browser shows; the other markups against tables of
+// what their targets show; the counts, following the memo, the backgrounds, the cut of a huge
+// line, and the focus staying in the main window.
 #include "Unit1.h"
 #include "application.h"
 #include "composer.h"
 #include "linecolours.h"
+#include "markups/palettes.h"
+#include "memo.h"
 #include "preview.h"
 #include "previewhtml.h"
 #include "previewtext.h"
@@ -90,6 +93,153 @@ QList<QGlyphRun> GlyphRunsAt(const QTextDocument* document, int position, int le
 QString Hex(const QColor& colour) {
     return colour.name().toUpper();
 }
+
+// The rendered document in runs of one look: each run's text, then in braces its colour
+// ("" none of its own), " b" when bold and " on #RRGGBB" for a background of its own.
+QString RunsOfDocument(const QTextDocument* document) {
+    QString runs, text, look;
+    const auto flush = [&] {
+        if (!text.isEmpty())
+            runs += text + "{" + look + "}";
+        text.clear();
+    };
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat format = it.fragment().charFormat();
+            QString fragmentLook = format.hasProperty(QTextFormat::ForegroundBrush)
+                                       ? Hex(format.foreground().color())
+                                       : QString();
+            if (format.fontWeight() >= QFont::Bold)
+                fragmentLook += " b";
+            if (format.hasProperty(QTextFormat::BackgroundBrush))
+                fragmentLook += " on " + Hex(format.background().color());
+            if (fragmentLook != look)
+                flush();
+            look = fragmentLook;
+            text += it.fragment().text();
+        }
+    flush();
+    return runs;
+}
+
+TMarkup Markup(const QString& name) {
+    const std::optional<TMarkup> markup = FindMarkup(name.toStdString());
+    if (!markup)
+        qFatal("no markup %s", qPrintable(name));
+    return *markup;
+}
+
+// The colour a markup with a palette gives the composer's #RRGGBB: its nearest.
+QString InPalette(TMarkup markup, const QString& hex) {
+    if (hex.isEmpty() ||
+        (markup != TMarkup::Irc && markup != TMarkup::Irc99 && markup != TMarkup::Ansi256))
+        return hex;
+    const QColor colour(hex);
+    const TRgb rgb{std::uint8_t(colour.red()), std::uint8_t(colour.green()),
+                   std::uint8_t(colour.blue())};
+    TNearestColour nearest(markup == TMarkup::Ansi256 ? TNearestColour::Xterm256
+                           : markup == TMarkup::Irc99 ? TNearestColour::IrcExtended
+                                                      : TNearestColour::IrcBasic);
+    const int number = nearest.Of(rgb);
+    const TRgb shown = markup == TMarkup::Ansi256 ? XtermColour(number) : IrcColour(number);
+    return Hex(QColor(shown.Red, shown.Green, shown.Blue));
+}
+
+// A row of markupsAsTheirTargetsShowThem: a line in a markup, and the runs it shows.
+void MarkupRow(const char* name, const char* markup, const char* line, const char* runs) {
+    QTest::addRow("%s: %s", markup, name) << markup << QString(line) << QString(runs);
+}
+
+// clang-format off
+void BbCodeRows() {
+    MarkupRow("as the composer writes it", "bbcode", "[size=3][b][color=#FF0000]a[/color][color=#00FF00]b[/color][/b][/size]", "a{#FF0000 b}b{#00FF00 b}");
+    MarkupRow("a typed [ ends its element", "bbcode", "[color=#FF0000][[/color][color=#FF0000]b][/color]", "[b]{#FF0000}");
+    MarkupRow("named and short colours, any case", "bbcode", "[COLOR=red]r[/color][color=#0F0]g[/COLOR]", "r{#FF0000}g{#00FF00}");
+    MarkupRow("a quoted value", "bbcode", "[color=\"#0000FF\"]q[/color]", "q{#0000FF}");
+    MarkupRow("nested colours", "bbcode", "[color=#FF0000]a[color=#0000FF]b[/color]c[/color]", "a{#FF0000}b{#0000FF}c{#FF0000}");
+    MarkupRow("a tag left open inside a closed one", "bbcode", "[b][color=#FF0000]x[/b]", "[color=#FF0000]x{ b}");
+    MarkupRow("never closed", "bbcode", "[color=#FF0000]x", "[color=#FF0000]x{}");
+    MarkupRow("no colour", "bbcode", "[color=]x[/color]", "[color=]x[/color]{}");
+    MarkupRow("no size", "bbcode", "[size=big]x[/size]", "[size=big]x[/size]{}");
+    MarkupRow("a closer of nothing", "bbcode", "x[/b]", "x[/b]{}");
+    MarkupRow("another forum's tag", "bbcode", "[c=#FF0000]x[/c]", "[c=#FF0000]x[/c]{}");
+}
+
+void MiniMessageRows() {
+    MarkupRow("as the composer writes it", "minimessage", "<b><#FF0000>a<#00FF00>b</b>", "a{#FF0000 b}b{#00FF00 b}");
+    MarkupRow("escapes", "minimessage", "<#FF0000>\\<b>\\\\", "<b>\\{#FF0000}");
+    MarkupRow("a backslash before anything else", "minimessage", "a\\b", "a\\b{}");
+    MarkupRow("a > after a tag", "minimessage", "<#FF0000>>", ">{#FF0000}");
+    MarkupRow("a named colour, closed", "minimessage", "<red>x</red>y", "x{#FF5555}y{}");
+    MarkupRow("color: and c:", "minimessage", "<color:#00FF00>g</color><c:blue>b", "g{#00FF00}b{#5555FF}");
+    MarkupRow("a closer closes what opened inside it", "minimessage", "<red>a<b>b</red>c", "a{#FF5555}b{#FF5555 b}c{}");
+    MarkupRow("bold negated", "minimessage", "<b>a<!b>b", "a{ b}b{}");
+    MarkupRow("reset", "minimessage", "<red><b>a<reset>b", "a{#FF5555 b}b{}");
+    MarkupRow("a gradient is hidden", "minimessage", "<gradient:#FF0000:#0000FF>x</gradient>", "x{}");
+    MarkupRow("an unknown tag", "minimessage", "<foo>x", "<foo>x{}");
+    MarkupRow("a tag without >", "minimessage", "<#FF0000x", "<#FF0000x{}");
+    MarkupRow("not hex", "minimessage", "<#GG0000>x", "<#GG0000>x{}");
+    MarkupRow("a closer of nothing", "minimessage", "x</b>", "x</b>{}");
+}
+
+void GameCodeRows() {
+    MarkupRow("as the composer writes it", "ampersand", "&#FF0000&la&#00FF00&lb&r", "a{#FF0000 b}b{#00FF00 b}");
+    MarkupRow("legacy codes", "ampersand", "&cx&ly", "x{#FF5555}y{#FF5555 b}");
+    MarkupRow("a colour ends the bold before it", "ampersand", "&l&cx", "x{#FF5555}");
+    MarkupRow("&r resets", "ampersand", "&c&lx&ry", "x{#FF5555 b}y{}");
+    MarkupRow("capitals", "ampersand", "&C&Lx", "x{#FF5555 b}");
+    MarkupRow("a typed & before a code", "ampersand", "&&#FF0000&lx", "&{}x{#FF0000 b}");
+    MarkupRow("& that starts no code", "ampersand", "x & y&", "x & y&{}");
+    MarkupRow("five hex digits", "ampersand", "&#FF000x", "&#FF000x{}");
+    MarkupRow("as the composer writes it", "spigot", "&x&F&F&0&0&0&0&la&r", "a{#FF0000 b}");
+    MarkupRow("small hex digits", "spigot", "&x&f&f&8&8&0&0a", "a{#FF8800}");
+    MarkupRow("a typed & before a code", "spigot", "&&x&0&0&F&F&0&0&lx", "&{}x{#00FF00 b}");
+    MarkupRow("four digits: &x is text, the rest legacy codes", "spigot", "&x&F&F&0&0a", "&x{}a{#000000}");
+    MarkupRow("the &# form is another's", "spigot", "&#FF0000x", "&#FF0000x{}");
+    MarkupRow("as the composer writes it", "section", "§x§0§0§F§F§0§0§la§r", "a{#00FF00 b}");
+    MarkupRow("legacy codes", "section", "§cx", "x{#FF5555}");
+    MarkupRow("& is no code", "section", "&cx", "&cx{}");
+    MarkupRow("a typed § before a code", "section", "§§x§0§0§F§F§0§0x", "§{}x{#00FF00}");
+}
+
+void IrcRows() {
+    MarkupRow("as the composer writes it", "irc", "\x02\x03" "04a\x03" "03b\x02\x0F", "a{#FF0000 b}b{#009300 b}");
+    MarkupRow("one digit", "irc", "\x03" "4a", "a{#FF0000}");
+    MarkupRow("two digits at most", "irc", "\x03" "123", "3{#0000FC}");
+    MarkupRow("a background", "irc", "\x03" "04,08a", "a{#FF0000 on #FFFF00}");
+    MarkupRow("a comma before no digit", "irc", "\x03" "04,a", ",a{#FF0000}");
+    MarkupRow("two bold toggles guard a comma", "irc", "\x03" "04\x02\x02,5", ",5{#FF0000}");
+    MarkupRow("\\x03 alone ends the colours", "irc", "\x03" "04a\x03" "b", "a{#FF0000}b{}");
+    MarkupRow("99, the client's colour", "irc", "\x03" "99a", "a{}");
+    MarkupRow("the extended colours", "irc99", "\x03" "40a\x03" "98b", "a{#B50000}b{#FFFFFF}");
+    MarkupRow("\\x0F ends everything", "irc", "\x02\x03" "04a\x0F" "b", "a{#FF0000 b}b{}");
+    MarkupRow("a hex colour", "irc", "\x04" "FF8800a", "a{#FF8800}");
+    MarkupRow("a typed code's picture", "irc", "\x03" "04\u2402", "\u2402{#FF0000}");
+    MarkupRow("other controls", "irc", "a\x07" "b\x16" "c", "abc{}");
+    MarkupRow("\\x03 ends the line", "irc", "a\x03", "a{}");
+}
+
+void TerminalRows() {
+    MarkupRow("as the composer writes it", "ansi", "\x1B[1m\x1B[38;2;255;0;0ma\x1B[38;2;0;255;0mb\x1B[22m\x1B[0m", "a{#FF0000 b}b{#00FF00 b}");
+    MarkupRow("xterm's 256", "ansi256", "\x1B[1m\x1B[38;5;196mr\x1B[38;5;21mb\x1B[38;5;244mg\x1B[22m\x1B[0m", "r{#FF0000 b}b{#0000FF b}g{#808080 b}");
+    MarkupRow("the eight colours and the default", "ansi", "\x1B[31mx\x1B[39my", "x{#CD0000}y{}");
+    MarkupRow("bright", "ansi", "\x1B[91mx", "x{#FF0000}");
+    MarkupRow("several in one", "ansi", "\x1B[1;38;2;0;0;255mx", "x{#0000FF b}");
+    MarkupRow("colons", "ansi", "\x1B[38:2::255:0:0mx\x1B[38:2:0:0:255my\x1B[38:5:46mz", "x{#FF0000}y{#0000FF}z{#00FF00}");
+    MarkupRow("0 resets", "ansi", "\x1B[1;31mx\x1B[0my", "x{#CD0000 b}y{}");
+    MarkupRow("no number resets", "ansi", "\x1B[1mx\x1B[my", "x{ b}y{}");
+    MarkupRow("22 ends bold", "ansi", "\x1B[1mx\x1B[22my", "x{ b}y{}");
+    MarkupRow("a background", "ansi", "\x1B[48;2;0;0;255mx", "x{ on #0000FF}");
+    MarkupRow("no colour 999", "ansi256", "\x1B[31m\x1B[38;5;999mx", "x{#CD0000}");
+    MarkupRow("no channel 256", "ansi", "\x1B[31m\x1B[38;2;256;0;0mx", "x{#CD0000}");
+    MarkupRow("other sequences", "ansi", "\x1B[2J\x1B[Hx\x1B]0;title\x07y\x1B(Bz", "xyz{}");
+    MarkupRow("controls", "ansi", "a\x07" "b\u009Bc", "abc{}");
+    MarkupRow("the composer's shown controls", "ansi", "^[\\x9B", "^[\\x9B{}");
+    MarkupRow("a tab", "ansi", "a\tb", "a\tb{}");
+    MarkupRow("not ended", "ansi", "x\x1B[38;2;1", "x{}");
+}
+
+// clang-format on
 
 } // namespace
 
@@ -568,6 +718,291 @@ class TPreviewTest : public QObject {
         QFETCH(int, limit);
         QFETCH(int, end);
         QCOMPARE(PreviewText::ShownEnd(line, limit), end);
+    }
+
+    // Each markup as its target shows it, from the markup's own documentation: BBCode as
+    // forums take it (a tag counts only when closed), MiniMessage's tags and \< \\ escapes,
+    // the game's & and § codes (a colour ends the formats before it), mIRC's control codes and
+    // colour numbers, and xterm's SGR sequences. A code that is not whole is text, or in a
+    // terminal and IRC, where controls print nothing, nothing.
+    void markupsAsTheirTargetsShowThem_data() {
+        QTest::addColumn<QString>("markup");
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("runs"); // text{colour, " b" bold, " on" background}
+        BbCodeRows();
+        MiniMessageRows();
+        GameCodeRows();
+        IrcRows();
+        TerminalRows();
+        MarkupRow("the user's own element", "template", "[c=#FF0000]x[/c]", "[c=#FF0000]x[/c]{}");
+    }
+    void markupsAsTheirTargetsShowThem() {
+        QFETCH(QString, markup);
+        QFETCH(QString, line);
+        QFETCH(QString, runs);
+        OpenPreview();
+        Preview()->SetMarkup(Markup(markup));
+        C->Memo1->setPlainText(line);
+        Idle();
+        QCOMPARE(RunsOfDocument(Rendered()), runs);
+        QCOMPARE(Number(P().Visible), Graphemes(Rendered()->toPlainText()));
+        QCOMPARE(Number(P().Length), line.size());
+    }
+
+    // The counts are of the line as the chat gets it, codes and all, in both units; the
+    // characters are those shown.
+    // clang-format off
+    void markupCounts_data() {
+        QTest::addColumn<QString>("markup");
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<int>("length"); // UTF-16 code units
+        QTest::addColumn<int>("bytes");  // UTF-8
+        QTest::addColumn<int>("visible");
+        QTest::newRow("irc, Cyrillic")    << "irc"  << "\x02\x03" "04Пр\x02\x0F" << 8 << 10 << 2;
+        QTest::newRow("ansi, a flag")     << "ansi" << "\x1B[38;2;255;0;0m🇺🇦\x1B[0m" << 23 << 27 << 1;
+        QTest::newRow("section, § is two bytes") << "section" << "§x§F§F§0§0§0§0§lЯ§r" << 19 << 29 << 1;
+        QTest::newRow("minimessage, an escape") << "minimessage" << "<b><#FF0000>\\<3</b>" << 19 << 19 << 2;
+        QTest::newRow("bbcode, a combining mark") << "bbcode" << "[color=#FF0000]e\u0301[/color]" << 25 << 26 << 1;
+        QTest::newRow("ansi, an emoji sequence") << "ansi" << "\x1B[1m👨‍👩‍👧\x1B[0m" << 16 << 26 << 1;
+        QTest::newRow("ansi, invalid UTF-8 read as U+FFFD") << "ansi" << QString::fromUtf8("\x1B[1m\xFF") << 5 << 7 << 1;
+        QTest::newRow("ampersand, empty") << "ampersand" << "" << 0 << 0 << 0;
+    }
+    // clang-format on
+    void markupCounts() {
+        QFETCH(QString, markup);
+        QFETCH(QString, line);
+        QFETCH(int, length);
+        QFETCH(int, bytes);
+        QFETCH(int, visible);
+        OpenPreview();
+        Preview()->SetMarkup(Markup(markup));
+        C->Memo1->setPlainText(line);
+        Idle();
+        QCOMPARE(Number(P().Length), length);
+        QCOMPARE(Number(P().Size), bytes);
+        QCOMPARE(Number(P().Visible), visible);
+        // The limit takes the line in its own unit, up to the last unit.
+        for (const auto& [unit, count] :
+             {std::pair{TCountUnit::Utf16, length}, std::pair{TCountUnit::Bytes, bytes}}) {
+            if (count == 0)
+                continue;
+            Preview()->SetLimit({std::size_t(count), unit});
+            QVERIFY2(P().Limit->text().endsWith("строка влезает"), qPrintable(P().Limit->text()));
+            Preview()->SetLimit({std::size_t(count - 1), unit});
+            QVERIFY2(P().Limit->text().endsWith("НЕ влезает"), qPrintable(P().Limit->text()));
+        }
+    }
+
+    // Lines no composer writes: codes cut short, numbers out of range, thousands of nested
+    // tags, text that is not UTF-8. The preview shows what the target would and never fails.
+    // clang-format off
+    void hostileMarkupLines_data() {
+        QTest::addColumn<QString>("markup");
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("shown");
+        const auto row = [](const char* name, const char* markup, const QString& line, const QString& shown) {
+            QTest::addRow("%s: %s", markup, name) << markup << line << shown;
+        };
+        row("[", "bbcode", "[", "[");
+        row("brackets", "bbcode", "[[[/]]][", "[[[/]]][");
+        row("a tag cut short", "bbcode", "x[color=#FF0000", "x[color=#FF0000");
+        row("a huge size", "bbcode", "[size=99999]x[/size]", "x");
+        row("20,000 nested, closed", "bbcode", QString("[b]").repeated(20000) + "x" + QString("[/b]").repeated(20000), "x");
+        row("20,000 open", "bbcode", QString("[b]").repeated(20000) + "x", QString("[b]").repeated(20000) + "x");
+        row("<", "minimessage", "<", "<");
+        row("a backslash ends it", "minimessage", "x\\", "x\\");
+        row("20,000 nested", "minimessage", QString("<b>").repeated(20000) + "x", "x");
+        row("10,000 closers of nothing", "minimessage", QString("</b>").repeated(10000), QString("</b>").repeated(10000));
+        row("a tag too long to be one", "minimessage", "<" + QString("a").repeated(1000) + ">", "<" + QString("a").repeated(1000) + ">");
+        row("&", "ampersand", "&", "&");
+        row("&#", "ampersand", "x&#", "x&#");
+        row("&x cut short", "spigot", "&x&F&F", "&x");
+        row("§", "section", "§", "§");
+        row("\\x03", "irc", "\x03", "");
+        row("\\x03 and three digits", "irc", "\x03" "123", "3");
+        row("\\x03 and a comma", "irc", "\x03" ",", ",");
+        row("\\x04 cut short", "irc", "\x04" "FFFx", "FFFx");
+        row("ESC", "ansi", "\x1B", "");
+        row("ESC [", "ansi", "\x1B[", "");
+        row("a number too long for any integer", "ansi", "\x1B[99999999999999999999mx", "x");
+        row("38 with nothing after", "ansi", "\x1B[38mx\x1B[38;2mx", "xx");
+        row("a private sequence", "ansi", "\x1B[?25lx", "x");
+        row("a letter not ASCII in a sequence", "ansi", "\x1B[1\u00E9x", "\u00E9x");
+        row("an OSC never ended", "ansi", "x\x1B]0;title", "x");
+        row("10,000 parameters", "ansi256", "\x1B[" + QString("38;5;").repeated(10000) + "mx", "x");
+        for (const char* markup : {"bbcode", "minimessage", "ampersand", "spigot", "section", "irc", "irc99", "ansi", "ansi256", "template"}) {
+            row("invalid UTF-8", markup, QString::fromUtf8("a\xC3\x28\xFF"), QString::fromUtf8("a\xC3\x28\xFF"));
+            row("a lone surrogate", markup, QString("a") + QChar(0xD800) + "b", QString("a") + QChar(0xD800) + "b");
+        }
+    }
+    // clang-format on
+    void hostileMarkupLines() {
+        QFETCH(QString, markup);
+        QFETCH(QString, line);
+        QFETCH(QString, shown);
+        OpenPreview();
+        Preview()->SetMarkup(Markup(markup));
+        C->Memo1->setPlainText(line);
+        Idle();
+        QCOMPARE(Rendered()->toPlainText(), shown);
+        QCOMPARE(Number(P().Visible), PreviewText::Graphemes(shown));
+        QCOMPARE(Number(P().Length), line.size());
+    }
+
+    // [size=] as forums read it: 1-7 as <font size>, a larger number as a percentage, or
+    // with its unit.
+    // clang-format off
+    void bbCodeSizes_data() {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<int>("pixels");
+        const int sizes[] = {10, 13, 16, 18, 24, 32, 48};
+        for (int n = 1; n <= 7; ++n)
+            QTest::addRow("size=%d", n) << QString("[size=%1]M[/size]").arg(n) << sizes[n - 1];
+        QTest::newRow("150%")  << "[size=150]M[/size]"  << 24;
+        QTest::newRow("85%")   << "[size=85]M[/size]"   << 14;
+        QTest::newRow("200%")  << "[size=200%]M[/size]" << 32;
+        QTest::newRow("12pt")  << "[size=12pt]M[/size]" << 16;
+        QTest::newRow("20px")  << "[size=20px]M[/size]" << 20;
+        QTest::newRow("inner size wins") << "[size=3][size=7]M[/size][/size]" << 48;
+        QTest::newRow("no size") << "M" << 16;
+    }
+    // clang-format on
+    void bbCodeSizes() {
+        QFETCH(QString, line);
+        QFETCH(int, pixels);
+        OpenPreview();
+        Preview()->SetMarkup(TMarkup::BbCode);
+        C->Memo1->setPlainText(line);
+        Idle();
+        QCOMPARE(ShownText(Rendered()), QString("M"));
+        QCOMPARE(FormatAt(Rendered(), 0).intProperty(QTextFormat::FontPixelSize), pixels);
+    }
+
+    // A line the composer makes in each markup shows every character in the colour the
+    // scheme gives it (the HTML line's), or the nearest of the palette's, bold by the default
+    // tags; the counts are the line's.
+    void composedLinesInTheSchemesColours_data() {
+        QTest::addColumn<QString>("markup");
+        QTest::addColumn<int>("scheme");
+        for (const TMarkupInfo& info : kMarkups)
+            if (info.Markup != TMarkup::Html && info.Markup != TMarkup::Template)
+                for (const TLineScheme scheme : {lsGold, lsRandom})
+                    QTest::addRow("%s, scheme %d", info.Name.data(), int(scheme))
+                        << QString::fromLatin1(info.Name.data(), info.Name.size()) << int(scheme);
+    }
+    void composedLinesInTheSchemesColours() {
+        QFETCH(QString, markup);
+        QFETCH(int, scheme);
+        const TMarkupInfo& info = MarkupInfo(Markup(markup));
+        TLineRequest request{.Message =
+                                 "Привет, chat! 👍🏽 e\u0301 🇺🇦 [b] \\ §l ,5",
+                             .Scheme = TLineScheme(scheme)};
+        const TColouredText expected =
+            ColoursOfLine(QString::fromStdString(ComposeLineSeeded(request, 7)));
+        request.Markup = info.Markup;
+        request.OpenTags = info.OpenTags;
+        request.CloseTags = info.CloseTags;
+        const std::string bytes = ComposeLineSeeded(request, 7);
+        const QString line = QString::fromStdString(bytes);
+        OpenPreview();
+        Preview()->SetMarkup(info.Markup);
+        C->Memo1->setPlainText(line);
+        Idle();
+        const TColouredText shown = ColoursOfDocument(Rendered());
+        QCOMPARE(shown.Text, QString::fromStdString(request.Message));
+        for (qsizetype i = 0; i < shown.Text.size(); ++i)
+            QVERIFY2(shown.Colours[i] == InPalette(info.Markup, expected.Colours[i]),
+                     qPrintable(QString("character %1 (%2): \"%3\", the scheme's \"%4\"")
+                                    .arg(i)
+                                    .arg(shown.Text[i])
+                                    .arg(shown.Colours[i], expected.Colours[i])));
+        QVERIFY(!RunsOfDocument(Rendered()).contains(QRegularExpression("#[0-9A-F]{6}}")));
+        QCOMPARE(Number(P().Length), line.size());
+        QCOMPARE(Number(P().Size), qsizetype(bytes.size()));
+        QCOMPARE(Number(P().Visible), PreviewText::Graphemes(shown.Text));
+    }
+
+    // The same memo read in each markup the preview is told of, at once if it is shown, or
+    // when it opens; the user's own element is read as HTML when it is an HTML tag.
+    void followsTheMarkup() {
+        OpenPreview();
+        C->Memo1->setPlainText("<b>x</b>");
+        Idle();
+        const QString html = "x{ b}", plain = "<b>x</b>{}";
+        QCOMPARE(RunsOfDocument(Rendered()), html);
+        const std::pair<TMarkup, QString> elements[] = {
+            {TMarkup::Irc, {}},
+            {TMarkup::Html, {}},
+            {TMarkup::Template, "[c=#{hex}]{c}[/c]"},
+            {TMarkup::Template, "<span style=\"color:#{hex}\">{c}</span>"},
+            {TMarkup::MiniMessage, {}},
+            {TMarkup::Css, {}},
+        };
+        for (const auto& [markup, element] : elements) {
+            Preview()->SetMarkup(markup, element);
+            const bool asHtml =
+                markup == TMarkup::Html || markup == TMarkup::Css || element.startsWith('<');
+            const QString expected = markup == TMarkup::MiniMessage ? "x{ b}"
+                                     : asHtml                       ? html
+                                                                    : plain;
+            QCOMPARE(RunsOfDocument(Rendered()), expected);
+            QCOMPARE(Number(P().Visible), Graphemes(Rendered()->toPlainText()));
+        }
+        Preview()->close();
+        Preview()->SetMarkup(TMarkup::BbCode);
+        C->Memo1->setPlainText("[b]y[/b]");
+        OpenPreview();
+        QCOMPARE(RunsOfDocument(Rendered()), QString("y{ b}"));
+        QCOMPARE(Preview()->Markup(), TMarkup::BbCode);
+    }
+
+    // A line in a markup of its own too long to render shows its beginning, read with the
+    // whole line (the BBCode tags closed at its end count), and counts the whole line.
+    void cutOfAHugeMarkupLine_data() {
+        QTest::addColumn<QString>("markup");
+        QTest::newRow("bbcode") << "bbcode";
+        QTest::newRow("ansi256") << "ansi256";
+        QTest::newRow("minimessage") << "minimessage";
+    }
+    void cutOfAHugeMarkupLine() {
+        QFETCH(QString, markup);
+        const TMarkupInfo& info = MarkupInfo(Markup(markup));
+        const QString unit = "Привет 👋🏽 e\u0301! ";
+        const int units = 200000 / 12;
+        const TLineRequest request{.OpenTags = std::string(info.OpenTags),
+                                   .CloseTags = std::string(info.CloseTags),
+                                   .Message = unit.repeated(units).toStdString(),
+                                   .Scheme = lsPink,
+                                   .Markup = info.Markup};
+        const QString line = QString::fromStdString(ComposeLineSeeded(request, 0));
+        QVERIFY(line.size() > 20 * TPreview::kShownLength);
+        OpenPreview();
+        Preview()->SetMarkup(info.Markup);
+        {
+            const TMemo::TStep step(C->Memo1);
+            C->Memo1->ReplaceWithLine(line);
+        }
+        Idle();
+        QVERIFY(P().CutNote->isVisible());
+        const TColouredText shown = ColoursOfDocument(Rendered());
+        QVERIFY(shown.Text.size() > 1000);
+        QVERIFY(Rendered()->characterCount() < TPreview::kShownLength);
+        QVERIFY(QString::fromStdString(request.Message).startsWith(shown.Text));
+        QVERIFY(!shown.Colours.contains(""));
+        QCOMPARE(Number(P().Length), line.size());
+        QCOMPARE(Number(P().Size), line.toUtf8().size());
+        QCOMPARE(Number(P().Visible), Graphemes(unit) * units);
+        // An edit at the far end still counts.
+        QTest::keyClick(C->Memo1, Qt::Key_End, Qt::ControlModifier);
+        QTest::sendKeyEvent(QTest::Click, C->Memo1, Qt::Key_unknown, QString("ё"), Qt::NoModifier);
+        Idle();
+        QCOMPARE(Number(P().Length), line.size() + 1);
+        QCOMPARE(Number(P().Visible), Graphemes(unit) * units + 1);
+        // Back to a short line: whole again.
+        C->Memo1->setPlainText("short");
+        Idle();
+        QVERIFY(P().CutNote->isHidden());
+        QCOMPARE(Rendered()->toPlainText(), QString("short"));
     }
 
     void keepsTheFocusInTheMainWindow() {

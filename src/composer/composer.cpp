@@ -65,15 +65,6 @@ TLineComposer::TLineComposer(std::uint32_t seed)
     Markups->Seed(seed);
 }
 
-// What the markup stream wrote, handed on to the sink.
-void TLineComposer::Flush() {
-    if (Out.empty())
-        return;
-    char* room = Sink->Room(Out.size());
-    Sink->Commit(std::copy(Out.begin(), Out.end(), room));
-    Out.clear();
-}
-
 TLineComposer::~TLineComposer() = default;
 
 void TLineComposer::Begin(const TLineRequest& frame, TLineSink& sink) {
@@ -84,8 +75,8 @@ void TLineComposer::Begin(const TLineRequest& frame, TLineSink& sink) {
             throw std::invalid_argument("element template: " + *error);
     Keeps = InMarkup ? !TMarkupStream::Streams(frame) : !TLineStream::Streams(frame);
     if (!Keeps && InMarkup) {
-        Markups->Begin(frame, Out);
-        return Flush();
+        Sink->Commit(Markups->Begin(frame, Sink->Room(TMarkupStream::BeginRoom(frame))));
+        return;
     }
     if (!Keeps) {
         Sink->Commit(Stream->Begin(frame, Sink->Room(TLineStream::BeginRoom(frame))));
@@ -110,8 +101,7 @@ void TLineComposer::WriteNow(std::string_view piece) {
         const std::string_view part = piece.substr(0, kPieceSize);
         piece.remove_prefix(part.size());
         if (InMarkup) {
-            Markups->Write(part, Out);
-            Flush();
+            Sink->Commit(Markups->Write(part, Sink->Room(Markups->WriteRoom(part.size()))));
             continue;
         }
         Sink->Commit(Stream->Write(part, Sink->Room(Stream->WriteRoom(part.size()))));
@@ -138,8 +128,8 @@ void TLineComposer::EndNow(std::string_view rest) {
         rest.remove_prefix(rest.size() - kPieceSize);
     }
     if (InMarkup) {
-        Markups->End(rest, Out);
-        return Flush();
+        Sink->Commit(Markups->End(rest, Sink->Room(Markups->EndRoom(rest.size()))));
+        return;
     }
     Sink->Commit(Stream->End(rest, Sink->Room(Stream->EndRoom(rest.size()))));
 }
@@ -156,8 +146,7 @@ void TLineComposer::EndKept() {
         throw TLineTooLong(Kept.Limit, 0);
     if (InMarkup) {
         const TLineFit plan = Markups->Plan(Kept);
-        Markups->Begin(Kept, plan, Out);
-        Flush();
+        Sink->Commit(Markups->Begin(Kept, plan, Sink->Room(TMarkupStream::BeginRoom(Kept))));
         return EndNow(Kept.Message);
     }
     if (TLineStream::InOneWalk(Kept)) {

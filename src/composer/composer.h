@@ -87,11 +87,9 @@ class TLineComposer {
     void WriteNow(std::string_view piece);
     void EndNow(std::string_view rest);
     void EndKept();
-    void Flush();
     std::unique_ptr<TLineStream> Stream;
     std::unique_ptr<TMarkupStream> Markups; // every markup but HTML's
     bool InMarkup = false;
-    std::string Out; // what the markup stream wrote, not yet in the sink
     TLineSink* Sink = nullptr;
     bool Keeps = false;      // the message is kept until End
     std::size_t Most = 0;    // of a kept message's bytes; beyond, it cannot fit

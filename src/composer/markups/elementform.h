@@ -1,12 +1,14 @@
 // One colour element in each markup but HTML's own (whose writer is detail/linestream.h): its
 // opening for a colour, its closing, how a character is written inside it so that typed text
-// stays text, and the line's start and end around the elements.
+// stays text, and the line's start and end around the elements. The markup is a parameter of
+// every call, so that each markup's loop is compiled on its own, with no branch on it.
 #pragma once
 
 #include "palettes.h"
 #include "request.h"
 
 #include <cstddef>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,8 +20,9 @@ class TElementForm {
     TElementForm() = default;
     // `frame` gives everything but the message; its markup must not be TMarkup::Html.
     explicit TElementForm(const TLineRequest& frame);
-    // Made for `frame`, keeping what it has learnt of the palette when the markup stays.
-    void Reset(const TLineRequest& frame);
+    // Made for `frame`, unless it was made for the same: then it keeps what it has learnt of
+    // the palette. Says whether it was made anew.
+    bool Reset(const TLineRequest& frame);
 
     // The length of `text` in the chat's unit; a byte that is not UTF-8 counts as one unit.
     static std::size_t Units(std::string_view text, TCountUnit unit);
@@ -31,56 +34,236 @@ class TElementForm {
     const std::string& Start() const { return StartText; }
     const std::string& End() const { return EndText; }
 
-    template <class Out> void Open(TRgb colour, Out& out) {
-        out.Put(Opening(colour));
-    }
-    template <class Out> void Close(Out& out) const {
-        if (Markup == TMarkup::Template)
-            out.Put(Expand(Suffix));
-        else
-            out.Put(Closer);
-    }
+    template <TMarkup M, class Out> void Open(TRgb colour, Out& out);
+    template <TMarkup M, class Out> void Close(Out& out) const;
     // A character inside an element; `shared` when several characters share it.
-    template <class Out> void Text(const Byte* ch, std::size_t length, bool shared, Out& out) const {
-        if ((Escapes || (shared && Markup == TMarkup::Css)) && NeedsEscape(ch, length, shared))
-            out.Put(Escaped(ch, length, shared));
-        else
-            out.Put(std::string_view(reinterpret_cast<const char*>(ch), length));
-    }
+    template <TMarkup M, class Out>
+    void Text(const Byte* ch, std::size_t length, bool shared, Out& out) const;
     // A character after which its element must end, the run going on in a new element of
     // the same colour: no escape exists for it, and the markup's next code keeps it literal.
-    bool EndsElement(const Byte* ch, std::size_t length) const;
+    template <TMarkup M> static bool EndsElement(const Byte* ch, std::size_t length);
     // IRC: a comma and a digit right after a colour code would be read as a background.
-    bool GuardsComma() const { return Markup == TMarkup::Irc || Markup == TMarkup::Irc99; }
+    template <TMarkup M>
+    static constexpr bool kGuardsComma = M == TMarkup::Irc || M == TMarkup::Irc99;
     static constexpr std::string_view kGuard = "\x02\x02"; // two bold toggles: no change
 
     // The most bytes an element adds to its characters, and what a byte may grow to.
     std::size_t MostElementBytes() const { return MostElement; }
     static constexpr std::size_t kMostTextPerByte = 4; // "\x9B" for a C1 control's two bytes
+    // The longest opening but the tags' and the template's, with PutDecimal's spare byte.
+    static constexpr std::size_t kMostOpening = 32;
+
+    TMarkup Markup() const { return Kind; }
 
   private:
-    std::string_view Opening(TRgb colour);
-    std::size_t Cost(TRgb colour, TCountUnit unit);
-    bool NeedsEscape(const Byte* ch, std::size_t length, bool shared) const;
+    template <TMarkup M> static bool NeedsEscape(const Byte* ch, std::size_t length, bool shared);
     std::string Escaped(const Byte* ch, std::size_t length, bool shared) const;
+    std::size_t Cost(TRgb colour, TCountUnit unit);
     // The template's text with the colour's placeholders filled in.
     struct TPart {
         std::string Text; // literal, or a placeholder's name
         bool Placeholder = false;
     };
-    std::string Expand(const std::vector<TPart>& parts) const;
+    void Expand(const std::vector<TPart>& parts, std::string& text) const;
+    void ParseTemplate(const std::string& element);
 
     bool Made = false;
     std::string Size, Tags[2], Element; // what it was made for
-    TMarkup Markup = TMarkup::Css;
+    TMarkup Kind = TMarkup::Css;
     std::string OpenTags; // the markups whose tags follow every colour code
-    std::string Closer;
     std::string StartText, EndText;
-    bool Escapes = false; // some characters are written otherwise
     std::vector<TPart> Prefix, Suffix;
     std::size_t MostElement = 0;
     TNearestColour Nearest;
     TRgb Colour;
-    char Buffer[64];
-    std::string Built; // an opening longer than Buffer (the template's, the tags')
+    mutable std::string Built; // the template's element
 };
+
+namespace markup_detail {
+
+using Byte = unsigned char;
+
+// Two upper-case hex digits for every channel value.
+struct THexDigits {
+    char Pair[256][2];
+    constexpr THexDigits() : Pair{} {
+        constexpr char digits[] = "0123456789ABCDEF";
+        for (int i = 0; i < 256; ++i) {
+            Pair[i][0] = digits[i >> 4];
+            Pair[i][1] = digits[i & 15];
+        }
+    }
+};
+inline constexpr THexDigits kHexDigits;
+
+// Decimal 0-255 as the digits and their number.
+struct TDecimals {
+    char Digits[256][4];
+    constexpr TDecimals() : Digits{} {
+        for (int i = 0; i < 256; ++i) {
+            const int n = i >= 100 ? 3 : i >= 10 ? 2 : 1;
+            int v = i;
+            for (int k = n - 1; k >= 0; --k, v /= 10)
+                Digits[i][k] = static_cast<char>('0' + v % 10);
+            Digits[i][3] = static_cast<char>(n);
+        }
+    }
+};
+inline constexpr TDecimals kDecimals;
+
+[[gnu::always_inline]] inline char* PutHex(TRgb colour, char* p) {
+    std::memcpy(p, kHexDigits.Pair[colour.Red], 2);
+    std::memcpy(p + 2, kHexDigits.Pair[colour.Green], 2);
+    std::memcpy(p + 4, kHexDigits.Pair[colour.Blue], 2);
+    return p + 6;
+}
+
+// Writes all four bytes of the entry (room allows it), moves by the digits.
+[[gnu::always_inline]] inline char* PutDecimal(unsigned value, char* p) {
+    std::memcpy(p, kDecimals.Digits[value], 4);
+    return p + kDecimals.Digits[value][3];
+}
+
+template <std::size_t N> inline char* PutLiteral(const char (&text)[N], char* p) {
+    std::memcpy(p, text, N - 1);
+    return p + N - 1;
+}
+
+// The IRC codes a message could carry, and the line breaks and NUL that end or break an IRC
+// line: shown as their Unicode control pictures (U+2400 + code) so none acts.
+constexpr bool IrcShown(Byte c) {
+    return c < 0x20 && ((1u << c) & (1u << 0x00 | 1u << 0x02 | 1u << 0x03 | 1u << 0x04 |
+                                     1u << 0x0A | 1u << 0x0D | 1u << 0x0F | 1u << 0x11 |
+                                     1u << 0x16 | 1u << 0x1D | 1u << 0x1E | 1u << 0x1F));
+}
+
+} // namespace markup_detail
+
+// Out is a writer with Put(text), PutCharacter(bytes, length), and Reserve(n) (room for n
+// bytes) then Advance(end) for what was written there.
+template <TMarkup M, class Out>
+[[gnu::always_inline]] inline void TElementForm::Open(TRgb colour, Out& out) {
+    using namespace markup_detail;
+    if constexpr (M == TMarkup::Template) {
+        Colour = colour;
+        Built.clear();
+        Expand(Prefix, Built);
+        out.Put(Built);
+        return;
+    }
+    char* p = out.Reserve(kMostOpening);
+    if constexpr (M == TMarkup::Css) {
+        p = PutLiteral("\">", PutHex(colour, PutLiteral("<span style=\"color:#", p)));
+    } else if constexpr (M == TMarkup::BbCode) {
+        p = PutLiteral("]", PutHex(colour, PutLiteral("[color=#", p)));
+    } else if constexpr (M == TMarkup::MiniMessage) {
+        p = PutLiteral(">", PutHex(colour, PutLiteral("<#", p)));
+    } else if constexpr (M == TMarkup::Ampersand) {
+        p = PutHex(colour, PutLiteral("&#", p));
+    } else if constexpr (M == TMarkup::Spigot || M == TMarkup::Section) {
+        char hex[6];
+        PutHex(colour, hex);
+        constexpr std::string_view code = M == TMarkup::Spigot ? "&" : "\u00A7";
+        std::memcpy(p, code.data(), code.size());
+        p[code.size()] = 'x';
+        p += code.size() + 1;
+        for (const char digit : hex) {
+            std::memcpy(p, code.data(), code.size());
+            p[code.size()] = digit;
+            p += code.size() + 1;
+        }
+    } else if constexpr (M == TMarkup::Irc || M == TMarkup::Irc99) {
+        const int number = Nearest.Of(colour);
+        p[0] = '\x03';
+        p[1] = static_cast<char>('0' + number / 10);
+        p[2] = static_cast<char>('0' + number % 10);
+        p += 3;
+    } else if constexpr (M == TMarkup::Ansi) {
+        p = PutLiteral("\x1B[38;2;", p);
+        p = PutDecimal(colour.Red, p);
+        *p++ = ';';
+        p = PutDecimal(colour.Green, p);
+        *p++ = ';';
+        p = PutDecimal(colour.Blue, p);
+        *p++ = 'm';
+    } else if constexpr (M == TMarkup::Ansi256) {
+        p = PutLiteral("\x1B[38;5;", p);
+        p = PutDecimal(static_cast<unsigned>(Nearest.Of(colour)), p);
+        *p++ = 'm';
+    }
+    out.Advance(p);
+    if constexpr (M == TMarkup::Ampersand || M == TMarkup::Spigot || M == TMarkup::Section)
+        out.Put(OpenTags);
+}
+
+template <TMarkup M, class Out>
+[[gnu::always_inline]] inline void TElementForm::Close(Out& out) const {
+    if constexpr (M == TMarkup::Css) {
+        out.Put("</span>");
+    } else if constexpr (M == TMarkup::BbCode) {
+        out.Put("[/color]");
+    } else if constexpr (M == TMarkup::Template) {
+        Built.clear();
+        Expand(Suffix, Built);
+        out.Put(Built);
+    }
+}
+
+template <TMarkup M>
+[[gnu::always_inline]] inline bool TElementForm::NeedsEscape(const Byte* ch, std::size_t length,
+                                                             bool shared) {
+    if constexpr (M == TMarkup::Ansi || M == TMarkup::Ansi256)
+        if (length == 1) // printable ASCII, most of any text
+            return *ch < 0x20 || *ch >= 0x7F;
+    for (std::size_t i = 0; i < length; ++i) {
+        const Byte c = ch[i];
+        if constexpr (M == TMarkup::Css) {
+            if (shared && (c == '<' || c == '&'))
+                return true;
+        } else if constexpr (M == TMarkup::MiniMessage) {
+            if (c == '<' || c == '\\')
+                return true;
+        } else if constexpr (M == TMarkup::Irc || M == TMarkup::Irc99) {
+            if (markup_detail::IrcShown(c))
+                return true;
+        } else if constexpr (M == TMarkup::Ansi || M == TMarkup::Ansi256) {
+            if (c < 0x20 || c == 0x7F || c == 0xC2 || (c >= 0x80 && length == 1))
+                return true;
+        }
+    }
+    return false;
+}
+
+template <TMarkup M, class Out>
+[[gnu::always_inline]] inline void TElementForm::Text(const Byte* ch, std::size_t length,
+                                                      bool shared, Out& out) const {
+    constexpr bool escapes = M == TMarkup::Css || M == TMarkup::MiniMessage || M == TMarkup::Irc ||
+                             M == TMarkup::Irc99 || M == TMarkup::Ansi || M == TMarkup::Ansi256;
+    if constexpr (escapes) {
+        if (NeedsEscape<M>(ch, length, shared)) [[unlikely]] {
+            out.Put(Escaped(ch, length, shared));
+            return;
+        }
+    }
+    out.PutCharacter(ch, length);
+}
+
+template <TMarkup M>
+[[gnu::always_inline]] inline bool TElementForm::EndsElement(const Byte* ch, std::size_t length) {
+    if constexpr (M == TMarkup::BbCode) {
+        return length == 1 ? *ch == '[' : std::memchr(ch, '[', length) != nullptr;
+    } else if constexpr (M == TMarkup::Ampersand || M == TMarkup::Spigot) {
+        // The server makes its '&' codes '§' codes, and the game reads every '§' code: a
+        // typed '§' is kept literal the same way as a typed '&'.
+        if (length == 1)
+            return *ch == '&';
+        const std::string_view text(reinterpret_cast<const char*>(ch), length);
+        return text.find('&') != std::string_view::npos ||
+               text.find("\u00A7") != std::string_view::npos;
+    } else if constexpr (M == TMarkup::Section) {
+        const std::string_view text(reinterpret_cast<const char*>(ch), length);
+        return length > 1 && text.find("\u00A7") != std::string_view::npos;
+    } else {
+        return false;
+    }
+}

@@ -1,17 +1,61 @@
 #include "markupstream.h"
 
 #include <algorithm>
+#include <cstring>
 #include <stdexcept>
+#include <type_traits>
 
 namespace {
 
 using Byte = unsigned char;
 
-// Appends to the line.
-struct TAppend {
-    std::string& Line;
-    void Put(std::string_view text) { Line.append(text); }
+// Writes into room made beforehand.
+struct TRaw {
+    char* P;
+    [[gnu::always_inline]] void Put(std::string_view text) {
+        std::memcpy(P, text.data(), text.size());
+        P += text.size();
+    }
+    // Most characters are one to four bytes: no call to memcpy for them.
+    // An opening made beforehand, in one fixed-size copy: room allows it.
+    [[gnu::always_inline]] void PutOpening(const char (&bytes)[64], std::size_t length) {
+        std::memcpy(P, bytes, 64);
+        P += length;
+    }
+    [[gnu::always_inline]] void PutCharacter(const Byte* ch, std::size_t length) {
+        if (length <= 4) {
+            P[0] = static_cast<char>(ch[0]);
+            if (length > 1) {
+                P[1] = static_cast<char>(ch[1]);
+                if (length > 2) {
+                    P[2] = static_cast<char>(ch[2]);
+                    if (length > 3)
+                        P[3] = static_cast<char>(ch[3]);
+                }
+            }
+            P += length;
+            return;
+        }
+        std::memcpy(P, ch, length);
+        P += length;
+    }
+    char* Reserve(std::size_t) { return P; }
+    void Advance(char* end) { P = end; }
 };
+
+// What a writer's stores may touch past the exact end: PutDecimal's fourth byte, a start's.
+constexpr std::size_t kSlack = 80;
+
+// An opening as bytes, to be kept.
+struct TOpeningBytes {
+    std::string Text;
+    char Room[TElementForm::kMostOpening + 8];
+    void Put(std::string_view text) { Text.append(text); }
+    char* Reserve(std::size_t) { return Room; }
+    void Advance(char* end) { Text.append(Room, end); }
+};
+// A whole line is written in pieces of this much message, through a scratch buffer.
+constexpr std::size_t kPiece = 4 << 10;
 
 // Counts what would be written in the chat's unit, exactly as the whole line would count: a
 // byte that is not valid UTF-8 is one unit, and a sequence cut between two pieces is held
@@ -32,6 +76,14 @@ class TCount {
         }
         Count(text);
     }
+    void PutCharacter(const Byte* ch, std::size_t length) {
+        Put(std::string_view(reinterpret_cast<const char*>(ch), length));
+    }
+    void PutOpening(const char (&bytes)[64], std::size_t length) {
+        Put(std::string_view(bytes, length));
+    }
+    char* Reserve(std::size_t) { return Room; }
+    void Advance(char* end) { Put(std::string_view(Room, static_cast<std::size_t>(end - Room))); }
     std::size_t Total() {
         const std::size_t units = Units + Length(Pending);
         return units;
@@ -52,7 +104,7 @@ class TCount {
                 break;
         }
         Units += Length(text.substr(0, cut));
-        Pending.assign(text.substr(cut));
+        Pending = std::string(text.substr(cut)); // built apart: GCC 12 fears an overlap
     }
     static std::size_t Length(std::string_view text) {
         return TElementForm::Units(text, TCountUnit::Utf16);
@@ -60,11 +112,12 @@ class TCount {
     TCountUnit Unit;
     std::size_t Units = 0;
     std::string Pending;
+    char Room[TElementForm::kMostOpening + 8];
 };
 
 // A line of at most this many characters gets the most elements that fit, exactly; a longer
 // one at most 1 % fewer, so that finding them stays a matter of a few walks.
-constexpr std::size_t kExactMost = 10'000;
+constexpr std::size_t kExactMost = 10000;
 
 } // namespace
 
@@ -89,7 +142,7 @@ TMarkupStream::TWaveRgb::TWaveRgb(TLineScheme scheme) {
     }
 }
 
-std::size_t TMarkupStream::TRuns::EndOf(std::size_t run) const {
+std::size_t TMarkupStream::TState::EndOf(std::size_t run) const {
     const std::size_t n = Characters, k = Elements;
     return n / k * (run + 1) + n % k * (run + 1) / k;
 }
@@ -103,66 +156,135 @@ void TMarkupStream::Start(const TLineRequest& frame, const TLineFit& plan, Out& 
     Frame = &frame;
     Kind = SchemeInfo(frame.Scheme).Kind;
     Held.clear();
-    Runs = {};
-    Open = Reopen = First = CommaHeld = false;
+    State = {};
     if (Kind == TSchemeKind::Tags) {
         out.Put(frame.OpenTags);
         return;
     }
-    Form.Reset(frame);
+    const bool remade = Form.Reset(frame);
     Wave = TWaveRgb(frame.Scheme);
+    // Lines one after another in one frame keep the openings made for the first.
+    if (Kind != TSchemeKind::Wave)
+        Openings = false;
+    else if (remade || !Openings || OpeningsFor != frame.Scheme)
+        Openings = MakeOpenings(frame.Scheme);
+    else
+        WaveOpenings.Restart();
+    OpeningsFor = frame.Scheme;
     if (Kind == TSchemeKind::Own)
         Own = TOwnColours(frame.Stops, plan.Elements);
     if (plan.Elements < plan.Characters) {
-        Runs.On = true;
-        Runs.Characters = plan.Characters;
-        Runs.Elements = plan.Elements;
-        Runs.RunEnd = Runs.EndOf(0);
+        State.Runs = true;
+        State.Characters = plan.Characters;
+        State.Elements = plan.Elements;
+        State.RunEnd = State.EndOf(0);
     }
     out.Put(Form.Start());
 }
 
-template <class Source, class Out>
-void TMarkupStream::Character(Source& source, const Byte* ch, std::size_t length, Out& out) {
-    if (!Open) {
-        if (!Reopen)
-            Colour = source.Next();
-        Form.Open(Colour, out);
-        Open = First = true;
+template <TMarkup M>
+bool TMarkupStream::TWaveOpenings::Make(TElementForm& form, TLineScheme scheme) {
+    TWaveRgb wave(scheme);
+    Period = wave.ColoursInPeriod();
+    Phase = 0;
+    for (std::uint32_t i = 0; i < Period; ++i) {
+        TOpeningBytes opening;
+        form.Open<M>(wave.Next(), opening);
+        if (opening.Text.size() > sizeof(TOpening::Bytes))
+            return false; // long tags after each code: written as they come
+        std::memcpy(Openings[i].Bytes, opening.Text.data(), opening.Text.size());
+        Openings[i].Length = opening.Text.size();
     }
-    if (CommaHeld) {
-        if (*ch >= '0' && *ch <= '9')
-            out.Put(TElementForm::kGuard);
-        out.Put(",");
-        CommaHeld = false;
-    }
-    if (First && !Reopen && Form.GuardsComma() && length == 1 && *ch == ',')
-        CommaHeld = true;
-    else
-        Form.Text(ch, length, Runs.On, out);
-    First = Reopen = false;
-    if (!Runs.On || ++Runs.Seen == Runs.RunEnd) {
-        if (CommaHeld) {
-            out.Put(",");
-            CommaHeld = false;
-        }
-        Form.Close(out);
-        Open = false;
-        if (Runs.On)
-            Runs.RunEnd = Runs.EndOf(++Runs.Run);
-    } else if (Form.EndsElement(ch, length)) {
-        Form.Close(out);
-        Open = false;
-        Reopen = true;
+    return true;
+}
+
+bool TMarkupStream::MakeOpenings(TLineScheme scheme) {
+    switch (Form.Markup()) {
+    case TMarkup::Css:
+        return WaveOpenings.Make<TMarkup::Css>(Form, scheme);
+    case TMarkup::BbCode:
+        return WaveOpenings.Make<TMarkup::BbCode>(Form, scheme);
+    case TMarkup::MiniMessage:
+        return WaveOpenings.Make<TMarkup::MiniMessage>(Form, scheme);
+    case TMarkup::Ampersand:
+        return WaveOpenings.Make<TMarkup::Ampersand>(Form, scheme);
+    case TMarkup::Spigot:
+        return WaveOpenings.Make<TMarkup::Spigot>(Form, scheme);
+    case TMarkup::Section:
+        return WaveOpenings.Make<TMarkup::Section>(Form, scheme);
+    case TMarkup::Irc:
+        return WaveOpenings.Make<TMarkup::Irc>(Form, scheme);
+    case TMarkup::Irc99:
+        return WaveOpenings.Make<TMarkup::Irc99>(Form, scheme);
+    case TMarkup::Ansi:
+        return WaveOpenings.Make<TMarkup::Ansi>(Form, scheme);
+    case TMarkup::Ansi256:
+        return WaveOpenings.Make<TMarkup::Ansi256>(Form, scheme);
+    default:
+        return false; // the template's element holds the colour after the character too
     }
 }
 
-template <class Out>
-void TMarkupStream::Put(std::string_view text, bool last, Out& out, std::size_t& taken) {
-    const auto as = [&](auto& source) {
-        taken = Characters.Walk(text, last, [&](const Byte* ch, std::size_t length) {
-            Character(source, ch, length, out);
-        });
+template <TMarkup M, class Source, class Out>
+[[gnu::always_inline]] inline void
+TMarkupStream::Character(TState& w, Source& source, const Byte* ch, std::size_t length, Out& out) {
+    if (!w.Open) {
+        if constexpr (std::is_same_v<Source, TWaveOpenings>) {
+            if (!w.Reopen)
+                w.Opening = source.Next();
+            out.PutOpening(w.Opening->Bytes, w.Opening->Length);
+        } else {
+            if (!w.Reopen)
+                w.Colour = source.Next();
+            Form.Open<M>(w.Colour, out);
+        }
+        w.Open = w.First = true;
+    }
+    if constexpr (TElementForm::kGuardsComma<M>) {
+        if (w.CommaHeld) {
+            if (*ch >= '0' && *ch <= '9')
+                out.Put(TElementForm::kGuard);
+            out.Put(",");
+            w.CommaHeld = false;
+        }
+        if (w.First && length == 1 && *ch == ',')
+            w.CommaHeld = true;
+        else
+            Form.Text<M>(ch, length, w.Runs, out);
+    } else {
+        Form.Text<M>(ch, length, w.Runs, out);
+    }
+    w.First = w.Reopen = false;
+    if (!w.Runs || ++w.Seen == w.RunEnd) {
+        if (TElementForm::kGuardsComma<M> && w.CommaHeld) {
+            out.Put(",");
+            w.CommaHeld = false;
+        }
+        Form.Close<M>(out);
+        w.Open = false;
+        if (w.Runs)
+            w.RunEnd = w.EndOf(++w.Run);
+    } else if (TElementForm::EndsElement<M>(ch, length)) {
+        Form.Close<M>(out);
+        w.Open = false;
+        w.Reopen = true;
+    }
+}
+
+template <TMarkup M, class Out>
+void TMarkupStream::PutIn(std::string_view text, bool last, Out& out, std::size_t& taken) {
+    const auto as = [&](auto& source) __attribute__((always_inline)) {
+        // Locals, so that their state stays in registers through the walk.
+        auto colours = source;
+        Out o = out;
+        TState w = State;
+        taken = Characters.Walk(
+            text, last, [&](const Byte* ch, std::size_t length) __attribute__((always_inline)) {
+                Character<M>(w, colours, ch, length, o);
+            });
+        State = w;
+        source = colours;
+        out = o;
     };
     switch (Kind) {
     case TSchemeKind::Random:
@@ -170,8 +292,47 @@ void TMarkupStream::Put(std::string_view text, bool last, Out& out, std::size_t&
     case TSchemeKind::Own:
         return as(Own);
     default:
+        if (Openings)
+            return as(WaveOpenings);
         return as(Wave);
     }
+}
+
+template <class Out>
+void TMarkupStream::Put(std::string_view text, bool last, Out& out, std::size_t& taken) {
+    switch (Form.Markup()) {
+    case TMarkup::Css:
+        return PutIn<TMarkup::Css>(text, last, out, taken);
+    case TMarkup::BbCode:
+        return PutIn<TMarkup::BbCode>(text, last, out, taken);
+    case TMarkup::MiniMessage:
+        return PutIn<TMarkup::MiniMessage>(text, last, out, taken);
+    case TMarkup::Ampersand:
+        return PutIn<TMarkup::Ampersand>(text, last, out, taken);
+    case TMarkup::Spigot:
+        return PutIn<TMarkup::Spigot>(text, last, out, taken);
+    case TMarkup::Section:
+        return PutIn<TMarkup::Section>(text, last, out, taken);
+    case TMarkup::Irc:
+        return PutIn<TMarkup::Irc>(text, last, out, taken);
+    case TMarkup::Irc99:
+        return PutIn<TMarkup::Irc99>(text, last, out, taken);
+    case TMarkup::Ansi:
+        return PutIn<TMarkup::Ansi>(text, last, out, taken);
+    case TMarkup::Ansi256:
+        return PutIn<TMarkup::Ansi256>(text, last, out, taken);
+    case TMarkup::Template:
+        return PutIn<TMarkup::Template>(text, last, out, taken);
+    case TMarkup::Html:
+        break;
+    }
+    taken = 0;
+}
+
+template <class Out> void TMarkupStream::PutHeld(bool last, Out& out) {
+    std::size_t taken;
+    Put(std::string_view(Held), last, out, taken);
+    Held.erase(0, taken);
 }
 
 template <class Out> void TMarkupStream::Finish(Out& out) {
@@ -179,58 +340,83 @@ template <class Out> void TMarkupStream::Finish(Out& out) {
         out.Put(Frame->CloseTags);
         return;
     }
-    if (Open) // a run cut short cannot happen with a plan; kept safe all the same
-        Form.Close(out);
-    Open = false;
     out.Put(Form.End());
 }
 
-void TMarkupStream::Begin(const TLineRequest& frame, std::string& out) {
+std::size_t TMarkupStream::BeginRoom(const TLineRequest& frame) {
+    return frame.OpenTags.size() + frame.SizeText.size() + kSlack;
+}
+
+char* TMarkupStream::Begin(const TLineRequest& frame, char* out) {
     if (!Streams(frame))
         throw std::logic_error("own colours and a limit need the characters counted: Plan first");
-    TAppend append{out};
-    Start(frame, TLineFit{}, append);
+    return Begin(frame, TLineFit{}, out);
 }
 
-void TMarkupStream::Begin(const TLineRequest& frame, const TLineFit& plan, std::string& out) {
-    TAppend append{out};
-    Start(frame, plan, append);
+char* TMarkupStream::Begin(const TLineRequest& frame, const TLineFit& plan, char* out) {
+    TRaw raw{out};
+    Start(frame, plan, raw);
+    return raw.P;
 }
 
-void TMarkupStream::Write(std::string_view piece, std::string& out) {
-    TAppend append{out};
+std::size_t TMarkupStream::WriteRoom(std::size_t pieceSize) const {
     if (Kind == TSchemeKind::Tags)
-        return append.Put(piece);
-    Held.append(piece);
-    std::size_t taken;
-    Put(std::string_view(Held), false, append, taken);
-    Held.erase(0, taken);
+        return pieceSize;
+    const std::size_t perByte = Form.MostElementBytes() + TElementForm::kMostTextPerByte;
+    return (Held.size() + pieceSize) * perByte + kSlack;
 }
 
-void TMarkupStream::End(std::string_view rest, std::string& out) {
-    TAppend append{out};
+char* TMarkupStream::Write(std::string_view piece, char* out) {
+    TRaw raw{out};
     if (Kind == TSchemeKind::Tags) {
-        append.Put(rest);
+        raw.Put(piece);
+        return raw.P;
+    }
+    if (Held.empty()) {
+        std::size_t taken;
+        Put(piece, false, raw, taken);
+        Held.assign(piece.substr(taken));
+        return raw.P;
+    }
+    Held.append(piece);
+    PutHeld(false, raw);
+    return raw.P;
+}
+
+std::size_t TMarkupStream::EndRoom(std::size_t restSize) const {
+    return WriteRoom(restSize) + Frame->CloseTags.size() + Form.End().size() + kSlack;
+}
+
+char* TMarkupStream::End(std::string_view rest, char* out) {
+    TRaw raw{out};
+    if (Kind == TSchemeKind::Tags) {
+        raw.Put(rest);
+    } else if (Held.empty()) {
+        std::size_t taken;
+        Put(rest, true, raw, taken);
     } else {
         Held.append(rest);
-        std::size_t taken;
-        Put(std::string_view(Held), true, append, taken);
-        Held.clear();
+        PutHeld(true, raw);
     }
-    Finish(append);
+    Held.clear();
+    Finish(raw);
+    return raw.P;
 }
 
+// Written in pieces through a scratch buffer: a line's room is reckoned for its worst case.
 std::string TMarkupStream::WholeLine(const TLineRequest& r, const TLineFit& plan) {
     std::string line;
-    TAppend append{line};
-    Start(r, plan, append);
-    if (Kind == TSchemeKind::Tags) {
-        append.Put(r.Message);
-    } else {
-        std::size_t taken;
-        Put(std::string_view(r.Message), true, append, taken);
+    std::vector<char> scratch(BeginRoom(r));
+    line.assign(scratch.data(), Begin(r, plan, scratch.data()));
+    std::string_view rest = r.Message;
+    while (rest.size() > kPiece) {
+        const std::string_view piece = rest.substr(0, kPiece);
+        rest.remove_prefix(kPiece);
+        scratch.resize(std::max(scratch.size(), WriteRoom(piece.size())));
+        line.append(scratch.data(), Write(piece, scratch.data()));
     }
-    Finish(append);
+    scratch.resize(std::max(scratch.size(), EndRoom(rest.size())));
+    line.append(scratch.data(), End(rest, scratch.data()));
     return line;
 }
 

@@ -23,38 +23,86 @@ class TMarkupStream {
     // Whether the message can arrive in pieces with no plan: not for own colours or a limit.
     static bool Streams(const TLineRequest& frame);
 
-    // A streamed line, appended to `out` as it goes; `frame` must stay alive until End.
-    void Begin(const TLineRequest& frame, std::string& out);
-    void Write(std::string_view piece, std::string& out);
-    void End(std::string_view rest, std::string& out);
+    // A streamed line into the caller's memory, as TLineStream writes HTML's: before each
+    // call, room at `out` for as many bytes as the matching *Room says; each call returns
+    // the end of what it wrote. `frame` must stay alive until End.
+    static std::size_t BeginRoom(const TLineRequest& frame);
+    char* Begin(const TLineRequest& frame, char* out);
+    std::size_t WriteRoom(std::size_t pieceSize) const;
+    char* Write(std::string_view piece, char* out);
+    std::size_t EndRoom(std::size_t restSize) const;
+    char* End(std::string_view rest, char* out);
 
     // A whole message: what its line takes (throws TLineTooLong when nothing fits) ...
     TLineFit Plan(const TLineRequest& request);
-    // ... then its line, whole or streamed as above once begun with the plan.
+    // ... then its line, whole, or streamed as above once begun with the plan.
     std::string WholeLine(const TLineRequest& request, const TLineFit& plan);
-    void Begin(const TLineRequest& frame, const TLineFit& plan, std::string& out);
+    char* Begin(const TLineRequest& frame, const TLineFit& plan, char* out);
 
-    // A wave's colours as the HTML writer's words have them, as colours.
+    // A wave's colours, made once for its period.
     class TWaveRgb {
       public:
         explicit TWaveRgb(TLineScheme scheme = lsGold);
-        TRgb Next() {
+        [[gnu::always_inline]] TRgb Next() {
             const TRgb colour = Colours[Phase];
             Phase = Phase + 1 == Period ? 0 : Phase + 1;
             return colour;
         }
+        std::uint32_t ColoursInPeriod() const { return Period; }
 
       private:
         std::array<TRgb, 16> Colours{};
         std::uint32_t Phase = 0, Period = 1;
     };
 
+    // A wave's elements' openings, made once a line: its colours repeat.
+    struct TOpening {
+        char Bytes[64];
+        std::size_t Length;
+    };
+    class TWaveOpenings {
+      public:
+        [[gnu::always_inline]] const TOpening* Next() {
+            const TOpening* opening = &Openings[Phase];
+            Phase = Phase + 1 == Period ? 0 : Phase + 1;
+            return opening;
+        }
+        template <TMarkup M> bool Make(TElementForm& form, TLineScheme scheme);
+        void Restart() { Phase = 0; }
+
+      private:
+        std::array<TOpening, 16> Openings;
+        std::uint32_t Phase = 0, Period = 1;
+    };
+
   private:
+    // Where the line stands; copied into a local for a walk, so it stays in registers while
+    // the line's bytes are stored.
+    struct TState {
+        // Runs of characters sharing an element: run Run of Elements ends after RunEnd.
+        bool Runs = false;
+        std::size_t Characters = 0, Elements = 0;
+        std::size_t Seen = 0, Run = 0, RunEnd = 0;
+        std::size_t EndOf(std::size_t run) const;
+        bool Open = false;      // an element is open
+        bool Reopen = false;    // the next character opens an element of the same colour
+        bool First = false;     // the open element has no character yet
+        bool CommaHeld = false; // IRC: a run's first comma, waiting for what follows
+        TRgb Colour;
+        const TOpening* Opening = nullptr; // a wave's, for a colour element opened again
+    };
+
     template <class Out> void Start(const TLineRequest& frame, const TLineFit& plan, Out& out);
     template <class Out> void Put(std::string_view text, bool last, Out& out, std::size_t& taken);
+    template <TMarkup M, class Out>
+    void PutIn(std::string_view text, bool last, Out& out, std::size_t& taken);
     template <class Out> void Finish(Out& out);
-    template <class Source, class Out>
-    void Character(Source& source, const unsigned char* ch, std::size_t length, Out& out);
+    bool MakeOpenings(TLineScheme scheme);
+    template <TMarkup M, class Source, class Out>
+    void Character(TState& w, Source& source, const unsigned char* ch, std::size_t length,
+                   Out& out);
+    // Writes the characters of Held that are certain, and keeps the rest.
+    template <class Out> void PutHeld(bool last, Out& out);
     // The length of the line of `elements` elements, in the limit's unit.
     std::size_t LengthWith(const TLineRequest& request, std::size_t characters,
                            std::size_t elements);
@@ -63,20 +111,12 @@ class TMarkupStream {
     TSchemeKind Kind = TSchemeKind::Wave;
     TElementForm Form;
     TWaveRgb Wave;
+    TWaveOpenings WaveOpenings;
+    bool Openings = false; // a wave's openings are made: the line's elements take them
+    TLineScheme OpeningsFor = lsGold;
     TRandomColours Random;
     TOwnColours Own;
     TCharacters Characters;
     std::string Held; // the end of what came so far, not yet certain to be whole characters
-    // Runs of characters sharing an element: run Run of Elements ends after character RunEnd.
-    struct TRuns {
-        bool On = false;
-        std::size_t Characters = 0, Elements = 0;
-        std::size_t Seen = 0, Run = 0, RunEnd = 0;
-        std::size_t EndOf(std::size_t run) const;
-    } Runs;
-    bool Open = false;          // an element is open
-    bool Reopen = false;        // the next character opens an element of the same colour
-    bool First = false;         // the open element has no character yet
-    bool CommaHeld = false;     // IRC: a run's first comma, waiting for what follows
-    TRgb Colour;
+    TState State;
 };

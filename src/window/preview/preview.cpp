@@ -1,5 +1,6 @@
 #include "preview.h"
 
+#include "markupreaders.h"
 #include "memo.h"
 #include "previewhtml.h"
 #include "previewtext.h"
@@ -151,6 +152,10 @@ TPreview::TLineCounts TPreview::CountLine(QString& head) const {
 }
 
 void TPreview::Refresh() {
+    if (!ReadsAsHtml()) {
+        RefreshMarkup();
+        return;
+    }
     QString head;
     TLineCounts line = CountLine(head);
     const qsizetype shown = PreviewText::ShownEnd(head, kShownLength);
@@ -160,14 +165,34 @@ void TPreview::Refresh() {
         ShownHtml = head;
         Render();
     }
-    ui->CutNote->setText(cut ? QStringLiteral("Строка длинная: показано только её начало. "
-                                              "Счёт ниже — по всей строке.")
-                             : QString());
-    ui->CutNote->setVisible(cut);
+    ShowCut(cut);
     // What fits is counted as it is rendered; a longer line by the same rules read directly.
     if (!cut)
         line.Visible = PreviewText::Graphemes(RenderedText(ui->View->document()));
     ShowCounts(line);
+}
+
+// The line is read whole: a code's meaning may hang on what comes much later (a BBCode tag
+// is a tag only when it is closed), and the counts are of the whole line anyway.
+void TPreview::RefreshMarkup() {
+    const QTextDocument* memo = Memo->document();
+    QString line;
+    line.reserve(memo->characterCount());
+    for (QTextBlock block = memo->begin(); block.isValid(); block = block.next())
+        line += block.text();
+    if (line != ShownLine || ShownLine.isNull()) {
+        ShownLine = line;
+        Render();
+    }
+    ShowCut(ShownCut);
+    ShowCounts({line.size(), PreviewText::Utf8Size(line), ShownVisible});
+}
+
+void TPreview::ShowCut(bool cut) {
+    ui->CutNote->setText(cut ? QStringLiteral("Строка длинная: показано только её начало. "
+                                              "Счёт ниже — по всей строке.")
+                             : QString());
+    ui->CutNote->setVisible(cut);
 }
 
 void TPreview::ShowCounts(const TLineCounts& line) {
@@ -208,7 +233,34 @@ void TPreview::Follow(const TLineSettings* settings) {
             [this, settings] { SetLimit(settings->Get().Limit); });
 }
 
+void TPreview::SetMarkup(TMarkup markup, const QString& element) {
+    if (markup == LineMarkup && element == Element)
+        return;
+    LineMarkup = markup;
+    Element = element;
+    // Nothing shown so far holds for the new markup.
+    ShownHtml = QString();
+    ShownLine = QString();
+    ui->View->document()->clear();
+    if (isVisible())
+        Refresh();
+}
+
+bool TPreview::ReadsAsHtml() const {
+    if (LineMarkup == TMarkup::Template)
+        return Element.size() > 1 && Element[0] == u'<' && Element[1].isLetter() &&
+               Element[1].unicode() < 128;
+    return MarkupInfo(LineMarkup).ReadsAsHtml;
+}
+
 void TPreview::Render() {
+    if (!ReadsAsHtml()) {
+        const MarkupReaders::TShown shown =
+            MarkupReaders::Render(LineMarkup, ShownLine, ui->View->document(), kShownLength);
+        ShownVisible = shown.Visible;
+        ShownCut = shown.Cut;
+        return;
+    }
     const QPalette& palette = ui->View->palette();
     PreviewHtml::Render(ShownHtml, ui->View->document(),
                         {palette.color(QPalette::Text), palette.color(QPalette::Link)});

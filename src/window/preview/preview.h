@@ -2,6 +2,7 @@
 
 #include "composer.h"
 #include "linesettings.h"
+#include "markups/markups.h"
 
 #include <QPointer>
 #include <QTimer>
@@ -15,11 +16,12 @@ class TPreview;
 }
 
 // A small second window that shows the memo's text as a chat would: read as a browser
-// reads it (PreviewHtml) and drawn on a light or dark background, with the length an input
-// field counts, the size in UTF-8 and the characters a reader sees. It follows every change
-// of the memo, once per burst of changes and only while it is shown. A huge line is rendered only in
-// its first part, so the main window never waits on it; the counts are of the whole line.
-// It opens without taking the focus, and closes with the window that owns it.
+// reads it (PreviewHtml), or in another markup by that markup's own reader (MarkupReaders),
+// and drawn on a light or dark background, with the length an input field counts, the size
+// in UTF-8 and the characters a reader sees. It follows every change
+// of the memo, once per burst of changes and only while it is shown. A huge line is rendered only
+// in its first part, so the main window never waits on it; the counts are of the whole line. It
+// opens without taking the focus, and closes with the window that owns it.
 class TPreview : public QWidget {
     Q_OBJECT
   public:
@@ -34,6 +36,11 @@ class TPreview : public QWidget {
     void SetLimit(TChatLimit limit);
     // Shows the limit of these settings from now on, as they change.
     void Follow(const TLineSettings* settings);
+    // The markup the memo's line is written in (HTML until told otherwise), and for the
+    // user's own element that element: one that is an HTML tag is read as HTML, any other
+    // shows the line as plain text.
+    void SetMarkup(TMarkup markup, const QString& element = QString());
+    TMarkup Markup() const { return LineMarkup; }
     // Controls of the owner that the preview should not hide where the screen is too small
     // to open it clear of the whole owner.
     void KeepInSight(const QList<QWidget*>& controls) { InSight = controls; }
@@ -60,7 +67,10 @@ class TPreview : public QWidget {
         qsizetype Length = 0, Utf8Bytes = 0, Visible = 0;
     };
     TLineCounts CountLine(QString& head) const;
+    bool ReadsAsHtml() const;
     void Refresh();
+    void RefreshMarkup();
+    void ShowCut(bool cut);
     void ShowCounts(const TLineCounts& line);
     void Render();
     void ApplyBackground();
@@ -72,6 +82,12 @@ class TPreview : public QWidget {
     QList<QWidget*> InSight;
     QTimer Pending;
     QString ShownHtml;
+    TMarkup LineMarkup = TMarkup::Html;
+    QString Element;
+    // A line in a markup of its own: read whole at each change, its count kept until then.
+    QString ShownLine;
+    qsizetype ShownVisible = 0;
+    bool ShownCut = false;
     TChatLimit ChatLimit;
     bool Placed = false;
     // Where the activation goes back to if showing the window activates it.

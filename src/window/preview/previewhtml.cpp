@@ -463,32 +463,11 @@ class TWriter {
         Cursor.insertText(QStringLiteral(" "), SpaceFormat);
     }
 
-    // Emoji sequences go in the colour emoji font whole, with no other font merged in: Qt
-    // picks a font for each code point otherwise, and a sequence falls apart into several
-    // glyphs (the emoji font has no U+FE0F, so a text font took it, and what followed).
     void Insert(const QString& text, const TStyle& style, const QTextCharFormat& format) {
         if (text.isEmpty())
             return;
         Begin(style);
-        static const bool emojiFont = QFontDatabase::families().contains(kEmojiFamily);
-        QTextCharFormat emojiFormat = format;
-        emojiFormat.setFontFamilies(QStringList{kEmojiFamily});
-        emojiFormat.setFontStyleStrategy(QFont::NoFontMerging);
-        // Runs of plain characters and runs of emoji, each written at once.
-        qsizetype from = 0, run = 0;
-        bool emojiRun = false;
-        const auto write = [&](qsizetype end) {
-            Cursor.insertText(text.mid(run, end - run), emojiRun ? emojiFormat : format);
-            run = end;
-        };
-        for (const qsizetype end : PreviewText::GraphemeEnds(text)) {
-            const bool emoji = emojiFont && IsEmoji(QStringView(text).mid(from, end - from));
-            if (from > run && emoji != emojiRun)
-                write(from);
-            emojiRun = emoji;
-            from = end;
-        }
-        write(text.size());
+        InsertText(Cursor, text, format);
     }
 
     QTextCharFormat Format(const TStyle& style) const {
@@ -530,6 +509,31 @@ struct TGumboOutputDeleter {
 };
 
 } // namespace
+
+// Emoji sequences go in the colour emoji font whole, with no other font merged in: Qt
+// picks a font for each code point otherwise, and a sequence falls apart into several
+// glyphs (the emoji font has no U+FE0F, so a text font took it, and what followed).
+void InsertText(QTextCursor& cursor, const QString& text, const QTextCharFormat& format) {
+    static const bool emojiFont = QFontDatabase::families().contains(kEmojiFamily);
+    QTextCharFormat emojiFormat = format;
+    emojiFormat.setFontFamilies(QStringList{kEmojiFamily});
+    emojiFormat.setFontStyleStrategy(QFont::NoFontMerging);
+    // Runs of plain characters and runs of emoji, each written at once.
+    qsizetype from = 0, run = 0;
+    bool emojiRun = false;
+    const auto write = [&](qsizetype end) {
+        cursor.insertText(text.mid(run, end - run), emojiRun ? emojiFormat : format);
+        run = end;
+    };
+    for (const qsizetype end : PreviewText::GraphemeEnds(text)) {
+        const bool emoji = emojiFont && IsEmoji(QStringView(text).mid(from, end - from));
+        if (from > run && emoji != emojiRun)
+            write(from);
+        emojiRun = emoji;
+        from = end;
+    }
+    write(text.size());
+}
 
 void Render(QStringView html, QTextDocument* document, const TPalette& palette) {
     document->clear();

@@ -8,6 +8,8 @@
 
 #include <optional>
 
+class QTextCharFormat;
+class QTextCursor;
 class QTextDocument;
 
 // The line laid out as a browser lays it out, for the preview. Qt's rich-text reader is not
@@ -30,6 +32,10 @@ inline const QString& kEmojiFamily = EmojiFont::kFamily;
 
 // Replaces what `document` holds with `html` as a browser renders it inside a chat's block.
 void Render(QStringView html, QTextDocument* document, const TPalette& palette);
+
+// Inserts `text` at `cursor` in `format`, each emoji sequence in it set in the colour emoji
+// font as a whole, so that it is one glyph.
+void InsertText(QTextCursor& cursor, const QString& text, const QTextCharFormat& format);
 
 // A <font size> value by the legacy font size rules: 1 (x-small) to 7 (xxx-large); nothing
 // if the value is not a size (a browser then ignores the attribute).
