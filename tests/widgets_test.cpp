@@ -426,10 +426,11 @@ class TWidgetsTest : public QObject, protected TWindowFixture {
 
     // Codes that print nothing are shown as their control pictures and read back as the
     // codes; a picture the line itself holds (the composer writes one for a code typed in an
-    // IRC message) stays a picture through edits, undo, the clipboard and input methods.
-    // Each action is "verb position [text]": type (a key's text), ime (an input method's
-    // commit), paste (the text on the clipboard, pasted), delete (the key), undo, and
-    // "move from to at" (cut, then pasted at `at` of the text left).
+    // IRC message) stays a picture through edits, undo, the clipboard and input methods, and
+    // so does one put in as plain text. Each action is "verb position [text]": type (a key's
+    // text), ime (an input method's commit), paste (the text on the clipboard, pasted), insert
+    // and set (the text put in as plain text, set as the whole text), delete (the key),
+    // undo, and "move from to at" (cut, then pasted at `at` of the text left).
     // clang-format off
     void memoShowsCodesAsPictures_data() {
         QTest::addColumn<QString>("line");
@@ -462,6 +463,10 @@ class TWidgetsTest : public QObject, protected TWindowFixture {
                                                << "a\u2402\u2402\u241B\u241B" "b" << "a\x02\u2402\x1B\u241B" "b";
         QTest::newRow("moved by cut and paste") << irc << QStringList{"move 4 7 0"}
                                                << "\u2402" "b\u2402\u2403" "04a\u240F" << "\x02" "b\u2402\x03" "04a\x0F";
+        QTest::newRow("inserted as plain text") << irc << QStringList{"insert 3 \u2402"}
+                                               << "\u2403" "04\u2402" "a\u2402" "b\u2402\u240F" << "\x03" "04\u2402" "a\x02" "b\u2402\x0F";
+        QTest::newRow("set as the whole text") << "" << QStringList{"set 0 \x03" "04\u2402\x02"}
+                                               << "\u2403" "04\u2402\u2402" << "\x03" "04\u2402\x02";
         QTest::newRow("typed over a selection") << irc << QStringList{"move 4 5 4", "type 4 \u2402"}
                                                << "\u2403" "04a\u2402\u2402" "b\u2402\u240F" << "\x03" "04a\u2402\x02" "b\u2402\x0F";
     }
@@ -491,6 +496,10 @@ class TWidgetsTest : public QObject, protected TWindowFixture {
             } else if (verb == "paste") {
                 Clipboard()->setText(text);
                 memo->paste();
+            } else if (verb == "insert") {
+                memo->insertPlainText(text);
+            } else if (verb == "set") {
+                memo->setPlainText(text + "\n");
             } else if (verb == "delete") {
                 QTest::keyClick(memo, Qt::Key_Delete);
             } else if (verb == "undo") {
@@ -505,8 +514,9 @@ class TWidgetsTest : public QObject, protected TWindowFixture {
                 memo->paste();
             }
         }
-        QCOMPARE(memo->document()->firstBlock().text(), shown);
-        QCOMPARE(TMemo::TextOf(memo->document()->firstBlock()), held);
+        const QTextBlock block = memo->document()->firstBlock();
+        QCOMPARE(block.text(), shown);
+        QCOMPARE(TMemo::TextOf(block), held);
         QCOMPARE(memo->Text(), held + "\r\n");
         memo->SelectAll();
         memo->CopyToClipboard();
@@ -514,11 +524,13 @@ class TWidgetsTest : public QObject, protected TWindowFixture {
     }
 
     // Make's fill gives the clipboard the line's own codes, the memo their pictures, also for
-    // a line in pieces whose pictures the line holds here and there.
+    // a line in pieces that holds pictures of its own here and there.
     void memoReplacedWithALineOfCodes() {
         const QString element = "\x03"
-                                "04\u2402\x1B[1m";
-        const QString line = element.repeated(TMemo::kPieceLength / element.size() * 2 + 7);
+                                "04ab\x1B[1m";
+        QString line = element.repeated(TMemo::kPieceLength / element.size() * 2 + 7);
+        for (const qsizetype at : {qsizetype(0), line.size() / 2, line.size() - 1})
+            line.insert(at, QChar(0x2402));
         {
             const TMemo::TStep step(C->Memo1);
             C->Memo1->ReplaceWithLine(line);
@@ -530,9 +542,7 @@ class TWidgetsTest : public QObject, protected TWindowFixture {
         for (QTextBlock block = C->Memo1->document()->firstBlock(); block.isValid();
              block = block.next())
             shown += block.text();
-        QVERIFY(shown == QString("\u2403"
-                                 "04\u2402\u241B[1m")
-                             .repeated(line.size() / element.size()));
+        QVERIFY(shown == QString(line).replace("\x03", "\u2403").replace("\x1B", "\u241B"));
     }
 
     // The stretches of text set in the colour emoji font: each emoji sequence whole (a

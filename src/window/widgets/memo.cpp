@@ -223,6 +223,26 @@ QString TMemo::TextBetween(int from, int to) const {
     return text;
 }
 
+void TMemo::setPlainText(const QString& text) {
+    if (!NeedsShowing(text)) {
+        QPlainTextEdit::setPlainText(text);
+        return;
+    }
+    QList<qsizetype> literals;
+    const QString shown = Shown(text, literals);
+    QPlainTextEdit::setPlainText(shown);
+    // The marks are no step of the history: switching it off and on keeps it empty.
+    document()->setUndoRedoEnabled(false);
+    MarkPastedPictures(0, document()->characterCount() - 1, shown, literals);
+    document()->setUndoRedoEnabled(true);
+}
+
+void TMemo::insertPlainText(const QString& text) {
+    QMimeData data;
+    data.setText(text);
+    insertFromMimeData(&data);
+}
+
 TMemo::TStep::TStep(TMemo* memo) {
     memo->MakeRoomInHistory(memo->Length());
     Cursor = QTextCursor(memo->document());

@@ -57,6 +57,12 @@ class TMemo : public QPlainTextEdit {
 
     // The whole text, codes as codes.
     QString Text() const;
+    // Text put in as plain text is taken as a paste is: codes shown as their pictures,
+    // pictures standing for themselves. These hide Qt's own, which, called through a
+    // QPlainTextEdit pointer, would put a picture in as a code; setPlainText starts the undo
+    // history afresh, as Qt's does.
+    void setPlainText(const QString& text);
+    void insertPlainText(const QString& text);
     // One paragraph's text as the line holds it: each picture shown for a code made that code
     // again. For readers of the document (the preview) that walk its paragraphs themselves.
     static QString TextOf(const QTextBlock& block);
