@@ -5,6 +5,7 @@
 #include "windowfixture.h"
 
 #include "chatsettings.h"
+#include "ui_preview.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -512,6 +513,29 @@ class TMarkupWindowTest : public QObject, protected TWindowFixture {
         QCOMPARE(C->Edit3->Message(), QString("abc"));
         QCOMPARE(edit->text(), text);
         QTRY_COMPARE(Form->focusWidget(), edit);
+    }
+
+    // The preview reads the line in the markup chosen, before it opens and while it is
+    // open, from the line's own codes rather than the pictures the box shows: its text is
+    // the message, and its counts are the clipboard's line's.
+    void previewReadsTheMarkupsCodes() {
+        const auto number = [](const QLabel* label) {
+            return label->text().remove(QRegularExpression("[^0-9]")).toLongLong();
+        };
+        Choose(TMarkup::Irc);
+        C->Edit3->setText("Hi, IRC!");
+        QTest::mouseClick(C->Button1, Qt::LeftButton);
+        const QString line = Clipboard()->text().chopped(2);
+        Form->ShowPreview();
+        TPreview* preview = Form->Preview();
+        QCOMPARE(preview->Markup(), TMarkup::Irc);
+        QTRY_COMPARE(preview->Controls().View->document()->toPlainText(), QString("Hi, IRC!"));
+        QCOMPARE(number(preview->Controls().Length), line.size());
+        QCOMPARE(number(preview->Controls().Size), line.toUtf8().size());
+        Choose(TMarkup::Template, "{c}");
+        QCOMPARE(preview->Markup(), TMarkup::Template);
+        Choose(TMarkup::BbCode);
+        QCOMPARE(preview->Markup(), TMarkup::BbCode);
     }
 
     // The box draws each control picture from a face that has it, none as a missing glyph.

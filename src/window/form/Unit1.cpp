@@ -292,6 +292,8 @@ void TForm1::FollowMarkup() {
         follow(ui->Edit2, before.CloseTags, info.CloseTags);
         FieldsMarkup = markup;
     }
+    if (PreviewWindow)
+        PreviewWindow->SetMarkup(markup, QString::fromStdString(Settings->Get().Element));
     for (QWidget* size : {static_cast<QWidget*>(ui->Label5), static_cast<QWidget*>(ui->Edit4),
                           static_cast<QWidget*>(ui->UpDown1)})
         size->setEnabled(info.HasSize);
@@ -345,6 +347,7 @@ void TForm1::ShowPreview() {
         PreviewWindow = new TPreview(ui->Memo1, this);
         PreviewWindow->KeepInSight({ui->Edit3, ui->Button1});
         PreviewWindow->Follow(Settings);
+        FollowMarkup();
     }
     PreviewWindow->Open();
 }

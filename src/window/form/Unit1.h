@@ -63,8 +63,8 @@ class TForm1 : public QWidget {
     // `wrong` the field.
     std::optional<TLineRequest> Request(QString& error, QWidget*& wrong) const;
     // Follows the line's markup: a tag field still holding the old markup's default takes
-    // the new one's, the size is open only where the markup has one, and the panel beside
-    // the status bar names it.
+    // the new one's, the size is open only where the markup has one, the panel beside the
+    // status bar names it, and the preview reads the line in it.
     void FollowMarkup();
     void ShowSharedOut(const TLineFit& fit);
     // How "Свои" was asked for, the strongest of one event's asks winning: checked by keys

@@ -128,12 +128,12 @@ TPreview::TLineCounts TPreview::CountLine(QString& head) const {
         auto* counts = static_cast<TBlockCounts*>(block.userData());
         QString text;
         if (head.size() < headLength) {
-            text = block.text();
+            text = TMemo::TextOf(block);
             head += QStringView(text).left(headLength - head.size());
         }
         if (!counts || counts->Revision != block.revision() || counts->Entry != state) {
             if (text.isNull())
-                text = block.text();
+                text = TMemo::TextOf(block);
             if (!counts) {
                 counts = new TBlockCounts;
                 block.setUserData(counts);
@@ -179,7 +179,7 @@ void TPreview::RefreshMarkup() {
     QString line;
     line.reserve(memo->characterCount());
     for (QTextBlock block = memo->begin(); block.isValid(); block = block.next())
-        line += block.text();
+        line += TMemo::TextOf(block);
     if (line != ShownLine || ShownLine.isNull()) {
         ShownLine = line;
         Render();
