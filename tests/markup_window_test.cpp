@@ -114,27 +114,29 @@ class TMarkupWindowTest : public QObject, protected TWindowFixture {
         return said;
     }
 
-    // Each markup, with its own documented bold as the tag fields show it.
+    // Each markup, with its own documented bold as the tag fields show it, and words of the
+    // note the dialog shows for it, if any.
     struct TRow {
         const char* Name;
         const char* Open; // the tag fields, as shown
         const char* Close;
         bool Size;
+        const char* Note;
     };
     // clang-format off
     static constexpr TRow kRows[] = {
-        {"html",        "<b>",    "</b>",    true},
-        {"css",         "<b>",    "</b>",    true},
-        {"bbcode",      "[b]",    "[/b]",    true},
-        {"minimessage", "<b>",    "</b>",    false},
-        {"ampersand",   "&l",     "&r",      false},
-        {"spigot",      "&l",     "&r",      false},
-        {"section",     "§l",     "§r",      false},
-        {"irc",         "\\x02",  "\\x02",   false},
-        {"irc99",       "\\x02",  "\\x02",   false},
-        {"ansi",        "\\e[1m", "\\e[22m", false},
-        {"ansi256",     "\\e[1m", "\\e[22m", false},
-        {"template",    "",       "",        false},
+        {"html",        "<b>",    "</b>",    true,  ""},
+        {"css",         "<b>",    "</b>",    true,  ""},
+        {"bbcode",      "[b]",    "[/b]",    true,  ""},
+        {"minimessage", "<b>",    "</b>",    false, ""},
+        {"ampersand",   "&l",     "&r",      false, ""},
+        {"spigot",      "&l",     "&r",      false, ""},
+        {"section",     "§l",     "§r",      false, "«§», набранный в чате игры, отключает игрока"},
+        {"irc",         "\\x02",  "\\x02",   false, ""},
+        {"irc99",       "\\x02",  "\\x02",   false, "многие клиенты IRC показывают иначе"},
+        {"ansi",        "\\e[1m", "\\e[22m", false, ""},
+        {"ansi256",     "\\e[1m", "\\e[22m", false, ""},
+        {"template",    "",       "",        false, ""},
     };
     // clang-format on
 
@@ -156,24 +158,30 @@ class TMarkupWindowTest : public QObject, protected TWindowFixture {
         QTest::addColumn<QString>("open");
         QTest::addColumn<QString>("close");
         QTest::addColumn<bool>("size");
+        QTest::addColumn<QString>("note");
         for (const TRow& row : kRows)
-            QTest::newRow(row.Name) << row.Name << row.Open << row.Close << row.Size;
+            QTest::newRow(row.Name) << row.Name << row.Open << row.Close << row.Size << row.Note;
     }
     void choosingEachMarkup() {
         QFETCH(QString, name);
         QFETCH(QString, open);
         QFETCH(QString, close);
         QFETCH(bool, size);
+        QFETCH(QString, note);
         const TMarkup markup = *FindMarkup(name.toStdString());
         const QString element = markup == TMarkup::Template ? "[c=#{hex}]{c}[/c]" : QString();
         bool elementOpen = false;
+        QString noted;
         Answer<TOwnColoursDialog>([&](TOwnColoursDialog* d) {
             Pick(d, markup, element);
             elementOpen = d->findChild<QLineEdit*>("Element")->isEnabled();
+            auto* label = d->findChild<QLabel*>("MarkupNote");
+            noted = label->isVisibleTo(d) ? label->text() : QString();
             d->accept();
         });
         QVERIFY(Form->EditOwnColours());
         QCOMPARE(elementOpen, markup == TMarkup::Template);
+        QVERIFY2(note.isEmpty() ? noted.isEmpty() : noted.contains(note), qPrintable(noted));
         QCOMPARE(TChatSettings::Load().Markup, markup);
         QCOMPARE(ReadSettings().contains("Format=" + name.toUtf8() + "\n"),
                  markup != TMarkup::Html);
