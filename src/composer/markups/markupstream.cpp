@@ -48,11 +48,13 @@ constexpr std::size_t kSlack = 80;
 
 // An opening as bytes, to be kept.
 struct TOpeningBytes {
-    std::string Text;
-    char Room[TElementForm::kMostOpening + 8];
+    std::string Text, Room;
     void Put(std::string_view text) { Text.append(text); }
-    char* Reserve(std::size_t) { return Room; }
-    void Advance(char* end) { Text.append(Room, end); }
+    char* Reserve(std::size_t bytes) {
+        Room.resize(std::max(Room.size(), bytes));
+        return Room.data();
+    }
+    void Advance(char* end) { Text.append(Room.data(), end); }
 };
 // A whole line is written in pieces of this much message, through a scratch buffer.
 constexpr std::size_t kPiece = 4 << 10;
@@ -82,8 +84,13 @@ class TCount {
     void PutOpening(const char (&bytes)[64], std::size_t length) {
         Put(std::string_view(bytes, length));
     }
-    char* Reserve(std::size_t) { return Room; }
-    void Advance(char* end) { Put(std::string_view(Room, static_cast<std::size_t>(end - Room))); }
+    char* Reserve(std::size_t bytes) {
+        Room.resize(std::max(Room.size(), bytes));
+        return Room.data();
+    }
+    void Advance(char* end) {
+        Put(std::string_view(Room.data(), static_cast<std::size_t>(end - Room.data())));
+    }
     std::size_t Total() {
         const std::size_t units = Units + Length(Pending);
         return units;
@@ -112,7 +119,7 @@ class TCount {
     TCountUnit Unit;
     std::size_t Units = 0;
     std::string Pending;
-    char Room[TElementForm::kMostOpening + 8];
+    std::string Room; // where an opening is written before it is counted
 };
 
 // A line of at most this many characters gets the most elements that fit, exactly; a longer
@@ -277,12 +284,28 @@ void TMarkupStream::PutIn(std::string_view text, bool last, Out& out, std::size_
         // Locals, so that their state stays in registers through the walk.
         auto colours = source;
         Out o = out;
-        TState w = State;
-        taken = Characters.Walk(
-            text, last, [&](const Byte* ch, std::size_t length) __attribute__((always_inline)) {
-                Character<M>(w, colours, ch, length, o);
-            });
-        State = w;
+        if (!State.Runs) {
+            // Every character its own element: no run to follow, and an IRC comma is never
+            // followed by a digit in its element.
+            taken = Characters.Walk(
+                text, last, [&](const Byte* ch, std::size_t length) __attribute__((always_inline)) {
+                    if constexpr (std::is_same_v<std::decay_t<decltype(colours)>, TWaveOpenings>) {
+                        const TOpening* opening = colours.Next();
+                        o.PutOpening(opening->Bytes, opening->Length);
+                    } else {
+                        Form.Open<M>(colours.Next(), o);
+                    }
+                    Form.Text<M>(ch, length, false, o);
+                    Form.Close<M>(o);
+                });
+        } else {
+            TState w = State;
+            taken = Characters.Walk(
+                text, last, [&](const Byte* ch, std::size_t length) __attribute__((always_inline)) {
+                    Character<M>(w, colours, ch, length, o);
+                });
+            State = w;
+        }
         source = colours;
         out = o;
     };
