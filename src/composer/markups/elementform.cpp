@@ -78,10 +78,10 @@ void TElementForm::ParseTemplate(const std::string& t) {
             if (name == "c")
                 parts = &Suffix;
             else
-                parts->push_back({name == "hex" ? TPart::Hex
-                                  : name == "r" ? TPart::Red
-                                  : name == "g" ? TPart::Green
-                                                : TPart::Blue});
+                parts->emplace_back().Kind = name == "hex" ? TPart::Hex
+                                             : name == "r" ? TPart::Red
+                                             : name == "g" ? TPart::Green
+                                                           : TPart::Blue;
             continue;
         }
         if (parts->empty() || parts->back().Kind != TPart::Literal)
