@@ -308,6 +308,15 @@
 
   async function make(event) {
     event.preventDefault();
+    try {
+      await makeLine();
+    } finally {
+      // Each press answered, made or refused: what a test or a script waits for.
+      document.documentElement.dataset.made = String(Number(document.documentElement.dataset.made || 0) + 1);
+    }
+  }
+
+  async function makeLine() {
     const s = settings();
     previewSeed = seedNow();
     const result = compose(s, previewSeed);
@@ -325,7 +334,6 @@
       ? ` Знаки делят цвета: ${result.fit.characters} знаков в ${result.fit.elements} цветах.` : "";
     await copy(result.line);
     if (shared) $("status").textContent += shared;
-    document.documentElement.dataset.made = String(Number(document.documentElement.dataset.made || 0) + 1);
   }
 
   function start(module) {
@@ -352,6 +360,15 @@
       changed();
     });
     $("form").addEventListener("submit", make);
+    // The message is one line, as in the window: Enter makes it, and a pasted text keeps its
+    // line breaks only until they become spaces. A text box rather than a one-line field, which
+    // would drop them and join the words.
+    $("message").addEventListener("keydown", (e) => {
+      if (e.key === "Enter" && !e.isComposing) {
+        e.preventDefault();
+        $("form").requestSubmit();
+      }
+    });
     showFields();
     drawStrip();
     refresh();

@@ -106,16 +106,14 @@ export async function setForm(page, s) {
   }, s);
 }
 
-// Presses "Есть!" and waits until the page has finished with it (the line made and copied,
-// or refused); gives the line box, the status and the random colours' seed.
+// Presses "Есть!" and waits until the page has answered it (the line made and copied, or
+// refused); gives the line box, the status and the random colours' seed.
 export async function make(page, how = "click") {
-  const before = await page.evaluate(() => [
-    Number(document.documentElement.dataset.made || 0), document.getElementById("status").textContent]);
+  const before = await page.evaluate(() => Number(document.documentElement.dataset.made || 0));
   if (how === "click") await page.click("#make");
   else await page.keyboard.press("Enter");
-  await page.waitForFunction((made, status) =>
-    Number(document.documentElement.dataset.made || 0) > made ||
-    document.getElementById("status").textContent !== status, { timeout: kWait }, ...before);
+  await page.waitForFunction((made) => Number(document.documentElement.dataset.made || 0) > made,
+    { timeout: kWait }, before);
   return page.evaluate(() => ({
     line: document.getElementById("line").value,
     seed: document.getElementById("line").dataset.seed,
@@ -132,6 +130,13 @@ export async function clipboard(page) {
 // The command line's line for the same settings (its own defaults where a setting is not
 // given), without the line's end.
 export function cliLine(s, seed) {
+  const result = cliResult(s, seed);
+  if (result.error) throw new Error(`the command line refused ${JSON.stringify(s)}: ${result.error}`);
+  return result.line;
+}
+
+// The same, or the command line's error when it refuses (status 1: the line cannot fit).
+export function cliResult(s, seed) {
   const args = [];
   if (s.scheme) args.push("--scheme", s.scheme);
   if (s.scheme === "own") args.push("--colors", s.stops.join(","));
@@ -144,9 +149,14 @@ export function cliLine(s, seed) {
   if (s.limit) args.push("--limit", String(s.limit));
   if (s.unit) args.push("--count", s.unit);
   if (s.scheme === "random") args.push("--seed", String(seed));
-  const out = execFileSync(kCli, [...args, "--", s.message], { stdio: ["ignore", "pipe", "pipe"] });
+  let out;
+  try {
+    out = execFileSync(kCli, [...args, "--", s.message], { stdio: ["ignore", "pipe", "pipe"] });
+  } catch (e) {
+    return { error: e.stderr?.toString() || String(e), status: e.status };
+  }
   const text = out.toString("utf8");
   if (!text.endsWith("\n")) throw new Error(`the command line's line has no end: ${JSON.stringify(text)}`);
-  return text.slice(0, -1);
+  return { line: text.slice(0, -1) };
 }
 

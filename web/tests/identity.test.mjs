@@ -4,7 +4,7 @@
 import { after, before, describe, it } from "node:test";
 import assert from "node:assert/strict";
 import { readFileSync } from "node:fs";
-import { cliLine, grantClipboard, kPage, launch, make, open, serve, setForm } from "./harness.mjs";
+import { cliResult, grantClipboard, kPage, launch, make, open, serve, setForm } from "./harness.mjs";
 
 const kMessages = [
   "Привет Вам Всем! :)",
@@ -41,9 +41,17 @@ describe("the page's lines equal the command line's", () => {
   async function check(s) {
     await setForm(page, { stops: kStops, element: kElement, ...s });
     const made = await make(page);
+    const expected = cliResult({ stops: kStops, element: kElement, ...s }, made.seed);
+    if (expected.error) {
+      // Refused by both, for the same reason: the limit is too short.
+      assert.equal(expected.status, 1, expected.error);
+      assert.match(expected.error, /does not fit the limit/, JSON.stringify(s));
+      assert.equal(made.bad, true, JSON.stringify(s));
+      assert.match(made.status, /не влезет в чат/, JSON.stringify(s));
+      return;
+    }
     assert.equal(made.bad, false, `${JSON.stringify(s)}: ${made.status}`);
-    const expected = cliLine({ stops: kStops, element: kElement, ...s }, made.seed);
-    assert.equal(made.line, expected, JSON.stringify(s));
+    assert.equal(made.line, expected.line, JSON.stringify(s));
   }
 
   it("for every message, scheme and markup", async () => {

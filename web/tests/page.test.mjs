@@ -117,6 +117,20 @@ describe("the page over http, with the clipboard", () => {
     assert.equal(await clipboard(page), cliLine({ message: "Клавиши 🎹", scheme: "silver" }));
   });
 
+  it("makes a pasted text of several lines one line, its breaks spaces", async () => {
+    const pasted = "раз\nдва\r\nтри\u2028четыре";
+    await page.evaluate((text) => navigator.clipboard.writeText(text), pasted);
+    await page.click("#message");
+    await page.keyboard.down("Control");
+    await page.keyboard.press("KeyA");
+    await page.keyboard.press("KeyV");
+    await page.keyboard.up("Control");
+    await page.click('input[name="scheme"][value="gold"]');
+    const made = await make(page);
+    assert.equal(made.line, cliLine({ message: pasted, scheme: "gold" }));
+    assert.match(made.line, /> <\/font>/);
+  });
+
   it("passes a lone surrogate to the composer as U+FFFD, joined with nothing", async () => {
     await setForm(page, { message: "a\uD800b\uDC00", scheme: "gold" });
     const made = await make(page);
