@@ -12,6 +12,7 @@
     green: "Зеленый цвет!", random: "Цвета в СЛУЧАЙНОМ порядке", tags: "Строка + ваши тэги",
     own: "Свои цвета, плавный переход!",
   };
+  performance.mark("pestroslov-script");
   let composer = null;
   let tables = null;
   let previewSeed = seedNow();
@@ -72,6 +73,7 @@
       if (failed) return { error: text };
       return {
         line: text,
+        bytes: size, // the line's length in UTF-8, as the composer wrote it
         fit: {
           characters: composer._PestroslovFitCharacters() >>> 0,
           elements: composer._PestroslovFitElements() >>> 0,
@@ -253,7 +255,9 @@
     } else {
       $("text-preview").textContent = visible(line);
     }
-    const bytes = encoder.encode(line).length;
+    // Counted here only for an error's empty line; encoding megabytes again would cost more
+    // than composing them.
+    const bytes = result.bytes ?? 0;
     $("count-utf16").textContent = String(line.length);
     $("count-bytes").textContent = String(bytes);
     $("count-chars").textContent = String(result.fit?.characters ?? 0);
@@ -319,14 +323,19 @@
   async function makeLine() {
     const s = settings();
     previewSeed = seedNow();
+    // The composer's share of a Make, apart from showing the line: for make bench.
+    const start = performance.now();
     const result = compose(s, previewSeed);
-    preview(result, s);
+    performance.measure("pestroslov-compose", { start });
     if (result.error) {
+      preview(result, s);
       // Nothing is lost: the message, the settings and the last line stay as they were.
       say(result.error, true);
       return;
     }
     $("line").value = result.line;
+    // The line first, in its box and on the clipboard; the preview renders it a frame later.
+    requestAnimationFrame(() => preview(result, s));
     // The random colours' seed, kept so the same line can be made again from the command
     // line (pestroslov-cli --seed).
     $("line").dataset.seed = String(previewSeed);
@@ -378,10 +387,29 @@
     document.documentElement.dataset.ready = "1";
   }
 
+  function fromBase64(text) {
+    if (Uint8Array.fromBase64) return Uint8Array.fromBase64(text.trim());
+    const chars = atob(text.trim());
+    const bytes = new Uint8Array(chars.length);
+    for (let i = 0; i < chars.length; i++) bytes[i] = chars.charCodeAt(i);
+    return bytes;
+  }
+
   // The module's errors (no WebAssembly, a broken file) shown, not swallowed.
+  const failed = (e) => say(`Не загрузился составитель строк: ${e}`, true);
   try {
-    PestroslovModule().then(start, (e) => say(`Не загрузился составитель строк: ${e}`, true));
+    // The one-file page carries the wasm in a data block; the hosted page has none, and the
+    // module fetches pestroslov.wasm beside its script.
+    const inline = document.getElementById("wasm");
+    const options = inline ? {
+      instantiateWasm(imports, done) {
+        WebAssembly.instantiate(fromBase64(inline.textContent), imports)
+          .then((r) => done(r.instance), failed);
+        return {};
+      },
+    } : {};
+    PestroslovModule(options).then(start, failed);
   } catch (e) {
-    say(`Не загрузился составитель строк: ${e}`, true);
+    failed(e);
   }
 })();

@@ -41,6 +41,7 @@ for (const n of [1000, 100000]) {
     message.value = text;
     message.dispatchEvent(new Event("input", { bubbles: true }));
     const out = [];
+    const composer = [];
     for (let i = 0; i < runs; i++) {
       const made = Number(document.documentElement.dataset.made || 0);
       const start = performance.now();
@@ -48,12 +49,14 @@ for (const n of [1000, 100000]) {
       // The line is in its box before the clipboard's promise is waited for.
       const line = document.getElementById("line").value;
       out.push(performance.now() - start);
+      composer.push(performance.getEntriesByName("pestroslov-compose").at(-1).duration);
       if (!line) throw new Error("no line");
       while (Number(document.documentElement.dataset.made || 0) <= made)
         await new Promise((r) => setTimeout(r, 1));
     }
-    return out;
+    return [out, composer];
   }, chatText(n), kRuns);
-  console.log(`Make of ${n.toLocaleString("en")} characters (gold, html): median ${median(times).toFixed(2)} ms of ${kRuns}`);
+  console.log(`Make of ${n.toLocaleString("en")} characters (gold, html): median ${median(times[0]).toFixed(2)} ms ` +
+    `to the line in its box, of which the composer and the string ${median(times[1]).toFixed(2)} ms (${kRuns} runs)`);
 }
 await browser.close();

@@ -136,7 +136,9 @@ describe("the page over http, with the clipboard", () => {
     const made = await make(page);
     assert.equal(await clipboard(page), cliLine({ message: "a\uFFFDb\uFFFD", scheme: "gold" }));
     assert.equal(made.line, await clipboard(page));
-    assert.equal(await page.$eval("#count-chars", (e) => e.textContent), "4");
+    // The counts come with the preview, a frame after the line.
+    await page.waitForFunction(() => document.getElementById("count-chars").textContent === "4",
+      { timeout: kWait });
   });
 
   it("runs nothing of a hostile message in its preview", async () => {
