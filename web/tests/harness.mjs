@@ -74,46 +74,84 @@ export async function open(browser, url, { clearStorage = true } = {}) {
 }
 
 // Sets the form as a user would leave it, each change announced as the user's own would be.
-// s: {message, scheme, markup, open, close, size, limit, unit, element, stops}.
-export async function setForm(page, s) {
-  await page.evaluate((s) => {
-    const fire = (el, type) => el.dispatchEvent(new Event(type, { bubbles: true }));
-    if (s.markup !== undefined) {
-      const select = document.getElementById("markup");
-      select.value = s.markup;
-      fire(select, "change");
-    }
-    if (s.scheme !== undefined) {
-      const radio = document.querySelector(`input[name="scheme"][value="${s.scheme}"]`);
-      radio.checked = true;
-      fire(radio, "input");
-    }
-    if (s.stops !== undefined) {
-      const list = document.getElementById("stops");
-      while (list.children.length < s.stops.length) document.getElementById("add-stop").click();
-      while (list.children.length > s.stops.length) list.lastElementChild.remove();
-      [...list.querySelectorAll("input[type=text]")].forEach((input, i) => {
-        input.value = s.stops[i];
-        fire(input, "input");
-      });
-    }
-    for (const id of ["message", "open", "close", "size", "limit", "unit", "element"]) {
-      if (s[id] === undefined) continue;
-      const el = document.getElementById(id);
-      el.value = s[id];
-      fire(el, "input");
-    }
-  }, s);
+// s: {message, scheme, markup, open, close, size, limit, unit, element, stops}. Runs in the
+// page, so it holds everything it needs.
+function fillForm(s) {
+  const fire = (el, type) => el.dispatchEvent(new Event(type, { bubbles: true }));
+  if (s.markup !== undefined) {
+    const select = document.getElementById("markup");
+    select.value = s.markup;
+    fire(select, "change");
+  }
+  if (s.scheme !== undefined) {
+    const radio = document.querySelector(`input[name="scheme"][value="${s.scheme}"]`);
+    radio.checked = true;
+    fire(radio, "input");
+  }
+  if (s.stops !== undefined) {
+    const list = document.getElementById("stops");
+    while (list.children.length < s.stops.length) document.getElementById("add-stop").click();
+    while (list.children.length > s.stops.length) list.lastElementChild.remove();
+    [...list.querySelectorAll("input[type=text]")].forEach((input, i) => {
+      input.value = s.stops[i];
+      fire(input, "input");
+    });
+  }
+  for (const id of ["message", "open", "close", "size", "limit", "unit", "element"]) {
+    if (s[id] === undefined) continue;
+    const el = document.getElementById(id);
+    el.value = s[id];
+    fire(el, "input");
+  }
 }
 
-// Presses "Есть!" and waits until the page has answered it (the line made and copied, or
-// refused); gives the line box, the status and the random colours' seed.
+export async function setForm(page, s) {
+  await page.evaluate(fillForm, s);
+}
+
+// Presses "Есть!" from the page's own script and waits in the page for its answer; what
+// make() gives. Runs in the page.
+async function pressAndWait(wait) {
+  const root = document.documentElement;
+  const before = Number(root.dataset.made || 0);
+  const answered = new Promise((resolve, reject) => {
+    const timer = setTimeout(() => reject(new Error("Есть! was not answered")), wait);
+    const observer = new MutationObserver(() => {
+      if (Number(root.dataset.made || 0) > before) {
+        observer.disconnect();
+        clearTimeout(timer);
+        resolve();
+      }
+    });
+    observer.observe(root, { attributes: true });
+  });
+  document.getElementById("make").click();
+  await answered;
+  const status = document.getElementById("status");
+  return {
+    line: document.getElementById("line").value,
+    seed: document.getElementById("line").dataset.seed,
+    status: status.textContent,
+    bad: status.classList.contains("bad"),
+  };
+}
+
+// The form set and the line made in one trip to the page: for long tables of cases.
+export async function makeWith(page, s) {
+  return page.evaluate(`(async () => {
+    (${fillForm})(${JSON.stringify(s)});
+    return (${pressAndWait})(${kWait});
+  })()`);
+}
+
+// how: "click" (the mouse) or "Enter" (the key, where the focus is).
 export async function make(page, how = "click") {
   const before = await page.evaluate(() => Number(document.documentElement.dataset.made || 0));
   if (how === "click") await page.click("#make");
   else await page.keyboard.press("Enter");
   await page.waitForFunction((made) => Number(document.documentElement.dataset.made || 0) > made,
-    { timeout: kWait }, before);
+    // Checked at each change of the page's attributes, not once a frame.
+    { timeout: kWait, polling: "mutation" }, before);
   return page.evaluate(() => ({
     line: document.getElementById("line").value,
     seed: document.getElementById("line").dataset.seed,

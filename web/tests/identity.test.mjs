@@ -4,7 +4,7 @@
 import { after, before, describe, it } from "node:test";
 import assert from "node:assert/strict";
 import { readFileSync } from "node:fs";
-import { cliResult, grantClipboard, kPage, launch, make, open, serve, setForm } from "./harness.mjs";
+import { cliResult, grantClipboard, kPage, launch, makeWith, open, serve, setForm } from "./harness.mjs";
 
 const kMessages = [
   "Привет Вам Всем! :)",
@@ -39,8 +39,7 @@ describe("the page's lines equal the command line's", () => {
 
   // The markup's own tags, as the page puts them in its fields when the markup is chosen.
   async function check(s) {
-    await setForm(page, { stops: kStops, element: kElement, ...s });
-    const made = await make(page);
+    const made = await makeWith(page, { stops: kStops, element: kElement, ...s });
     const expected = cliResult({ stops: kStops, element: kElement, ...s }, made.seed);
     if (expected.error) {
       // Refused by both, for the same reason: the limit is too short.
