@@ -1,10 +1,12 @@
 #!/usr/bin/env python3
 """Writes the page: page.html with its stylesheet, its script and the composer's module put
 inside. With --wasm, the one file that opens from disk: the module's wasm rides in a data
-block as base64, which the browser decodes natively far sooner than it parses a script of the
-same size. Without, the page for a web host: pestroslov.js and .wasm beside it."""
+block, gzipped and in base64, which the browser reads and unpacks natively far sooner than it
+parses a script of the same size. Without, the page for a web host: pestroslov.js and .wasm
+beside it."""
 import argparse
 import base64
+import gzip
 import pathlib
 
 parser = argparse.ArgumentParser()
@@ -24,8 +26,9 @@ html = (args.source / "page.html").read_text(encoding="utf-8")
 css = (args.source / "page.css").read_text(encoding="utf-8")
 js = (args.source / "page.js").read_text(encoding="utf-8")
 if args.wasm:
-    wasm = base64.b64encode(args.wasm.read_bytes()).decode("ascii")
-    module = ('<script type="application/octet-stream" id="wasm">' + wasm + "</script>\n"
+    # mtime=0: the same page from the same wasm, byte for byte.
+    wasm = base64.b64encode(gzip.compress(args.wasm.read_bytes(), 9, mtime=0)).decode("ascii")
+    module = ('<script type="application/gzip" id="wasm">' + wasm + "</script>\n"
               "<script>" + script(args.module.read_text(encoding="utf-8")) + "</script>")
 else:
     module = '<script src="pestroslov.js"></script>'

@@ -398,13 +398,16 @@
   // The module's errors (no WebAssembly, a broken file) shown, not swallowed.
   const failed = (e) => say(`Не загрузился составитель строк: ${e}`, true);
   try {
-    // The one-file page carries the wasm in a data block; the hosted page has none, and the
-    // module fetches pestroslov.wasm beside its script.
+    // The one-file page carries the wasm, gzipped, in a data block; the hosted page has none,
+    // and the module fetches pestroslov.wasm beside its script.
     const inline = document.getElementById("wasm");
     const options = inline ? {
       instantiateWasm(imports, done) {
-        WebAssembly.instantiate(fromBase64(inline.textContent), imports)
-          .then((r) => done(r.instance), failed);
+        // Unpacked by the browser and compiled as it streams in.
+        const packed = new Blob([fromBase64(inline.textContent)]).stream();
+        const wasm = new Response(packed.pipeThrough(new DecompressionStream("gzip")),
+          { headers: { "content-type": "application/wasm" } });
+        WebAssembly.instantiateStreaming(wasm, imports).then((r) => done(r.instance), failed);
         return {};
       },
     } : {};

@@ -1,6 +1,8 @@
 // The page's speed in headless chromium, as figures (no pass or fail): how soon the page
 // opened from its file is interactive, and how long Make takes for 1,000 and 100,000
 // characters of chat text, from the click to the line in its box.
+import { mkdtempSync, rmSync, writeFileSync } from "node:fs";
+import os from "node:os";
 import path from "node:path";
 import { pathToFileURL } from "node:url";
 import { launch } from "../tests/harness.mjs";
@@ -22,15 +24,27 @@ function chatText(n) {
 
 const browser = await launch();
 const url = pathToFileURL(path.resolve(page)).href;
-const ready = [];
-for (let i = 0; i < kRuns; i++) {
-  const tab = await browser.newPage();
-  await tab.goto(url);
-  await tab.waitForFunction(() => document.documentElement.dataset.ready === "1", { timeout: 60_000 });
-  ready.push(await tab.evaluate(() => performance.getEntriesByName("pestroslov-ready")[0].startTime));
-  await tab.close();
+// The browser's own floor: an empty page that is ready as soon as it runs a script.
+const floorDir = mkdtempSync(path.join(os.tmpdir(), "page-bench-"));
+const floorPage = path.join(floorDir, "empty.html");
+writeFileSync(floorPage, '<!doctype html><script>performance.mark("pestroslov-ready");' +
+  'document.documentElement.dataset.ready = "1"</script>');
+async function readyTimes(file) {
+  const times = [];
+  for (let i = 0; i < kRuns; i++) {
+    const tab = await browser.newPage();
+    await tab.goto(pathToFileURL(file).href);
+    await tab.waitForFunction(() => document.documentElement.dataset.ready === "1", { timeout: 60_000 });
+    times.push(await tab.evaluate(() => performance.getEntriesByName("pestroslov-ready")[0].startTime));
+    await tab.close();
+  }
+  return median(times);
 }
-console.log(`page interactive after opening its file: median ${median(ready).toFixed(1)} ms of ${kRuns}`);
+const floor = await readyTimes(floorPage);
+rmSync(floorDir, { recursive: true });
+const ready = await readyTimes(path.resolve(page));
+console.log(`page interactive after opening its file: median ${ready.toFixed(1)} ms of ${kRuns} ` +
+  `(an empty page: ${floor.toFixed(1)} ms)`);
 
 const tab = await browser.newPage();
 await tab.goto(url);

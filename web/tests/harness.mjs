@@ -59,8 +59,10 @@ export async function grantClipboard(browser, origin) {
 }
 
 // A fresh page at `url`, once the composer has loaded; its own storage starts empty.
-export async function open(browser, url, { clearStorage = true } = {}) {
+// watch(page): called before the page loads, to listen to it.
+export async function open(browser, url, { clearStorage = true, watch = null } = {}) {
   const page = await browser.newPage();
+  watch?.(page);
   const problems = [];
   page.on("pageerror", (e) => problems.push(String(e)));
   page.problems = problems;

@@ -2,7 +2,8 @@
 // alone; its line read back from the real clipboard and held against the command line's.
 import { after, before, describe, it } from "node:test";
 import assert from "node:assert/strict";
-import { readFile } from "node:fs/promises";
+import { copyFile, mkdtemp, readFile, rm } from "node:fs/promises";
+import os from "node:os";
 import { createRequire } from "node:module";
 import path from "node:path";
 import { pathToFileURL } from "node:url";
@@ -301,8 +302,19 @@ describe("the page opened from a file, and the split build from a web host", () 
     await server?.close();
   });
 
-  it("makes the command line's line from file://", async () => {
-    const page = await open(browser, pathToFileURL(path.resolve(kPage)).href);
+  it("makes the command line's line from file://, the one file alone", async () => {
+    // Alone in a folder of its own, so nothing lies beside it to fetch; all it asks for is
+    // counted.
+    const dir = await mkdtemp(path.join(os.tmpdir(), "page-"));
+    const alone = path.join(dir, "pestroslov.html");
+    await copyFile(kPage, alone);
+    const asked = [];
+    const page = await open(browser, pathToFileURL(alone).href, {
+      watch: (tab) => tab.on("request", (r) => {
+        if (!/^(data|blob):/.test(r.url())) asked.push(r.url());
+      }),
+    });
+    assert.deepEqual([...new Set(asked)], [pathToFileURL(alone).href]);
     await typeMessage(page, kMessage);
     await page.click('input[name="scheme"][value="green"]');
     const made = await make(page);
@@ -311,6 +323,7 @@ describe("the page opened from a file, and the split build from a web host", () 
     assert.match(made.status, /скопирована в буфер обмена|Ctrl\+C/);
     assert.deepEqual(page.problems, []);
     await page.close();
+    await rm(dir, { recursive: true });
   });
 
   it("makes the command line's line with the .wasm fetched beside the page", async () => {
