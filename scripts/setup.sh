@@ -41,6 +41,8 @@ if [[ ${1:-} != --run ]]; then
     # tests drive Debian's chromium
     emscripten icu-devtools dpkg-dev chromium
   )
+  # node and npm drive the page's tests; Debian's where the machine has none of its own.
+  command -v npm >/dev/null || packages+=(nodejs npm)
 fi
 
 sudo=()
