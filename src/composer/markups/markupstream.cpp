@@ -232,19 +232,28 @@ bool TMarkupStream::MakeOpenings(TLineScheme scheme) {
     }
 }
 
+// The colours of whichever scheme the line has.
+struct TMarkupStream::TAnyColours {
+    TMarkupStream* Stream;
+    TRgb Next() {
+        switch (Stream->Kind) {
+        case TSchemeKind::Random:
+            return Stream->Random.Next();
+        case TSchemeKind::Own:
+            return Stream->Own.Next();
+        default:
+            return Stream->Wave.Next();
+        }
+    }
+};
+
 template <TMarkup M, class Source, class Out>
 [[gnu::always_inline]] inline void
 TMarkupStream::Character(TState& w, Source& source, const Byte* ch, std::size_t length, Out& out) {
     if (!w.Open) {
-        if constexpr (std::is_same_v<Source, TWaveOpenings>) {
-            if (!w.Reopen)
-                w.Opening = source.Next();
-            out.PutOpening(w.Opening->Bytes, w.Opening->Length);
-        } else {
-            if (!w.Reopen)
-                w.Colour = source.Next();
-            Form.Open<M>(w.Colour, out);
-        }
+        if (!w.Reopen)
+            w.Colour = source.Next();
+        Form.Open<M>(w.Colour, out);
         w.Open = w.First = true;
     }
     if constexpr (TElementForm::kGuardsComma<M>) {
@@ -280,45 +289,44 @@ TMarkupStream::Character(TState& w, Source& source, const Byte* ch, std::size_t 
 
 template <TMarkup M, class Out>
 void TMarkupStream::PutIn(std::string_view text, bool last, Out& out, std::size_t& taken) {
-    const auto as = [&](auto& source) __attribute__((always_inline)) {
-        // Locals, so that their state stays in registers through the walk.
-        auto colours = source;
-        Out o = out;
-        if (!State.Runs) {
-            // Every character its own element: no run to follow, and an IRC comma is never
-            // followed by a digit in its element.
+    // The common line, a wave's with every character its own element, has a loop of its own
+    // with its state in registers; the others share one loop a markup, which keeps the
+    // markups' loops few enough to compile in reasonable time.
+    if constexpr (std::is_same_v<Out, TRaw>) {
+        if (Openings && !State.Runs) {
+            TWaveOpenings colours = WaveOpenings;
+            Out o = out;
             taken = Characters.Walk(
                 text, last, [&](const Byte* ch, std::size_t length) __attribute__((always_inline)) {
-                    if constexpr (std::is_same_v<std::decay_t<decltype(colours)>, TWaveOpenings>) {
-                        const TOpening* opening = colours.Next();
-                        o.PutOpening(opening->Bytes, opening->Length);
-                    } else {
-                        Form.Open<M>(colours.Next(), o);
-                    }
+                    const TOpening* opening = colours.Next();
+                    o.PutOpening(opening->Bytes, opening->Length);
                     Form.Text<M>(ch, length, false, o);
                     Form.Close<M>(o);
                 });
-        } else {
-            TState w = State;
-            taken = Characters.Walk(
-                text, last, [&](const Byte* ch, std::size_t length) __attribute__((always_inline)) {
-                    Character<M>(w, colours, ch, length, o);
-                });
-            State = w;
+            WaveOpenings = colours;
+            out = o;
+            return;
         }
-        source = colours;
-        out = o;
-    };
-    switch (Kind) {
-    case TSchemeKind::Random:
-        return as(Random);
-    case TSchemeKind::Own:
-        return as(Own);
-    default:
-        if (Openings)
-            return as(WaveOpenings);
-        return as(Wave);
+        if (!State.Runs) {
+            TAnyColours colours{this};
+            Out o = out;
+            taken = Characters.Walk(text, last, [&](const Byte* ch, std::size_t length) {
+                Form.Open<M>(colours.Next(), o);
+                Form.Text<M>(ch, length, false, o);
+                Form.Close<M>(o);
+            });
+            out = o;
+            return;
+        }
     }
+    TAnyColours colours{this};
+    TState w = State;
+    Out o = out;
+    taken = Characters.Walk(text, last, [&](const Byte* ch, std::size_t length) {
+        Character<M>(w, colours, ch, length, o);
+    });
+    State = w;
+    out = o;
 }
 
 template <class Out>
