@@ -2,6 +2,7 @@
 BUILD ?= build
 # The unit and window tests again, built by clang with AddressSanitizer (its leak checker on;
 # tests/lsan.supp lists the leaks that are Qt's) and UndefinedBehaviorSanitizer, and the fuzzer.
+# Only the window's tests need the slow unwinder, which finds Qt's frames for the suppressions.
 SANITIZE ?= build-sanitize
 JOBS ?= 2
 FUZZ_SECONDS ?= 600
@@ -57,9 +58,12 @@ check: configure
 test: build sanitize-build web
 	cmake -S . -B $(BUILD) -DPESTROSLOV_WEB=ON -DPESTROSLOV_WEB_DIR=$(abspath $(WEB)) -DICU_WASM=$(ICU_WASM)
 	ctest --test-dir $(BUILD) --output-on-failure -j$(JOBS)
+	ASAN_OPTIONS=detect_leaks=1 \
+	  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
+	  ctest --test-dir $(SANITIZE) --output-on-failure -j$(JOBS) -L '^(unit|fuzz)$$'
 	ASAN_OPTIONS=detect_leaks=1:fast_unwind_on_malloc=0 \
 	  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
-	  ctest --test-dir $(SANITIZE) --output-on-failure -j$(JOBS) -L '^(unit|window|fuzz)$$'
+	  ctest --test-dir $(SANITIZE) --output-on-failure -j$(JOBS) -L '^window$$'
 
 fuzz: sanitize-build
 	CORPUS=$(CURDIR)/fuzz-corpus fuzz/run.sh $(SANITIZE)/fuzz/composer_fuzz $(FUZZ_SECONDS)
