@@ -2,15 +2,19 @@
 BUILD ?= build
 # The unit and window tests again, built by clang with AddressSanitizer (its leak checker on;
 # tests/lsan.supp lists the leaks that are Qt's) and UndefinedBehaviorSanitizer, and the fuzzer.
+# Only the window's tests need the slow unwinder, which finds Qt's frames for the suppressions.
 SANITIZE ?= build-sanitize
 JOBS ?= 2
 FUZZ_SECONDS ?= 600
+# The web page's tree (make web), and where ICU compiled to WebAssembly is kept, built once.
+WEB ?= build-web
+ICU_WASM ?= $(HOME)/.cache/pestroslov/icu-wasm-72
 # Where `make deb` leaves the Debian package.
 DEB_OUT ?= build-deb
 # fuzzer-no-link: coverage for the fuzzer in the code under test, not just the fuzz target.
 SANITIZER_FLAGS = -fsanitize=address,undefined,fuzzer-no-link -fno-sanitize-recover=all -fno-omit-frame-pointer
 
-.PHONY: all setup configure build sanitize-build run check test bench fuzz deb screenshot clean
+.PHONY: all setup configure build sanitize-build run check test bench fuzz deb screenshot web clean
 
 all: build
 
@@ -50,17 +54,32 @@ check: configure
 	cmake --build $(BUILD) -j$(JOBS) --target $(CHECK_TARGETS)
 	ctest --test-dir $(BUILD) --output-on-failure -j$(JOBS) -L '^(unit|window)$$'
 
-test: build sanitize-build
+# The page's browser tests (CTest label web) join the desktop tree's once `make web` has built it.
+test: build sanitize-build web
+	cmake -S . -B $(BUILD) -DPESTROSLOV_WEB=ON -DPESTROSLOV_WEB_DIR=$(abspath $(WEB)) -DICU_WASM=$(ICU_WASM)
 	ctest --test-dir $(BUILD) --output-on-failure -j$(JOBS)
+	ASAN_OPTIONS=detect_leaks=1 \
+	  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
+	  ctest --test-dir $(SANITIZE) --output-on-failure -j$(JOBS) -L '^(unit|fuzz)$$'
 	ASAN_OPTIONS=detect_leaks=1:fast_unwind_on_malloc=0 \
 	  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
-	  ctest --test-dir $(SANITIZE) --output-on-failure -j$(JOBS) -L '^(unit|window|fuzz)$$'
+	  ctest --test-dir $(SANITIZE) --output-on-failure -j$(JOBS) -L '^window$$'
 
 fuzz: sanitize-build
 	CORPUS=$(CURDIR)/fuzz-corpus fuzz/run.sh $(SANITIZE)/fuzz/composer_fuzz $(FUZZ_SECONDS)
 
-bench: build
+bench: build web
 	./bench/run.sh $(BUILD)
+	node web/bench/page_bench.mjs $(WEB)/pestroslov.html
+
+# The composer compiled to WebAssembly: $(WEB)/pestroslov.html (one file, the wasm inside)
+# and $(WEB)/site/ (index.html, pestroslov.js, pestroslov.wasm) for a web host. ICU's own
+# build (several minutes) happens once, into $(ICU_WASM).
+# NODE_PATH: emcc's optimizer needs Debian's node modules.
+web: setup
+	ICU_WASM=$(ICU_WASM) JOBS=$(JOBS) ./scripts/icu-wasm.sh
+	NODE_PATH=/usr/share/nodejs emcmake cmake -S web -B $(WEB) -DICU_WASM=$(ICU_WASM)
+	NODE_PATH=/usr/share/nodejs cmake --build $(WEB) -j$(JOBS)
 
 # The binary packages (pestroslov and pestroslov-cli), built by dpkg-buildpackage from a copy
 # of this tree, then lintian on both through the .changes: not one tag, pedantic ones included.
@@ -73,4 +92,4 @@ screenshot: build
 	./scripts/screenshot.sh $(BUILD)
 
 clean:
-	rm -rf $(BUILD) $(SANITIZE) $(DEB_OUT)
+	rm -rf $(BUILD) $(SANITIZE) $(DEB_OUT) $(WEB)

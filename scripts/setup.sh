@@ -39,22 +39,67 @@ if [[ ${1:-} != --run ]]; then
     debhelper dpkg-dev fakeroot lintian man-db groff-base bash-completion
     zsh fish  # the zsh and fish completions, loaded by their own shells in the test
     at-spi2-core python3-pyatspi  # the accessibility tree, read as a screen reader reads it
+    # the web page (make web): the composer and ICU compiled by emscripten, ICU's data items
+    # cut out by icupkg and genccode, ICU's source fetched by apt-get source (dpkg-dev); its
+    # tests drive Debian's chromium
+    emscripten icu-devtools dpkg-dev chromium
   )
+  # node and npm drive the page's tests; Debian's where the machine has none of its own.
+  command -v npm >/dev/null || packages+=(nodejs npm)
 fi
+
+sudo=()
+if [[ $(id -u) -ne 0 ]]; then
+  sudo=(sudo)
+fi
+
+# apt-get source needs a deb-src line for the mirror the packages come from.
+web_sources() {
+  local list=/etc/apt/sources.list.d/pestroslov-src.sources
+  grep -rqsE '^(deb-src|Types:.*deb-src)' /etc/apt/sources.list /etc/apt/sources.list.d/ && return 1
+  if [[ -f /etc/apt/sources.list.d/debian.sources ]]; then
+    sed 's/^Types: deb$/Types: deb-src/' /etc/apt/sources.list.d/debian.sources |
+      "${sudo[@]}" tee "$list" >/dev/null
+  else
+    grep -E '^deb ' /etc/apt/sources.list | sed 's/^deb /deb-src /' |
+      "${sudo[@]}" tee /etc/apt/sources.list.d/pestroslov-src.list >/dev/null
+  fi
+  echo "setup: added a deb-src line for ICU's source (make web)"
+}
+
+# The page's browser tests: puppeteer-core and axe-core at the versions package-lock.json
+# holds, into web/tests/node_modules; no browser download (Debian's chromium drives).
+web_node_modules() {
+  local dir
+  dir=$(cd "$(dirname "$0")/../web/tests" && pwd)
+  [[ -f $dir/node_modules/.package-lock.json && $dir/node_modules/.package-lock.json -nt $dir/package-lock.json ]] &&
+    return 0
+  command -v npm >/dev/null || { echo "setup: npm is needed for the page's tests" >&2; exit 1; }
+  echo "setup: npm ci in web/tests"
+  (cd "$dir" && npm ci --no-audit --no-fund --loglevel=error)
+}
 
 missing=()
 for p in "${packages[@]}"; do
   status=$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null || true)
   [[ "$status" == "install ok installed" ]] || missing+=("$p")
 done
-[[ ${#missing[@]} -eq 0 ]] && exit 0
-
-echo "Installing: ${missing[*]}"
-sudo=()
-if [[ $(id -u) -ne 0 ]]; then
-  command -v sudo >/dev/null || { echo "setup: run as root (or install sudo) to install: ${missing[*]}" >&2; exit 1; }
-  sudo=(sudo)
+update=0
+if [[ ${1:-} != --run ]] && web_sources; then
+  update=1
 fi
-export DEBIAN_FRONTEND=noninteractive
-"${sudo[@]}" apt-get -o DPkg::Lock::Timeout=600 update -qq
-"${sudo[@]}" apt-get -o DPkg::Lock::Timeout=600 install -y -qq "${missing[@]}"
+if [[ ${#missing[@]} -gt 0 || $update -eq 1 ]]; then
+  if [[ ${#sudo[@]} -gt 0 ]] && ! command -v sudo >/dev/null; then
+    echo "setup: run as root (or install sudo) to install: ${missing[*]}" >&2
+    exit 1
+  fi
+  export DEBIAN_FRONTEND=noninteractive
+  "${sudo[@]}" apt-get -o DPkg::Lock::Timeout=600 update -qq
+fi
+if [[ ${#missing[@]} -gt 0 ]]; then
+  echo "Installing: ${missing[*]}"
+  "${sudo[@]}" apt-get -o DPkg::Lock::Timeout=600 install -y -qq "${missing[@]}"
+fi
+if [[ ${1:-} != --run ]]; then
+  web_node_modules
+fi

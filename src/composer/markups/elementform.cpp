@@ -78,16 +78,30 @@ void TElementForm::ParseTemplate(const std::string& t) {
             if (name == "c")
                 parts = &Suffix;
             else
-                parts->push_back({name, true});
+                parts->emplace_back().Kind = name == "hex" ? TPart::Hex
+                                             : name == "r" ? TPart::Red
+                                             : name == "g" ? TPart::Green
+                                                           : TPart::Blue;
             continue;
         }
-        if (parts->empty() || parts->back().Placeholder)
+        if (parts->empty() || parts->back().Kind != TPart::Literal)
             parts->push_back({});
         parts->back().Text += c;
     }
-    for (const auto* side : {&Prefix, &Suffix})
-        for (const TPart& part : *side)
-            MostElement += part.Placeholder ? 6 : part.Text.size();
+    for (auto* side : {&Prefix, &Suffix})
+        for (TPart& part : *side)
+            if (part.Kind == TPart::Literal && part.Text.size() <= sizeof(part.Short))
+                std::memcpy(part.Short, part.Text.data(), part.Text.size());
+    PrefixRoom = PartsRoom(Prefix);
+    SuffixRoom = PartsRoom(Suffix);
+    MostElement = PrefixRoom + SuffixRoom;
+}
+
+std::size_t TElementForm::PartsRoom(const std::vector<TPart>& parts) {
+    std::size_t room = 8; // PutDecimal's spare byte
+    for (const TPart& part : parts)
+        room += part.Kind == TPart::Literal ? part.Text.size() + sizeof(part.Short) : 6;
+    return room;
 }
 
 bool TElementForm::Reset(const TLineRequest& frame) {
@@ -119,14 +133,16 @@ std::size_t TElementForm::Units(std::string_view text, TCountUnit unit) {
 
 // An element in some markup, with nothing in it, as bytes.
 struct TBytes {
-    std::string Text;
-    char Room[TElementForm::kMostOpening + 8];
+    std::string Text, Room;
     void Put(std::string_view text) { Text.append(text); }
     void PutCharacter(const unsigned char* ch, std::size_t length) {
         Text.append(reinterpret_cast<const char*>(ch), length);
     }
-    char* Reserve(std::size_t) { return Room; }
-    void Advance(char* end) { Text.append(Room, end); }
+    char* Reserve(std::size_t bytes) {
+        Room.resize(std::max(Room.size(), bytes));
+        return Room.data();
+    }
+    void Advance(char* end) { Text.append(Room.data(), end); }
 };
 
 template <TMarkup M> std::size_t ElementUnits(TElementForm& form, TRgb colour, TCountUnit unit) {
@@ -164,22 +180,6 @@ std::size_t TElementForm::Cost(TRgb colour, TCountUnit unit) {
         break;
     }
     return 0;
-}
-
-void TElementForm::Expand(const std::vector<TPart>& parts, std::string& text) const {
-    for (const TPart& part : parts) {
-        if (!part.Placeholder) {
-            text += part.Text;
-            continue;
-        }
-        char digits[8];
-        char* end = part.Text == "hex" ? PutHex(Colour, digits)
-                                       : PutDecimal(part.Text == "r"   ? Colour.Red
-                                                    : part.Text == "g" ? Colour.Green
-                                                                       : Colour.Blue,
-                                                    digits);
-        text.append(digits, end);
-    }
 }
 
 std::string TElementForm::Escaped(const Byte* ch, std::size_t length, bool shared) const {

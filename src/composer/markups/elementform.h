@@ -61,10 +61,14 @@ class TElementForm {
     std::size_t Cost(TRgb colour, TCountUnit unit);
     // The template's text with the colour's placeholders filled in.
     struct TPart {
-        std::string Text; // literal, or a placeholder's name
-        bool Placeholder = false;
+        enum TKind { Literal, Hex, Red, Green, Blue } Kind = Literal;
+        std::string Text; // a literal's
+        // A short literal also in a fixed array: one copy of 16 bytes, whatever its length.
+        char Short[16] = {};
     };
-    void Expand(const std::vector<TPart>& parts, std::string& text) const;
+    // Writes the parts with the colour's placeholders filled in; room for PartsRoom(parts).
+    static char* Expand(const std::vector<TPart>& parts, TRgb colour, char* p);
+    static std::size_t PartsRoom(const std::vector<TPart>& parts);
     void ParseTemplate(const std::string& element);
 
     bool Made = false;
@@ -73,10 +77,10 @@ class TElementForm {
     std::string OpenTags; // the markups whose tags follow every colour code
     std::string StartText, EndText;
     std::vector<TPart> Prefix, Suffix;
+    std::size_t PrefixRoom = 0, SuffixRoom = 0;
     std::size_t MostElement = 0;
     TNearestColour Nearest;
     TRgb Colour;
-    mutable std::string Built; // the template's element
 };
 
 namespace markup_detail {
@@ -141,14 +145,40 @@ constexpr bool IrcShown(Byte c) {
 
 // Out is a writer with Put(text), PutCharacter(bytes, length), and Reserve(n) (room for n
 // bytes) then Advance(end) for what was written there.
+[[gnu::always_inline]] inline char* TElementForm::Expand(const std::vector<TPart>& parts,
+                                                         TRgb colour, char* p) {
+    for (const TPart& part : parts) {
+        switch (part.Kind) {
+        case TPart::Literal:
+            if (part.Text.size() <= sizeof(part.Short))
+                std::memcpy(p, part.Short, sizeof(part.Short));
+            else
+                std::memcpy(p, part.Text.data(), part.Text.size());
+            p += part.Text.size();
+            break;
+        case TPart::Hex:
+            p = markup_detail::PutHex(colour, p);
+            break;
+        case TPart::Red:
+            p = markup_detail::PutDecimal(colour.Red, p);
+            break;
+        case TPart::Green:
+            p = markup_detail::PutDecimal(colour.Green, p);
+            break;
+        case TPart::Blue:
+            p = markup_detail::PutDecimal(colour.Blue, p);
+            break;
+        }
+    }
+    return p;
+}
+
 template <TMarkup M, class Out>
 [[gnu::always_inline]] inline void TElementForm::Open(TRgb colour, Out& out) {
     using namespace markup_detail;
     if constexpr (M == TMarkup::Template) {
         Colour = colour;
-        Built.clear();
-        Expand(Prefix, Built);
-        out.Put(Built);
+        out.Advance(Expand(Prefix, colour, out.Reserve(PrefixRoom)));
         return;
     }
     char* p = out.Reserve(kMostOpening);
@@ -203,9 +233,7 @@ template <TMarkup M, class Out>
     } else if constexpr (M == TMarkup::BbCode) {
         out.Put("[/color]");
     } else if constexpr (M == TMarkup::Template) {
-        Built.clear();
-        Expand(Suffix, Built);
-        out.Put(Built);
+        out.Advance(Expand(Suffix, Colour, out.Reserve(SuffixRoom)));
     }
 }
 

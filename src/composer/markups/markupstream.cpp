@@ -48,11 +48,13 @@ constexpr std::size_t kSlack = 80;
 
 // An opening as bytes, to be kept.
 struct TOpeningBytes {
-    std::string Text;
-    char Room[TElementForm::kMostOpening + 8];
+    std::string Text, Room;
     void Put(std::string_view text) { Text.append(text); }
-    char* Reserve(std::size_t) { return Room; }
-    void Advance(char* end) { Text.append(Room, end); }
+    char* Reserve(std::size_t bytes) {
+        Room.resize(std::max(Room.size(), bytes));
+        return Room.data();
+    }
+    void Advance(char* end) { Text.append(Room.data(), end); }
 };
 // A whole line is written in pieces of this much message, through a scratch buffer.
 constexpr std::size_t kPiece = 4 << 10;
@@ -82,8 +84,13 @@ class TCount {
     void PutOpening(const char (&bytes)[64], std::size_t length) {
         Put(std::string_view(bytes, length));
     }
-    char* Reserve(std::size_t) { return Room; }
-    void Advance(char* end) { Put(std::string_view(Room, static_cast<std::size_t>(end - Room))); }
+    char* Reserve(std::size_t bytes) {
+        Room.resize(std::max(Room.size(), bytes));
+        return Room.data();
+    }
+    void Advance(char* end) {
+        Put(std::string_view(Room.data(), static_cast<std::size_t>(end - Room.data())));
+    }
     std::size_t Total() {
         const std::size_t units = Units + Length(Pending);
         return units;
@@ -112,7 +119,7 @@ class TCount {
     TCountUnit Unit;
     std::size_t Units = 0;
     std::string Pending;
-    char Room[TElementForm::kMostOpening + 8];
+    std::string Room; // where an opening is written before it is counted
 };
 
 // A line of at most this many characters gets the most elements that fit, exactly; a longer
@@ -225,19 +232,28 @@ bool TMarkupStream::MakeOpenings(TLineScheme scheme) {
     }
 }
 
+// The colours of whichever scheme the line has.
+struct TMarkupStream::TAnyColours {
+    TMarkupStream* Stream;
+    TRgb Next() {
+        switch (Stream->Kind) {
+        case TSchemeKind::Random:
+            return Stream->Random.Next();
+        case TSchemeKind::Own:
+            return Stream->Own.Next();
+        default:
+            return Stream->Wave.Next();
+        }
+    }
+};
+
 template <TMarkup M, class Source, class Out>
 [[gnu::always_inline]] inline void
 TMarkupStream::Character(TState& w, Source& source, const Byte* ch, std::size_t length, Out& out) {
     if (!w.Open) {
-        if constexpr (std::is_same_v<Source, TWaveOpenings>) {
-            if (!w.Reopen)
-                w.Opening = source.Next();
-            out.PutOpening(w.Opening->Bytes, w.Opening->Length);
-        } else {
-            if (!w.Reopen)
-                w.Colour = source.Next();
-            Form.Open<M>(w.Colour, out);
-        }
+        if (!w.Reopen)
+            w.Colour = source.Next();
+        Form.Open<M>(w.Colour, out);
         w.Open = w.First = true;
     }
     if constexpr (TElementForm::kGuardsComma<M>) {
@@ -273,29 +289,44 @@ TMarkupStream::Character(TState& w, Source& source, const Byte* ch, std::size_t 
 
 template <TMarkup M, class Out>
 void TMarkupStream::PutIn(std::string_view text, bool last, Out& out, std::size_t& taken) {
-    const auto as = [&](auto& source) __attribute__((always_inline)) {
-        // Locals, so that their state stays in registers through the walk.
-        auto colours = source;
-        Out o = out;
-        TState w = State;
-        taken = Characters.Walk(
-            text, last, [&](const Byte* ch, std::size_t length) __attribute__((always_inline)) {
-                Character<M>(w, colours, ch, length, o);
+    // The common line, a wave's with every character its own element, has a loop of its own
+    // with its state in registers; the others share one loop a markup, which keeps the
+    // markups' loops few enough to compile in reasonable time.
+    if constexpr (std::is_same_v<Out, TRaw>) {
+        if (Openings && !State.Runs) {
+            TWaveOpenings colours = WaveOpenings;
+            Out o = out;
+            taken = Characters.Walk(
+                text, last, [&](const Byte* ch, std::size_t length) __attribute__((always_inline)) {
+                    const TOpening* opening = colours.Next();
+                    o.PutOpening(opening->Bytes, opening->Length);
+                    Form.Text<M>(ch, length, false, o);
+                    Form.Close<M>(o);
+                });
+            WaveOpenings = colours;
+            out = o;
+            return;
+        }
+        if (!State.Runs) {
+            TAnyColours colours{this};
+            Out o = out;
+            taken = Characters.Walk(text, last, [&](const Byte* ch, std::size_t length) {
+                Form.Open<M>(colours.Next(), o);
+                Form.Text<M>(ch, length, false, o);
+                Form.Close<M>(o);
             });
-        State = w;
-        source = colours;
-        out = o;
-    };
-    switch (Kind) {
-    case TSchemeKind::Random:
-        return as(Random);
-    case TSchemeKind::Own:
-        return as(Own);
-    default:
-        if (Openings)
-            return as(WaveOpenings);
-        return as(Wave);
+            out = o;
+            return;
+        }
     }
+    TAnyColours colours{this};
+    TState w = State;
+    Out o = out;
+    taken = Characters.Walk(text, last, [&](const Byte* ch, std::size_t length) {
+        Character<M>(w, colours, ch, length, o);
+    });
+    State = w;
+    out = o;
 }
 
 template <class Out>

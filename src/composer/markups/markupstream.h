@@ -89,9 +89,9 @@ class TMarkupStream {
         bool First = false;     // the open element has no character yet
         bool CommaHeld = false; // IRC: a run's first comma, waiting for what follows
         TRgb Colour;
-        const TOpening* Opening = nullptr; // a wave's, for a colour element opened again
     };
 
+    struct TAnyColours;
     template <class Out> void Start(const TLineRequest& frame, const TLineFit& plan, Out& out);
     template <class Out> void Put(std::string_view text, bool last, Out& out, std::size_t& taken);
     template <TMarkup M, class Out>

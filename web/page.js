@@ -1,0 +1,418 @@
+// The page: reads the form, hands it to the composer (binding.cpp) as UTF-8 bytes, and shows,
+// previews and copies the line. The composer's tables give the schemes and the markups, so a
+// new row there shows here with no change.
+"use strict";
+(() => {
+  const $ = (id) => document.getElementById(id);
+  const encoder = new TextEncoder();
+  const decoder = new TextDecoder();
+  const kSettings = "pestroslov.settings";
+  const kHints = {
+    gold: "Золотой цвет!", silver: "Серебрянный цвет!", pink: "Розовый  цвет!",
+    green: "Зеленый цвет!", random: "Цвета в СЛУЧАЙНОМ порядке", tags: "Строка + ваши тэги",
+    own: "Свои цвета, плавный переход!",
+  };
+  performance.mark("pestroslov-script");
+  let composer = null;
+  let tables = null;
+  let previewSeed = seedNow();
+  let previewPending = false;
+
+  // As the window reseeds every Make: the milliseconds since midnight, UTC.
+  function seedNow() {
+    return Date.now() % 86400000;
+  }
+
+  // The message's line breaks become spaces, as the window's field and the command line
+  // take them: a line break would end the chat line.
+  function oneLine(text) {
+    return text.replace(/\r\n|[\r\n\u2028\u2029]/g, " ");
+  }
+
+  function settings() {
+    const markup = tables.markups[$("markup").selectedIndex];
+    return {
+      message: oneLine($("message").value),
+      scheme: document.querySelector('input[name="scheme"]:checked').value,
+      stops: stopValues(),
+      markup: markup.name,
+      element: $("element").value,
+      open: $("open").value,
+      close: $("close").value,
+      size: $("size").value,
+      limit: $("limit").value.trim(),
+      unit: $("unit").value,
+    };
+  }
+
+  // One line from the composer: {line, fit} or {error}. Every text goes in as UTF-8 bytes,
+  // so a lone surrogate arrives as U+FFFD and nothing is joined with what follows it.
+  function compose(s, seed) {
+    const scheme = tables.schemes.findIndex((r) => r.name === s.scheme);
+    const markup = tables.markups.findIndex((r) => r.name === s.markup);
+    const limit = s.limit === "" ? 0 : Number(s.limit);
+    if (!/^\d*$/.test(s.limit) || !Number.isSafeInteger(limit) || limit > tables.mostLimit)
+      return { error: `Предел строки — целое число от 0 до ${tables.mostLimit}` };
+    const texts = [s.message, s.size, s.open, s.close, s.stops.join(","), s.element];
+    const held = [];
+    try {
+      for (const text of texts) {
+        const bytes = encoder.encode(text);
+        const at = composer._malloc(bytes.length + 1);
+        if (!at) throw new RangeError("Не хватило памяти для строки");
+        composer.HEAPU8.set(bytes, at);
+        held.push(at, bytes.length);
+      }
+      const [m, mn, z, zn, o, on, c, cn, st, stn, el, eln] = held;
+      const failed = composer._PestroslovCompose(m, mn, z, zn, o, on, c, cn, scheme, st, stn,
+        limit, s.unit === "bytes" ? 1 : 0, markup, el, eln, seed >>> 0);
+      const at = composer._PestroslovResult() >>> 0;
+      const size = composer._PestroslovResultSize() >>> 0;
+      const text = decoder.decode(composer.HEAPU8.subarray(at, at + size));
+      composer._PestroslovRelease();
+      if (failed) return { error: text };
+      return {
+        line: text,
+        bytes: size, // the line's length in UTF-8, as the composer wrote it
+        fit: {
+          characters: composer._PestroslovFitCharacters() >>> 0,
+          elements: composer._PestroslovFitElements() >>> 0,
+          length: composer._PestroslovFitLength() >>> 0,
+        },
+      };
+    } catch (e) {
+      return { error: e instanceof RangeError ? e.message : `Строка не сделана: ${e}` };
+    } finally {
+      for (let i = 0; i < held.length; i += 2) composer._free(held[i]);
+    }
+  }
+
+  // --- own colours ---------------------------------------------------------------------
+
+  function stopValues() {
+    return [...$("stops").querySelectorAll("input[type=text]")].map((i) => i.value.trim());
+  }
+
+  function hexOf(text) {
+    const m = /^#([0-9a-f]{3}|[0-9a-f]{6})$/i.exec(text.trim());
+    if (!m) return null;
+    const h = m[1].length === 3 ? [...m[1]].map((d) => d + d).join("") : m[1];
+    return "#" + h.toLowerCase();
+  }
+
+  function addStop(value) {
+    const list = $("stops");
+    const li = document.createElement("li");
+    const picker = document.createElement("input");
+    picker.type = "color";
+    const text = document.createElement("input");
+    text.type = "text";
+    text.spellcheck = false;
+    text.value = value;
+    const remove = document.createElement("button");
+    remove.type = "button";
+    remove.textContent = "Убрать";
+    picker.value = hexOf(value) || "#000000";
+    picker.addEventListener("input", () => {
+      text.value = picker.value.toUpperCase();
+      changed();
+    });
+    text.addEventListener("input", () => {
+      const hex = hexOf(text.value);
+      if (hex) picker.value = hex;
+      text.setAttribute("aria-invalid", hex ? "false" : "true");
+      changed();
+    });
+    remove.addEventListener("click", () => {
+      if (list.children.length <= tables.minStops) return;
+      const next = li.nextElementSibling || li.previousElementSibling;
+      li.remove();
+      renumberStops();
+      next?.querySelector("input[type=text]").focus();
+      changed();
+    });
+    li.append(picker, text, remove);
+    list.append(li);
+    renumberStops();
+  }
+
+  function renumberStops() {
+    const items = [...$("stops").children];
+    items.forEach((li, i) => {
+      const [picker, text, remove] = li.children;
+      picker.setAttribute("aria-label", `Цвет ${i + 1}`);
+      picker.title = "Выбрать цвет…";
+      text.setAttribute("aria-label", `Цвет ${i + 1} (#RRGGBB)`);
+      text.title = "Цвет (#RRGGBB или #RGB)";
+      remove.setAttribute("aria-label", `Убрать цвет ${i + 1}`);
+      remove.disabled = items.length <= tables.minStops;
+    });
+    $("add-stop").disabled = items.length >= tables.maxStops;
+  }
+
+  function drawStrip() {
+    const colours = stopValues().map(hexOf);
+    $("strip").style.background = colours.every(Boolean)
+      ? `linear-gradient(to right, ${colours.join(", ")})`
+      : "none";
+  }
+
+  // --- the form --------------------------------------------------------------------------
+
+  function markupInfo() {
+    return tables.markups[$("markup").selectedIndex];
+  }
+
+  // The fields that mean something in the chosen scheme and markup.
+  function showFields() {
+    const scheme = document.querySelector('input[name="scheme"]:checked').value;
+    const info = markupInfo();
+    $("own").hidden = scheme !== "own";
+    $("element-field").hidden = info.name !== "template";
+    $("size").disabled = !info.hasSize;
+    const escapes = info.escapedTags ? " (C-экранирование: \\x02, \\e[1m)" : "";
+    $("open").title = "Тэги, если нужно!" + escapes;
+    $("close").title = "Закрыть все, что открывали!" + escapes;
+  }
+
+  function save() {
+    try {
+      const s = settings();
+      delete s.message;
+      s.dark = $("dark").checked;
+      localStorage.setItem(kSettings, JSON.stringify(s));
+    } catch {
+      // Storage refused (a private window, a full quota): the page works without it.
+    }
+  }
+
+  function restore() {
+    let s = null;
+    try {
+      s = JSON.parse(localStorage.getItem(kSettings) || "null");
+    } catch {
+      s = null;
+    }
+    const stops = Array.isArray(s?.stops) && s.stops.length >= tables.minStops &&
+      s.stops.length <= tables.maxStops ? s.stops : ["#FF0000", "#0000FF"];
+    for (const stop of stops) addStop(String(stop));
+    if (!s || typeof s !== "object") return;
+    const radio = document.querySelector(`input[name="scheme"][value="${CSS.escape(String(s.scheme))}"]`);
+    if (radio) radio.checked = true;
+    const markup = tables.markups.findIndex((r) => r.name === s.markup);
+    if (markup >= 0) $("markup").selectedIndex = markup;
+    for (const id of ["element", "open", "close", "size", "limit"])
+      if (typeof s[id] === "string") $(id).value = s[id];
+    if (s.unit === "utf16" || s.unit === "bytes") $("unit").value = s.unit;
+    $("dark").checked = s.dark === true;
+  }
+
+  function build() {
+    const box = $("schemes");
+    for (const row of tables.schemes) {
+      const label = document.createElement("label");
+      const radio = document.createElement("input");
+      radio.type = "radio";
+      radio.name = "scheme";
+      radio.value = row.name;
+      label.title = kHints[row.name] || row.caption;
+      label.append(radio, " " + row.caption);
+      box.append(label);
+    }
+    box.querySelector("input").checked = true;
+    for (const row of tables.markups) {
+      const option = document.createElement("option");
+      option.value = row.name;
+      option.textContent = row.description;
+      $("markup").append(option);
+    }
+  }
+
+  // --- the line, its preview and its counts ------------------------------------------------
+
+  // Control characters (IRC's and a terminal's codes) shown as escapes: they do not print.
+  function visible(text) {
+    return text.replace(/[\x00-\x08\x0b-\x1f\x7f]/g,
+      (c) => "\\x" + c.charCodeAt(0).toString(16).toUpperCase().padStart(2, "0"));
+  }
+
+  function preview(result, s) {
+    const info = tables.markups.find((r) => r.name === s.markup);
+    const dark = $("dark").checked;
+    $("preview-error").textContent = result.error || "";
+    const line = result.line ?? "";
+    $("frame").hidden = !info.readsAsHtml;
+    $("text-preview").hidden = info.readsAsHtml;
+    $("frame").closest(".preview").classList.toggle("dark", dark);
+    if (info.readsAsHtml) {
+      // Rendered by the browser as a chat would, in a frame with no scripts and, by its
+      // policy, nothing fetched: a typed <img onerror> stays a picture that never loads.
+      $("frame").srcdoc = '<!doctype html><html><head><meta charset="utf-8">' +
+        '<meta http-equiv="Content-Security-Policy" content="default-src \'none\'; style-src \'unsafe-inline\'">' +
+        `<style>body{margin:8px;font:16px/1.4 sans-serif;background:${dark ? "#1e1f22" : "#ffffff"};` +
+        `color:${dark ? "#dcddde" : "#000000"};overflow-wrap:anywhere}</style></head><body>` +
+        line + "</body></html>";
+    } else {
+      $("text-preview").textContent = visible(line);
+    }
+    // Counted here only for an error's empty line; encoding megabytes again would cost more
+    // than composing them.
+    const bytes = result.bytes ?? 0;
+    $("count-utf16").textContent = String(line.length);
+    $("count-bytes").textContent = String(bytes);
+    $("count-chars").textContent = String(result.fit?.characters ?? 0);
+    $("count-elements").textContent = String(result.fit?.elements ?? 0);
+    const limit = Number(s.limit || 0);
+    const limitBox = $("count-limit");
+    if (!limit || result.error) {
+      limitBox.textContent = limit ? `${limit}: не влезает` : "нет";
+      limitBox.classList.toggle("over", Boolean(limit && result.error));
+    } else {
+      const used = s.unit === "bytes" ? bytes : line.length;
+      limitBox.textContent = `${limit}: влезает (${used})`;
+      limitBox.classList.remove("over");
+    }
+  }
+
+  function refresh() {
+    if (previewPending) return;
+    previewPending = true;
+    requestAnimationFrame(() => {
+      previewPending = false;
+      const s = settings();
+      preview(compose(s, previewSeed), s);
+    });
+  }
+
+  function changed() {
+    showFields();
+    drawStrip();
+    save();
+    refresh();
+  }
+
+  function say(text, bad) {
+    $("status").textContent = text;
+    $("status").classList.toggle("bad", Boolean(bad));
+  }
+
+  // The line onto the clipboard; where the browser refuses, it stays selected in its box
+  // for the user's own Ctrl+C.
+  async function copy(line) {
+    try {
+      if (!navigator.clipboard?.writeText) throw new Error("no clipboard");
+      await navigator.clipboard.writeText(line);
+      say("Строка готова и скопирована в буфер обмена.");
+    } catch {
+      $("line").focus();
+      $("line").select();
+      say("Браузер не дал доступа к буферу обмена: строка выделена — нажмите Ctrl+C.", true);
+    }
+  }
+
+  async function make(event) {
+    event.preventDefault();
+    try {
+      await makeLine();
+    } finally {
+      // Each press answered, made or refused: what a test or a script waits for.
+      document.documentElement.dataset.made = String(Number(document.documentElement.dataset.made || 0) + 1);
+    }
+  }
+
+  async function makeLine() {
+    const s = settings();
+    previewSeed = seedNow();
+    // The composer's share of a Make, apart from showing the line: for make bench.
+    const start = performance.now();
+    const result = compose(s, previewSeed);
+    performance.measure("pestroslov-compose", { start });
+    if (result.error) {
+      preview(result, s);
+      // Nothing is lost: the message, the settings and the last line stay as they were.
+      say(result.error, true);
+      return;
+    }
+    $("line").value = result.line;
+    // The line first, in its box and on the clipboard; the preview renders it a frame later.
+    requestAnimationFrame(() => preview(result, s));
+    // The random colours' seed, kept so the same line can be made again from the command
+    // line (pestroslov-cli --seed).
+    $("line").dataset.seed = String(previewSeed);
+    const shared = result.fit.elements < result.fit.characters
+      ? ` Знаки делят цвета: ${result.fit.characters} знаков в ${result.fit.elements} цветах.` : "";
+    await copy(result.line);
+    if (shared) $("status").textContent += shared;
+  }
+
+  function start(module) {
+    composer = module;
+    tables = JSON.parse(composer.UTF8ToString(composer._PestroslovTables()));
+    build();
+    restore();
+    $("markup").addEventListener("change", () => {
+      // Each markup has its own bold: its default tags come with it.
+      const info = markupInfo();
+      $("open").value = info.open;
+      $("close").value = info.close;
+      changed();
+    });
+    $("form").addEventListener("input", (e) => {
+      if (e.target.id !== "markup") changed();
+    });
+    $("dark").addEventListener("change", changed);
+    $("add-stop").addEventListener("click", () => {
+      if ($("stops").children.length >= tables.maxStops) return;
+      const last = stopValues().at(-1) || "#000000";
+      addStop(last);
+      $("stops").lastElementChild.querySelector("input[type=text]").focus();
+      changed();
+    });
+    $("form").addEventListener("submit", make);
+    // The message is one line, as in the window: Enter makes it, and a pasted text keeps its
+    // line breaks only until they become spaces. A text box rather than a one-line field, which
+    // would drop them and join the words.
+    $("message").addEventListener("keydown", (e) => {
+      if (e.key === "Enter" && !e.isComposing) {
+        e.preventDefault();
+        $("form").requestSubmit();
+      }
+    });
+    showFields();
+    drawStrip();
+    refresh();
+    $("make").disabled = false;
+    say("Готово: введите сообщение и нажмите «Есть!» (или Enter).");
+    performance.mark("pestroslov-ready");
+    document.documentElement.dataset.ready = "1";
+  }
+
+  function fromBase64(text) {
+    if (Uint8Array.fromBase64) return Uint8Array.fromBase64(text.trim());
+    const chars = atob(text.trim());
+    const bytes = new Uint8Array(chars.length);
+    for (let i = 0; i < chars.length; i++) bytes[i] = chars.charCodeAt(i);
+    return bytes;
+  }
+
+  // The module's errors (no WebAssembly, a broken file) shown, not swallowed.
+  const failed = (e) => say(`Не загрузился составитель строк: ${e}`, true);
+  try {
+    // The one-file page carries the wasm, gzipped, in a data block; the hosted page has none,
+    // and the module fetches pestroslov.wasm beside its script.
+    const inline = document.getElementById("wasm");
+    const options = inline ? {
+      instantiateWasm(imports, done) {
+        // Unpacked by the browser and compiled as it streams in.
+        const packed = new Blob([fromBase64(inline.textContent)]).stream();
+        const wasm = new Response(packed.pipeThrough(new DecompressionStream("gzip")),
+          { headers: { "content-type": "application/wasm" } });
+        WebAssembly.instantiateStreaming(wasm, imports).then((r) => done(r.instance), failed);
+        return {};
+      },
+    } : {};
+    PestroslovModule(options).then(start, failed);
+  } catch (e) {
+    failed(e);
+  }
+})();

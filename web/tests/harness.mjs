@@ -1,0 +1,202 @@
+// What the page's tests share: Debian's chromium through puppeteer-core, a small local web
+// server, the page opened and ready, the command line's line for the same settings.
+import { execFileSync } from "node:child_process";
+import { createServer } from "node:http";
+import { readFile } from "node:fs/promises";
+import path from "node:path";
+import puppeteer from "puppeteer-core";
+
+export const kPage = process.env.PESTROSLOV_PAGE; // the one-file page
+export const kSite = process.env.PESTROSLOV_SITE; // index.html, pestroslov.js, .wasm
+export const kCli = process.env.PESTROSLOV_CLI;
+// /usr/bin/chromium is a wrapper script; puppeteer wants the binary.
+export const kChromium = process.env.CHROMIUM || "/usr/lib/chromium/chromium";
+// Generous: a loaded machine may take long, but a missing event must still end the test.
+export const kWait = 60_000;
+
+export async function launch() {
+  return puppeteer.launch({
+    executablePath: kChromium,
+    headless: true,
+    // Chromium refuses its sandbox as root.
+    args: process.getuid?.() === 0 ? ["--no-sandbox"] : [],
+    protocolTimeout: 180_000,
+  });
+}
+
+const kTypes = {
+  ".html": "text/html; charset=utf-8",
+  ".js": "text/javascript; charset=utf-8",
+  ".wasm": "application/wasm",
+};
+
+// The page's files over http on 127.0.0.1, an origin that may be granted the clipboard.
+export async function serve(files) {
+  const server = createServer(async (request, response) => {
+    const name = decodeURIComponent(new URL(request.url, "http://x").pathname).slice(1) || "index.html";
+    const file = files[name];
+    if (!file) {
+      response.writeHead(404).end();
+      return;
+    }
+    try {
+      const body = await readFile(file);
+      response.writeHead(200, { "content-type": kTypes[path.extname(file)] || "application/octet-stream" });
+      response.end(body);
+    } catch {
+      response.writeHead(500).end();
+    }
+  });
+  await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
+  const origin = `http://127.0.0.1:${server.address().port}`;
+  return { origin, close: () => new Promise((resolve) => server.close(resolve)) };
+}
+
+export async function grantClipboard(browser, origin) {
+  await browser.defaultBrowserContext().setPermission(origin,
+    { permission: { name: "clipboard-read" }, state: "granted" },
+    { permission: { name: "clipboard-write" }, state: "granted" });
+}
+
+// A fresh page at `url`, once the composer has loaded; its own storage starts empty.
+// watch(page): called before the page loads, to listen to it.
+export async function open(browser, url, { clearStorage = true, watch = null } = {}) {
+  const page = await browser.newPage();
+  watch?.(page);
+  const problems = [];
+  page.on("pageerror", (e) => problems.push(String(e)));
+  page.problems = problems;
+  await page.goto(url);
+  if (clearStorage) {
+    await page.evaluate(() => localStorage.clear());
+    await page.reload();
+  }
+  await page.waitForFunction(() => document.documentElement.dataset.ready === "1", { timeout: kWait });
+  return page;
+}
+
+// Sets the form as a user would leave it, each change announced as the user's own would be.
+// s: {message, scheme, markup, open, close, size, limit, unit, element, stops}. Runs in the
+// page, so it holds everything it needs.
+function fillForm(s) {
+  const fire = (el, type) => el.dispatchEvent(new Event(type, { bubbles: true }));
+  if (s.markup !== undefined) {
+    const select = document.getElementById("markup");
+    select.value = s.markup;
+    fire(select, "change");
+  }
+  if (s.scheme !== undefined) {
+    const radio = document.querySelector(`input[name="scheme"][value="${s.scheme}"]`);
+    radio.checked = true;
+    fire(radio, "input");
+  }
+  if (s.stops !== undefined) {
+    const list = document.getElementById("stops");
+    while (list.children.length < s.stops.length) document.getElementById("add-stop").click();
+    while (list.children.length > s.stops.length) list.lastElementChild.remove();
+    [...list.querySelectorAll("input[type=text]")].forEach((input, i) => {
+      input.value = s.stops[i];
+      fire(input, "input");
+    });
+  }
+  for (const id of ["message", "open", "close", "size", "limit", "unit", "element"]) {
+    if (s[id] === undefined) continue;
+    const el = document.getElementById(id);
+    el.value = s[id];
+    fire(el, "input");
+  }
+}
+
+export async function setForm(page, s) {
+  await page.evaluate(fillForm, s);
+}
+
+// Presses "Есть!" from the page's own script and waits in the page for its answer; what
+// make() gives. Runs in the page.
+async function pressAndWait(wait) {
+  const root = document.documentElement;
+  const before = Number(root.dataset.made || 0);
+  const answered = new Promise((resolve, reject) => {
+    const timer = setTimeout(() => reject(new Error("Есть! was not answered")), wait);
+    const observer = new MutationObserver(() => {
+      if (Number(root.dataset.made || 0) > before) {
+        observer.disconnect();
+        clearTimeout(timer);
+        resolve();
+      }
+    });
+    observer.observe(root, { attributes: true });
+  });
+  document.getElementById("make").click();
+  await answered;
+  const status = document.getElementById("status");
+  return {
+    line: document.getElementById("line").value,
+    seed: document.getElementById("line").dataset.seed,
+    status: status.textContent,
+    bad: status.classList.contains("bad"),
+  };
+}
+
+// The form set and the line made in one trip to the page: for long tables of cases.
+export async function makeWith(page, s) {
+  return page.evaluate(`(async () => {
+    (${fillForm})(${JSON.stringify(s)});
+    return (${pressAndWait})(${kWait});
+  })()`);
+}
+
+// how: "click" (the mouse) or "Enter" (the key, where the focus is).
+export async function make(page, how = "click") {
+  const before = await page.evaluate(() => Number(document.documentElement.dataset.made || 0));
+  if (how === "click") await page.click("#make");
+  else await page.keyboard.press("Enter");
+  await page.waitForFunction((made) => Number(document.documentElement.dataset.made || 0) > made,
+    // Checked at each change of the page's attributes, not once a frame.
+    { timeout: kWait, polling: "mutation" }, before);
+  return page.evaluate(() => ({
+    line: document.getElementById("line").value,
+    seed: document.getElementById("line").dataset.seed,
+    status: document.getElementById("status").textContent,
+    bad: document.getElementById("status").classList.contains("bad"),
+  }));
+}
+
+export async function clipboard(page) {
+  await page.bringToFront();
+  return page.evaluate(() => navigator.clipboard.readText());
+}
+
+// The command line's line for the same settings (its own defaults where a setting is not
+// given), without the line's end.
+export function cliLine(s, seed) {
+  const result = cliResult(s, seed);
+  if (result.error) throw new Error(`the command line refused ${JSON.stringify(s)}: ${result.error}`);
+  return result.line;
+}
+
+// The same, or the command line's error when it refuses (status 1: the line cannot fit).
+export function cliResult(s, seed) {
+  const args = [];
+  if (s.scheme) args.push("--scheme", s.scheme);
+  if (s.scheme === "own") args.push("--colors", s.stops.join(","));
+  if (s.markup && s.markup !== "template") args.push("--format", s.markup);
+  if (s.markup === "template") args.push("--element", s.element);
+  if (s.open !== undefined) args.push("--open", s.open);
+  if (s.close !== undefined) args.push("--close", s.close);
+  // Where the markup has no size, the command line only warns and writes the same line.
+  if (s.size !== undefined) args.push("--size", s.size);
+  if (s.limit) args.push("--limit", String(s.limit));
+  if (s.unit) args.push("--count", s.unit);
+  if (s.scheme === "random") args.push("--seed", String(seed));
+  let out;
+  try {
+    out = execFileSync(kCli, [...args, "--", s.message], { stdio: ["ignore", "pipe", "pipe"] });
+  } catch (e) {
+    return { error: e.stderr?.toString() || String(e), status: e.status };
+  }
+  const text = out.toString("utf8");
+  if (!text.endsWith("\n")) throw new Error(`the command line's line has no end: ${JSON.stringify(text)}`);
+  return { line: text.slice(0, -1) };
+}
+

@@ -1,0 +1,337 @@
+// The page in Debian's chromium, used as a person uses it: typing, clicking, the keyboard
+// alone; its line read back from the real clipboard and held against the command line's.
+import { after, before, describe, it } from "node:test";
+import assert from "node:assert/strict";
+import { copyFile, mkdtemp, readFile, rm } from "node:fs/promises";
+import os from "node:os";
+import { createRequire } from "node:module";
+import path from "node:path";
+import { pathToFileURL } from "node:url";
+import {
+  cliLine, clipboard, grantClipboard, kPage, kSite, kWait, launch, make, open, serve, setForm,
+} from "./harness.mjs";
+
+const kMessage = "Привет, мир! 👍🏽 e\u0301 <3 & \"q\"";
+
+// Replaces the message field's text by typing, as a person does.
+async function typeMessage(page, text) {
+  await page.click("#message");
+  await page.keyboard.down("Control");
+  await page.keyboard.press("KeyA");
+  await page.keyboard.up("Control");
+  await page.keyboard.press("Backspace");
+  await page.keyboard.type(text);
+}
+
+describe("the page over http, with the clipboard", () => {
+  let browser, server, page;
+  before(async () => {
+    browser = await launch();
+    server = await serve({ "index.html": kPage });
+    await grantClipboard(browser, server.origin);
+    page = await open(browser, `${server.origin}/`);
+  });
+  after(async () => {
+    await browser?.close();
+    await server?.close();
+  });
+
+  it("puts the command line's line on the clipboard in every scheme", async () => {
+    for (const scheme of ["gold", "silver", "pink", "green", "random", "tags"]) {
+      await typeMessage(page, kMessage);
+      await page.click(`input[name="scheme"][value="${scheme}"]`);
+      const made = await make(page);
+      assert.equal(made.bad, false, `${scheme}: ${made.status}`);
+      const copied = await clipboard(page);
+      assert.equal(copied, made.line, scheme);
+      assert.equal(copied, cliLine({ message: kMessage, scheme }, made.seed), scheme);
+    }
+  });
+
+  it("makes own colours through the stops as typed, picked and added", async () => {
+    await page.click('input[name="scheme"][value="own"]');
+    await page.waitForSelector("#own:not([hidden])", { timeout: kWait });
+    const texts = await page.$$("#stops input[type=text]");
+    assert.equal(texts.length, 2);
+    await texts[0].click({ count: 3 });
+    await page.keyboard.type("#F00");
+    await texts[1].click({ count: 3 });
+    await page.keyboard.type("#00ff00");
+    await page.click("#add-stop");
+    // The new stop has the focus and the last colour; typing replaces it.
+    await page.keyboard.down("Control");
+    await page.keyboard.press("KeyA");
+    await page.keyboard.up("Control");
+    await page.keyboard.type("#0000FF");
+    await typeMessage(page, kMessage);
+    const made = await make(page);
+    assert.equal(made.bad, false, made.status);
+    assert.equal(await clipboard(page),
+      cliLine({ message: kMessage, scheme: "own", stops: ["#F00", "#00ff00", "#0000FF"] }));
+    const strip = await page.$eval("#strip", (e) => getComputedStyle(e).backgroundImage);
+    assert.match(strip, /linear-gradient\(to right, rgb\(255, 0, 0\), rgb\(0, 255, 0\), rgb\(0, 0, 255\)\)/);
+  });
+
+  it("fits the chat's limit in both units, and refuses one too short losing nothing", async () => {
+    const message = "Цвета делятся между соседними знаками";
+    await setForm(page, { message, scheme: "gold", limit: "", unit: "utf16" });
+    for (const [limit, unit] of [[400, "utf16"], [700, "bytes"]]) {
+      await setForm(page, { limit: String(limit), unit });
+      const made = await make(page);
+      assert.equal(made.bad, false, made.status);
+      assert.match(made.status, /делят цвета/);
+      assert.equal(await clipboard(page), cliLine({ message, scheme: "gold", limit, unit }));
+      const inUnit = unit === "bytes" ? Buffer.byteLength(made.line) : made.line.length;
+      assert.ok(inUnit <= limit, `${inUnit} > ${limit}`);
+    }
+    const before = await make(page);
+    await setForm(page, { limit: "5", unit: "utf16" });
+    const refused = await make(page);
+    assert.equal(refused.bad, true);
+    assert.match(refused.status, /не влезет в чат: ей нужно не меньше \d+ знаков UTF-16, а предел — 5/);
+    assert.equal(refused.line, before.line);
+    assert.equal(await clipboard(page), before.line);
+    assert.equal(await page.$eval("#message", (e) => e.value), message);
+    assert.match(await page.$eval("#count-limit", (e) => e.textContent), /не влезает/);
+    await setForm(page, { limit: "0" });
+  });
+
+  it("is used with the keyboard alone", async () => {
+    await page.reload();
+    await page.waitForFunction(() => document.documentElement.dataset.ready === "1", { timeout: kWait });
+    await page.evaluate(() => document.activeElement?.blur());
+    await page.keyboard.press("Tab");
+    assert.equal(await page.evaluate(() => document.activeElement.id), "message");
+    await page.keyboard.down("Control");
+    await page.keyboard.press("KeyA");
+    await page.keyboard.up("Control");
+    await page.keyboard.type("Клавиши 🎹");
+    await page.keyboard.press("Tab");
+    assert.equal(await page.evaluate(() => document.activeElement.value), "gold");
+    await page.keyboard.press("ArrowRight");
+    assert.equal(await page.evaluate(() => document.activeElement.value), "silver");
+    await page.keyboard.down("Shift");
+    await page.keyboard.press("Tab");
+    await page.keyboard.up("Shift");
+    const made = await make(page, "Enter");
+    assert.equal(made.bad, false, made.status);
+    assert.equal(await clipboard(page), cliLine({ message: "Клавиши 🎹", scheme: "silver" }));
+  });
+
+  it("makes a pasted text of several lines one line, its breaks spaces", async () => {
+    const pasted = "раз\nдва\r\nтри\u2028четыре";
+    await page.evaluate((text) => navigator.clipboard.writeText(text), pasted);
+    await page.click("#message");
+    await page.keyboard.down("Control");
+    await page.keyboard.press("KeyA");
+    await page.keyboard.press("KeyV");
+    await page.keyboard.up("Control");
+    await page.click('input[name="scheme"][value="gold"]');
+    const made = await make(page);
+    assert.equal(made.line, cliLine({ message: pasted, scheme: "gold" }));
+    assert.match(made.line, /> <\/font>/);
+  });
+
+  it("passes a lone surrogate to the composer as U+FFFD, joined with nothing", async () => {
+    await setForm(page, { message: "a\uD800b\uDC00", scheme: "gold" });
+    const made = await make(page);
+    assert.equal(await clipboard(page), cliLine({ message: "a\uFFFDb\uFFFD", scheme: "gold" }));
+    assert.equal(made.line, await clipboard(page));
+    // The counts come with the preview, a frame after the line.
+    await page.waitForFunction(() => document.getElementById("count-chars").textContent === "4",
+      { timeout: kWait });
+  });
+
+  it("runs nothing of a hostile message in its preview", async () => {
+    const hostile = `<img src=x onerror="parent.postMessage('ran','*');console.log('ran')">` +
+      `<script>parent.postMessage('ran','*')</script><b onmouseover="parent.postMessage('ran','*')">Ура</b>`;
+    await page.evaluate(() => {
+      window.heard = [];
+      addEventListener("message", (e) => window.heard.push(
+        e.source === document.getElementById("frame").contentWindow ? "preview" : "other"));
+    });
+    await setForm(page, { message: hostile, scheme: "tags", markup: "html" });
+    const made = await make(page);
+    assert.equal(made.line, cliLine({ message: hostile, scheme: "tags" }));
+    assert.ok(made.line.includes(hostile), "the tags scheme writes the message as it is");
+    // The preview did render it as HTML: the picture is there (and failed to load).
+    const frame = page.frames().find((f) => f.parentFrame() && f.url() === "about:srcdoc");
+    assert.ok(frame, "no preview frame");
+    await frame.waitForFunction(() => {
+      const img = document.querySelector("img");
+      return img && img.complete;
+    }, { timeout: kWait });
+    const box = await page.$("#frame");
+    await box.hover();
+    // Control: the same line in a frame that may run scripts does run them, so the listener
+    // would hear the preview's too.
+    await page.evaluate((line) => {
+      const control = document.createElement("iframe");
+      control.sandbox = "allow-scripts";
+      control.srcdoc = line;
+      document.body.append(control);
+    }, made.line);
+    await page.waitForFunction(() => window.heard.includes("other"), { timeout: kWait });
+    assert.deepEqual(await page.evaluate(() => window.heard.filter((h) => h === "preview")), []);
+    assert.equal(await page.evaluate(() => document.getElementById("frame").getAttribute("sandbox")), "");
+    assert.deepEqual(page.problems, []);
+    await page.evaluate(() => document.querySelectorAll("iframe:not(#frame)").forEach((f) => f.remove()));
+  });
+
+  it("shows the line's colours in the preview, pixel by pixel", async () => {
+    await setForm(page, { message: "███", scheme: "gold", markup: "html", open: "", close: "", size: "7" });
+    const made = await make(page);
+    const colours = [...made.line.matchAll(/color="#([0-9A-F]{6})"/g)].map((m) => m[1]);
+    assert.equal(colours.length, 3);
+    const frame = page.frames().find((f) => f.parentFrame() && f.url() === "about:srcdoc");
+    await frame.waitForFunction(() => document.fonts.status === "loaded" && document.body.textContent === "███",
+      { timeout: kWait });
+    const shot = await (await page.$("#frame")).screenshot({ encoding: "base64" });
+    const counts = await page.evaluate(async (shot, colours) => {
+      const image = new Image();
+      image.src = `data:image/png;base64,${shot}`;
+      await image.decode();
+      const canvas = new OffscreenCanvas(image.width, image.height);
+      const g = canvas.getContext("2d");
+      g.drawImage(image, 0, 0);
+      const pixels = g.getImageData(0, 0, image.width, image.height).data;
+      const wanted = colours.map((h) => [0, 2, 4].map((i) => parseInt(h.slice(i, i + 2), 16)));
+      const found = wanted.map(() => 0);
+      for (let p = 0; p < pixels.length; p += 4)
+        wanted.forEach((w, i) => {
+          if (w.every((v, c) => Math.abs(v - pixels[p + c]) <= 1)) found[i]++;
+        });
+      return found;
+    }, shot, colours);
+    // Each 48 px block is hundreds of pixels of exactly its colour.
+    counts.forEach((n, i) => assert.ok(n > 200, `#${colours[i]}: ${n} pixels`));
+  });
+
+  it("says what is wrong with a template or a tag, and goes on working", async () => {
+    const cases = [
+      [{ markup: "template", element: "{c}{c}" }, /^Шаблон: /],
+      [{ markup: "template", element: "[c=#{hex}]" }, /^Шаблон: /],
+      [{ markup: "irc", open: "\\x", close: "" }, /^Открытые тэги: /],
+      [{ markup: "html", open: "<b>", close: "</b>", scheme: "own", stops: ["#F00", "красный"] }, /не цвет/],
+    ];
+    await setForm(page, { message: "Ошибка", scheme: "gold", size: "3" });
+    for (const [form, expected] of cases) {
+      await setForm(page, form);
+      const made = await make(page);
+      assert.equal(made.bad, true, JSON.stringify(form));
+      assert.match(made.status, expected);
+    }
+    await setForm(page, { markup: "html", scheme: "gold" });
+    const made = await make(page);
+    assert.equal(made.bad, false);
+    assert.equal(made.line, cliLine({ message: "Ошибка", scheme: "gold" }));
+    assert.deepEqual(page.problems, []);
+  });
+
+  it("keeps its settings in the browser's storage", async () => {
+    const kept = { scheme: "own", stops: ["#123456", "#ABCDEF", "#F0F"], markup: "bbcode",
+      open: "[i]", close: "[/i]", size: "5", limit: "300", unit: "bytes" };
+    await setForm(page, kept);
+    const fresh = await open(browser, `${server.origin}/`, { clearStorage: false });
+    const read = await fresh.evaluate(() => ({
+      scheme: document.querySelector('input[name="scheme"]:checked').value,
+      stops: [...document.querySelectorAll("#stops input[type=text]")].map((i) => i.value),
+      markup: document.getElementById("markup").value,
+      open: document.getElementById("open").value,
+      close: document.getElementById("close").value,
+      size: document.getElementById("size").value,
+      limit: document.getElementById("limit").value,
+      unit: document.getElementById("unit").value,
+    }));
+    assert.deepEqual(read, kept);
+    await fresh.close();
+  });
+
+  it("leaves the line selected in its box where the browser refuses the clipboard", async () => {
+    await browser.defaultBrowserContext().setPermission(server.origin,
+      { permission: { name: "clipboard-write" }, state: "denied" });
+    await setForm(page, { message: "Без буфера", scheme: "pink", markup: "html", open: "<b>", close: "</b>", size: "3", limit: "0" });
+    const made = await make(page);
+    assert.equal(made.bad, true);
+    assert.match(made.status, /Ctrl\+C/);
+    assert.equal(made.line, cliLine({ message: "Без буфера", scheme: "pink" }));
+    const selection = await page.evaluate(() => {
+      const box = document.activeElement;
+      return [box.id, box.selectionStart, box.selectionEnd, box.value.length];
+    });
+    assert.deepEqual(selection, ["line", 0, made.line.length, made.line.length]);
+    await grantClipboard(browser, server.origin);
+  });
+
+  it("has no accessibility violation, light or dark, in every view", async () => {
+    const axe = await readFile(createRequire(import.meta.url).resolve("axe-core/axe.min.js"), "utf8");
+    const views = [
+      ["light, html", "light", { scheme: "gold", markup: "html" }],
+      ["dark, own colours", "dark", { scheme: "own", stops: ["#FF0000", "#0000FF"], markup: "html" }],
+      ["dark, a text markup", "dark", { scheme: "gold", markup: "irc" }],
+      ["light, template", "light", { scheme: "random", markup: "template", element: "[c=#{hex}]{c}[/c]" }],
+    ];
+    for (const [name, scheme, form] of views) {
+      await page.emulateMediaFeatures([{ name: "prefers-color-scheme", value: scheme }]);
+      await setForm(page, { message: "Доступность", ...form });
+      await make(page);
+      await page.evaluate(axe);
+      const violations = await page.evaluate(async () => {
+        const result = await window.axe.run(document);
+        return result.violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(" ")).join(", ")}`);
+      });
+      assert.deepEqual(violations, [], name);
+    }
+    await page.emulateMediaFeatures([]);
+  });
+});
+
+describe("the page opened from a file, and the split build from a web host", () => {
+  let browser, server;
+  before(async () => {
+    browser = await launch();
+    server = await serve({
+      "index.html": path.join(kSite, "index.html"),
+      "pestroslov.js": path.join(kSite, "pestroslov.js"),
+      "pestroslov.wasm": path.join(kSite, "pestroslov.wasm"),
+    });
+    await grantClipboard(browser, server.origin);
+  });
+  after(async () => {
+    await browser?.close();
+    await server?.close();
+  });
+
+  it("makes the command line's line from file://, the one file alone", async () => {
+    // Alone in a folder of its own, so nothing lies beside it to fetch; all it asks for is
+    // counted.
+    const dir = await mkdtemp(path.join(os.tmpdir(), "page-"));
+    const alone = path.join(dir, "pestroslov.html");
+    await copyFile(kPage, alone);
+    const asked = [];
+    const page = await open(browser, pathToFileURL(alone).href, {
+      watch: (tab) => tab.on("request", (r) => {
+        if (!/^(data|blob):/.test(r.url())) asked.push(r.url());
+      }),
+    });
+    assert.deepEqual([...new Set(asked)], [pathToFileURL(alone).href]);
+    await typeMessage(page, kMessage);
+    await page.click('input[name="scheme"][value="green"]');
+    const made = await make(page);
+    assert.equal(made.line, cliLine({ message: kMessage, scheme: "green" }));
+    // From a file the browser may write the clipboard or refuse: either way the user is told.
+    assert.match(made.status, /скопирована в буфер обмена|Ctrl\+C/);
+    assert.deepEqual(page.problems, []);
+    await page.close();
+    await rm(dir, { recursive: true });
+  });
+
+  it("makes the command line's line with the .wasm fetched beside the page", async () => {
+    const page = await open(browser, `${server.origin}/`);
+    await typeMessage(page, kMessage);
+    const made = await make(page);
+    assert.equal(await clipboard(page), cliLine({ message: kMessage, scheme: "gold" }));
+    assert.equal(made.bad, false);
+    await page.close();
+  });
+});
