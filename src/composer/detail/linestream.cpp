@@ -100,8 +100,9 @@ class TOutput {
 };
 
 // A line of many megabytes is written into freshly mapped memory, and faulting it in 4 KiB
-// pages costs more than composing it; asking for huge pages cuts the faults 512-fold.
-void PreferHugePages(char* p, std::size_t size) {
+// pages costs more than composing it; asking for huge pages cuts the faults 512-fold. Unused
+// where the library cannot size a string without filling it (the page's).
+[[maybe_unused]] void PreferHugePages(char* p, std::size_t size) {
 #if defined(__linux__) && defined(MADV_HUGEPAGE)
     constexpr std::uintptr_t kHuge = 2 << 20;
     if (size < 4 * kHuge)
