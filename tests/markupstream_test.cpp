@@ -125,8 +125,9 @@ TEST(Markups, LimitGivesTheMostElementsThatFit) {
                         }
                         EXPECT_LE(Units(line, unit), max) << where;
                         EXPECT_EQ(fit.Length, Units(line, unit)) << where;
-                        if (fit.Elements == fit.Characters)
+                        if (fit.Elements == fit.Characters) {
                             EXPECT_EQ(line, whole) << where;
+                        }
                         auto& known = shortest[fit.Elements];
                         known = known ? std::min(known, fit.Length) : fit.Length;
                         chosen.emplace_back(max, fit.Elements);
@@ -134,9 +135,10 @@ TEST(Markups, LimitGivesTheMostElementsThatFit) {
                     ASSERT_FALSE(chosen.empty()) << where;
                     for (const auto& [max, elements] : chosen)
                         for (const auto& [more, length] : shortest)
-                            if (more > elements)
+                            if (more > elements) {
                                 EXPECT_GT(length, max) << where << ": " << more
                                                        << " elements fit " << max;
+                            }
                     if (HasFailure())
                         return;
                 }
@@ -170,8 +172,9 @@ TEST(Markups, EscapedTagsReadBack) {
         const auto bytes = ReadEscapes(c.Typed, &error);
         EXPECT_EQ(bytes, c.Bytes) << c.Typed;
         EXPECT_EQ(error.empty(), c.Bytes.has_value()) << c.Typed << ": " << error;
-        if (bytes)
+        if (bytes) {
             EXPECT_EQ(ReadEscapes(ShowEscapes(*bytes)), bytes) << c.Typed;
+        }
     }
     // Every byte survives the way through the visible notation.
     std::string all;
@@ -194,10 +197,11 @@ TEST(Markups, TemplateErrors) {
         EXPECT_EQ(!TemplateError(c.Element), c.Good) << c.Element;
         TLineRequest r = InMarkup(TMarkup::Template, "ab");
         r.Element = std::string(c.Element);
-        if (c.Good)
+        if (c.Good) {
             EXPECT_NO_THROW(ComposeLineSeeded(r, 1)) << c.Element;
-        else
+        } else {
             EXPECT_THROW(ComposeLineSeeded(r, 1), std::invalid_argument) << c.Element;
+        }
     }
     TLineRequest r = InMarkup(TMarkup::Template, "ab");
     r.Element = "<{{{r}}}>{c}";

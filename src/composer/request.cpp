@@ -1,5 +1,7 @@
 #include "request.h"
 
+#include "detail/characters.h"
+
 namespace {
 
 std::string TooLong(TChatLimit limit, std::size_t needed) {
@@ -14,3 +16,22 @@ std::string TooLong(TChatLimit limit, std::size_t needed) {
 
 TLineTooLong::TLineTooLong(TChatLimit limit, std::size_t needed)
     : std::length_error(TooLong(limit, needed)), Limit(limit), Needed(needed) {}
+
+std::size_t LengthIn(std::string_view text, TCountUnit unit) {
+    if (unit == TCountUnit::Bytes)
+        return text.size();
+    const auto s = reinterpret_cast<const unsigned char*>(text.data());
+    const unsigned char* end = s + text.size();
+    std::size_t units = 0;
+    for (const unsigned char* p = s; p < end;) {
+        if (*p < 0x80) {
+            ++units;
+            ++p;
+            continue;
+        }
+        const int length = TCharacters::Sequence(p, end);
+        units += length == 4 ? 2 : 1; // beyond U+FFFF: a surrogate pair
+        p += length > 0 ? length : 1;
+    }
+    return units;
+}

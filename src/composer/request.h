@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // How a chat counts the length of what it takes.
@@ -17,6 +18,10 @@ enum class TCountUnit {
     Utf16, // UTF-16 code units, as a browser's maxlength and most chats count
     Bytes, // UTF-8 bytes, as IRC and some servers do
 };
+
+// The length of `text` in a unit. A byte that is not valid UTF-8 counts as one UTF-16 unit: a
+// browser shows it as one replacement character.
+std::size_t LengthIn(std::string_view text, TCountUnit unit);
 
 // The longest line the chat takes; 0 is no limit.
 struct TChatLimit {

@@ -166,27 +166,6 @@ template <class Emit>
     sequences(end);
 }
 
-// The length of `text` in the chat's unit. A byte that is not valid UTF-8 counts as one
-// unit: a browser shows it as one replacement character.
-std::size_t Length(std::string_view text, TCountUnit unit) {
-    if (unit == TCountUnit::Bytes)
-        return text.size();
-    const auto s = reinterpret_cast<const Byte*>(text.data());
-    const Byte* end = s + text.size();
-    std::size_t units = 0;
-    for (const Byte* p = s; p < end;) {
-        if (*p < 0x80) {
-            ++units;
-            ++p;
-            continue;
-        }
-        const int length = TCharacters::Sequence(p, end);
-        units += length == 4 ? 2 : 1; // beyond U+FFFF: a surrogate pair
-        p += length > 0 ? length : 1;
-    }
-    return units;
-}
-
 // What writing the message's '<' as "&lt;" and '&' as "&amp;" adds to its length.
 std::size_t EscapesIn(std::string_view text) {
     std::size_t added = 0;
@@ -409,9 +388,8 @@ TLineStream::TPlan TLineStream::Plan(const TLineRequest& r, bool listOthers) {
         if (r.Limit.Max) {
             // Counted as one text: bytes that are not UTF-8 on their own may be at their
             // meeting.
-            plan.Length =
-                Length(r.OpenTags + r.Message + r.CloseTags + r.CloseTags, unit) +
-                kFontClose.size();
+            plan.Length = LengthIn(r.OpenTags + r.Message + r.CloseTags + r.CloseTags, unit) +
+                          kFontClose.size();
             if (plan.Length > r.Limit.Max)
                 throw TLineTooLong(r.Limit, plan.Length);
         }
@@ -425,10 +403,10 @@ TLineStream::TPlan TLineStream::Plan(const TLineRequest& r, bool listOthers) {
         // An element adds the same ASCII to the line in either unit.
         // The tags meet only when there is no message between them.
         const std::size_t tags = r.Message.empty()
-                                     ? Length(r.OpenTags + r.CloseTags, unit)
-                                     : Length(r.OpenTags, unit) + Length(r.CloseTags, unit);
-        const std::size_t fixed = kSizeOpen.size() + Length(r.SizeText, unit) + 1 + tags +
-                                  Length(r.Message, unit) + kFontClose.size();
+                                     ? LengthIn(r.OpenTags + r.CloseTags, unit)
+                                     : LengthIn(r.OpenTags, unit) + LengthIn(r.CloseTags, unit);
+        const std::size_t fixed = kSizeOpen.size() + LengthIn(r.SizeText, unit) + 1 + tags +
+                                  LengthIn(r.Message, unit) + kFontClose.size();
         // Every character its own element: the line without a limit, byte for byte.
         const std::size_t whole = fixed + plan.Characters * kElementOverhead;
         if (whole <= r.Limit.Max) {

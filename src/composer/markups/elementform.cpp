@@ -113,22 +113,7 @@ bool TElementForm::Reset(const TLineRequest& frame) {
 }
 
 std::size_t TElementForm::Units(std::string_view text, TCountUnit unit) {
-    if (unit == TCountUnit::Bytes)
-        return text.size();
-    const auto s = reinterpret_cast<const Byte*>(text.data());
-    const Byte* end = s + text.size();
-    std::size_t units = 0;
-    for (const Byte* p = s; p < end;) {
-        if (*p < 0x80) {
-            ++units;
-            ++p;
-            continue;
-        }
-        const int length = TCharacters::Sequence(p, end);
-        units += length == 4 ? 2 : 1; // beyond U+FFFF: a surrogate pair
-        p += length > 0 ? length : 1;
-    }
-    return units;
+    return LengthIn(text, unit);
 }
 
 // An element in some markup, with nothing in it, as bytes.
