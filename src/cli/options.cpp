@@ -1,5 +1,7 @@
 #include "options.h"
 
+#include "text/printable.h"
+
 #include <getopt.h>
 
 #include <string_view>
@@ -20,9 +22,12 @@ constexpr const char* kUsage =
     "                      or #RGB; a gradient from the first to the last character\n"
     "  -f, --format NAME   the line's markup: html (default), css, bbcode,\n"
     "                      minimessage, ampersand, spigot, section, irc, irc99, ansi,\n"
-    "                      ansi256, template\n"
+    "                      ansi256, json, template\n"
     "      --element TEXT  template: your own element, {c} the character (once),\n"
     "                      {hex} RRGGBB, {r} {g} {b} 0-255, {{ and }} braces\n"
+    "      --escape HOW    template: how {c} is written: none (default, as typed),\n"
+    "                      html for an HTML element (& < > \" ' as entities), json\n"
+    "                      for a JSON string (\"{c}\": quotes, backslashes, controls)\n"
     "      --size TEXT     font size text, default 3; verbatim, may be empty\n"
     "      --open TAGS     opening tags, default the markup's bold (<b>); may be\n"
     "                      empty\n"
@@ -51,7 +56,8 @@ enum {
     kOptColors,
     kOptLimit,
     kOptCount,
-    kOptElement
+    kOptElement,
+    kOptEscape
 };
 
 const option kLongOptions[] = {
@@ -59,6 +65,7 @@ const option kLongOptions[] = {
     {"colors", required_argument, nullptr, kOptColors},
     {"format", required_argument, nullptr, 'f'},
     {"element", required_argument, nullptr, kOptElement},
+    {"escape", required_argument, nullptr, kOptEscape},
     {"size", required_argument, nullptr, kOptSize},
     {"open", required_argument, nullptr, kOptOpen},
     {"close", required_argument, nullptr, kOptClose},
@@ -79,22 +86,7 @@ struct TMisuse {
 // A value as the user gave it, quoted, with control characters written as escapes, so that
 // an error stays one line and a terminal reads no command from it.
 std::string Quoted(std::string_view text) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string out = "'";
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (c == '\n')
-            out += "\\n";
-        else if (c == '\r')
-            out += "\\r";
-        else if (c == '\t')
-            out += "\\t";
-        else if (byte < 0x20 || byte == 0x7F)
-            out += std::string("\\x") + kHex[byte >> 4] + kHex[byte & 15];
-        else
-            out += c;
-    }
-    return out + "'";
+    return "'" + PrintableText(text) + "'";
 }
 
 // The length of a line break at the start of `text`: CR LF, CR, LF, or Unicode's line or
@@ -255,6 +247,7 @@ struct TGiven {
     bool Colors = false;
     std::optional<TMarkup> Markup;
     std::optional<std::string> Element, Tags[2];
+    std::optional<TElementEscape> Escape;
     bool Size = false;
 };
 
@@ -278,6 +271,11 @@ void Take(int option, const char* value, TGiven& given) {
         break;
     case kOptElement:
         given.Element = FrameText("--element", value);
+        break;
+    case kOptEscape:
+        given.Escape = FindElementEscape(value);
+        if (!given.Escape)
+            throw TMisuse{"unknown escape " + Quoted(value) + ": use none, html or json"};
         break;
     case kOptSize:
         request.SizeText = FrameText("--size", value);
@@ -332,9 +330,32 @@ void SettleMarkup(TGiven& given) {
             throw TMisuse{"element " + Quoted(*given.Element) + ": " + *error};
         request.Element = *given.Element;
     }
+    if (given.Escape && request.Markup != TMarkup::Template)
+        throw TMisuse{"--escape is for the template's {c}, not the " +
+                      std::string(MarkupInfo(request.Markup).Name) + " format"};
+    request.ElementEscape = given.Escape.value_or(TElementEscape::None);
     const TMarkupInfo& info = MarkupInfo(request.Markup);
     request.OpenTags = SettleTags(given, info, 0);
     request.CloseTags = SettleTags(given, info, 1);
+    for (int which = 0; which < 2; ++which) {
+        const std::string& tags = which == 0 ? request.OpenTags : request.CloseTags;
+        const auto error = TagsError(request.Markup, which == 0 ? tags : std::string(),
+                                     which == 1 ? tags : std::string());
+        if (error)
+            throw TMisuse{std::string(which == 0 ? "--open " : "--close ") +
+                          Quoted(given.Tags[which].value_or(tags)) + ": " + *error};
+    }
+    // Under -z a NUL ends a record: one in the frame would split a line in two.
+    if (given.Options.Delimiter == '\0') {
+        const std::pair<const char*, const std::string*> frame[] = {
+            {"--open", &request.OpenTags},
+            {"--close", &request.CloseTags},
+            {"--element", &request.Element}};
+        for (const auto& [option, text] : frame)
+            if (text->find('\0') != std::string::npos)
+                throw TMisuse{std::string(option) + " holds a NUL (\\x00), which ends a record "
+                                                    "under -z"};
+    }
 }
 
 // The scheme, the markup, the words and a warning for a seed that changes nothing.

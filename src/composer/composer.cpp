@@ -70,9 +70,8 @@ TLineComposer::~TLineComposer() = default;
 void TLineComposer::Begin(const TLineRequest& frame, TLineSink& sink) {
     Sink = &sink;
     InMarkup = frame.Markup != TMarkup::Html;
-    if (InMarkup && frame.Markup == TMarkup::Template)
-        if (const auto error = TemplateError(frame.Element))
-            throw std::invalid_argument("element template: " + *error);
+    if (InMarkup)
+        TMarkupStream::CheckFrame(frame);
     Keeps = InMarkup ? !TMarkupStream::Streams(frame) : !TLineStream::Streams(frame);
     if (!Keeps && InMarkup) {
         Sink->Commit(Markups->Begin(frame, Sink->Room(TMarkupStream::BeginRoom(frame))));
@@ -91,6 +90,7 @@ void TLineComposer::Begin(const TLineRequest& frame, TLineSink& sink) {
     Kept.Limit = frame.Limit;
     Kept.Markup = frame.Markup;
     Kept.Element = frame.Element;
+    Kept.ElementEscape = frame.ElementEscape;
     Kept.Message.clear();
     Most = MostBytes(frame.Limit);
     Overflowed = false;

@@ -44,6 +44,7 @@ struct TLineRequest {
     // The markup the line is written in; the tags are its bytes (C escapes already read).
     TMarkup Markup = TMarkup::Html;
     std::string Element = {}; // TMarkup::Template: the user's element, e.g. [c=#{hex}]{c}[/c]
+    TElementEscape ElementEscape = TElementEscape::None; // how the template writes {c}
 };
 
 // How a composed line came out: with a limit, several characters may share one colour.

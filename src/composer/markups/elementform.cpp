@@ -16,6 +16,7 @@ TElementForm::TElementForm(const TLineRequest& frame)
     Tags[0] = frame.OpenTags;
     Tags[1] = frame.CloseTags;
     Element = frame.Element;
+    ElementEscape = frame.ElementEscape;
     const std::string& open = frame.OpenTags;
     const std::string& close = frame.CloseTags;
     StartText = open;
@@ -36,7 +37,14 @@ TElementForm::TElementForm(const TLineRequest& frame)
         MostElement = 23;
         break;
     case TMarkup::MiniMessage:
-        MostElement = 9;
+        MostElement = 9 + 10;
+        break;
+    case TMarkup::Json:
+        // The first element, "", keeps the style of the list's head from the rest.
+        Styles = json_text::Styles(open, close).value_or(std::string());
+        StartText = "[\"\"";
+        EndText = "]";
+        MostElement = 10 + 21 + Styles.size() + 1;
         break;
     case TMarkup::Ampersand:
     case TMarkup::Spigot:
@@ -106,7 +114,8 @@ std::size_t TElementForm::PartsRoom(const std::vector<TPart>& parts) {
 
 bool TElementForm::Reset(const TLineRequest& frame) {
     if (Made && frame.Markup == Kind && frame.SizeText == Size && frame.OpenTags == Tags[0] &&
-        frame.CloseTags == Tags[1] && frame.Element == Element)
+        frame.CloseTags == Tags[1] && frame.Element == Element &&
+        frame.ElementEscape == ElementEscape)
         return false;
     *this = TElementForm(frame);
     return true;
@@ -159,6 +168,8 @@ std::size_t TElementForm::Cost(TRgb colour, TCountUnit unit) {
         return ElementUnits<TMarkup::Ansi>(*this, colour, unit);
     case TMarkup::Ansi256:
         return ElementUnits<TMarkup::Ansi256>(*this, colour, unit);
+    case TMarkup::Json:
+        return ElementUnits<TMarkup::Json>(*this, colour, unit);
     case TMarkup::Template:
         return ElementUnits<TMarkup::Template>(*this, colour, unit);
     case TMarkup::Html:
@@ -170,6 +181,24 @@ std::size_t TElementForm::Cost(TRgb colour, TCountUnit unit) {
 std::string TElementForm::Escaped(const Byte* ch, std::size_t length, bool shared) const {
     static constexpr char kHex[] = "0123456789ABCDEF";
     std::string text;
+    if (Kind == TMarkup::Json ||
+        (Kind == TMarkup::Template && ElementEscape == TElementEscape::Json)) {
+        json_text::AppendEscaped(text, ch, length);
+        return text;
+    }
+    if (Kind == TMarkup::Template) {
+        for (std::size_t i = 0; i < length; ++i) {
+            switch (ch[i]) {
+            case '&': text += "&amp;"; break;
+            case '<': text += "&lt;"; break;
+            case '>': text += "&gt;"; break;
+            case '"': text += "&quot;"; break;
+            case '\'': text += "&#39;"; break;
+            default: text += static_cast<char>(ch[i]);
+            }
+        }
+        return text;
+    }
     for (std::size_t i = 0; i < length; ++i) {
         const Byte c = ch[i];
         switch (Kind) {
@@ -185,6 +214,16 @@ std::string TElementForm::Escaped(const Byte* ch, std::size_t length, bool share
             if (c == '<' || c == '\\')
                 text += '\\';
             text += static_cast<char>(c);
+            break;
+        case TMarkup::Ampersand:
+        case TMarkup::Spigot:
+        case TMarkup::Section:
+            if (c == 0xC2 && i + 1 < length && ch[i + 1] == 0xA7) {
+                ++i;
+                text += kSectionLookAlike;
+            } else {
+                text += static_cast<char>(c);
+            }
             break;
         case TMarkup::Irc:
         case TMarkup::Irc99:

@@ -4,6 +4,7 @@
 // every call, so that each markup's loop is compiled on its own, with no branch on it.
 #pragma once
 
+#include "jsontext.h"
 #include "palettes.h"
 #include "request.h"
 
@@ -49,11 +50,14 @@ class TElementForm {
 
     // The most bytes an element adds to its characters, and what a byte may grow to.
     std::size_t MostElementBytes() const { return MostElement; }
-    static constexpr std::size_t kMostTextPerByte = 4; // "\x9B" for a C1 control's two bytes
+    // What a byte may grow to: a JSON escape, \u001b, or an entity, &quot;.
+    static constexpr std::size_t kMostTextPerByte = 6;
     // The longest opening but the tags' and the template's, with PutDecimal's spare byte.
     static constexpr std::size_t kMostOpening = 32;
 
     TMarkup Markup() const { return Kind; }
+    // JSON: the members the tags give every component.
+    const std::string& JsonStyles() const { return Styles; }
 
   private:
     template <TMarkup M> static bool NeedsEscape(const Byte* ch, std::size_t length, bool shared);
@@ -73,6 +77,8 @@ class TElementForm {
 
     bool Made = false;
     std::string Size, Tags[2], Element; // what it was made for
+    TElementEscape ElementEscape = TElementEscape::None;
+    std::string Styles; // JSON: the members the tags give each component
     TMarkup Kind = TMarkup::Css;
     std::string OpenTags; // the markups whose tags follow every colour code
     std::string StartText, EndText;
@@ -133,12 +139,30 @@ template <std::size_t N> inline char* PutLiteral(const char (&text)[N], char* p)
     return p + N - 1;
 }
 
-// The IRC codes a message could carry, and the line breaks and NUL that end or break an IRC
-// line: shown as their Unicode control pictures (U+2400 + code) so none acts.
+// Every C0 control: IRC's codes, CTCP's \x01, the bell, ESC, and the line breaks and NUL that
+// end or break an IRC line: shown as their Unicode control pictures (U+2400 + code).
 constexpr bool IrcShown(Byte c) {
-    return c < 0x20 && ((1u << c) & (1u << 0x00 | 1u << 0x02 | 1u << 0x03 | 1u << 0x04 |
-                                     1u << 0x0A | 1u << 0x0D | 1u << 0x0F | 1u << 0x11 |
-                                     1u << 0x16 | 1u << 0x1D | 1u << 0x1E | 1u << 0x1F));
+    return c < 0x20;
+}
+
+// The game's section sign, which every forward reader takes with the character after it as
+// a formatting code, whatever that is: typed text gets a look-alike, U+2E39.
+inline constexpr std::string_view kSection = "\u00A7";
+inline constexpr std::string_view kSectionLookAlike = "\u2E39";
+
+// The characters an HTML element's text or attribute value must have as entities.
+inline bool HtmlNeedsEscape(const Byte* ch, std::size_t length) {
+    for (std::size_t i = 0; i < length; ++i)
+        if (ch[i] == '&' || ch[i] == '<' || ch[i] == '>' || ch[i] == '"' || ch[i] == '\'')
+            return true;
+    return false;
+}
+
+inline bool HoldsSection(const Byte* ch, std::size_t length) {
+    for (std::size_t i = 0; i + 1 < length; ++i)
+        if (ch[i] == 0xC2 && ch[i + 1] == 0xA7)
+            return true;
+    return false;
 }
 
 } // namespace markup_detail
@@ -187,7 +211,11 @@ template <TMarkup M, class Out>
     } else if constexpr (M == TMarkup::BbCode) {
         p = PutLiteral("]", PutHex(colour, PutLiteral("[color=#", p)));
     } else if constexpr (M == TMarkup::MiniMessage) {
+        Colour = colour; // each colour closes: one level of nesting however long the line
         p = PutLiteral(">", PutHex(colour, PutLiteral("<#", p)));
+    } else if constexpr (M == TMarkup::Json) {
+        Colour = colour;
+        p = PutLiteral(",{\"text\":\"", p);
     } else if constexpr (M == TMarkup::Ampersand) {
         p = PutHex(colour, PutLiteral("&#", p));
     } else if constexpr (M == TMarkup::Spigot || M == TMarkup::Section) {
@@ -232,6 +260,18 @@ template <TMarkup M, class Out>
         out.Put("</span>");
     } else if constexpr (M == TMarkup::BbCode) {
         out.Put("[/color]");
+    } else if constexpr (M == TMarkup::MiniMessage) {
+        char* p = out.Reserve(kMostOpening);
+        p = markup_detail::PutLiteral(
+            ">", markup_detail::PutHex(Colour, markup_detail::PutLiteral("</#", p)));
+        out.Advance(p);
+    } else if constexpr (M == TMarkup::Json) {
+        char* p = out.Reserve(kMostOpening);
+        p = markup_detail::PutLiteral(
+            "\"", markup_detail::PutHex(Colour, markup_detail::PutLiteral("\",\"color\":\"#", p)));
+        out.Advance(p);
+        out.Put(Styles);
+        out.Put("}");
     } else if constexpr (M == TMarkup::Template) {
         out.Advance(Expand(Suffix, Colour, out.Reserve(SuffixRoom)));
     }
@@ -251,6 +291,10 @@ template <TMarkup M>
         } else if constexpr (M == TMarkup::MiniMessage) {
             if (c == '<' || c == '\\')
                 return true;
+        } else if constexpr (M == TMarkup::Ampersand || M == TMarkup::Spigot ||
+                             M == TMarkup::Section) {
+            if (c == 0xC2 && i + 1 < length && ch[i + 1] == 0xA7)
+                return true;
         } else if constexpr (M == TMarkup::Irc || M == TMarkup::Irc99) {
             if (markup_detail::IrcShown(c))
                 return true;
@@ -265,8 +309,26 @@ template <TMarkup M>
 template <TMarkup M, class Out>
 [[gnu::always_inline]] inline void TElementForm::Text(const Byte* ch, std::size_t length,
                                                       bool shared, Out& out) const {
+    if constexpr (M == TMarkup::Json) {
+        if (json_text::NeedsEscape(ch, length)) [[unlikely]] {
+            out.Put(Escaped(ch, length, shared));
+            return;
+        }
+    } else if constexpr (M == TMarkup::Template) {
+        if (ElementEscape != TElementEscape::None) [[unlikely]] {
+            const bool needs = ElementEscape == TElementEscape::Json
+                                   ? json_text::NeedsEscape(ch, length)
+                                   : markup_detail::HtmlNeedsEscape(ch, length);
+            if (needs) {
+                out.Put(Escaped(ch, length, shared));
+                return;
+            }
+        }
+    }
     constexpr bool escapes = M == TMarkup::Css || M == TMarkup::MiniMessage || M == TMarkup::Irc ||
-                             M == TMarkup::Irc99 || M == TMarkup::Ansi || M == TMarkup::Ansi256;
+                             M == TMarkup::Irc99 || M == TMarkup::Ansi || M == TMarkup::Ansi256 ||
+                             M == TMarkup::Ampersand || M == TMarkup::Spigot ||
+                             M == TMarkup::Section;
     if constexpr (escapes) {
         if (NeedsEscape<M>(ch, length, shared)) [[unlikely]] {
             out.Put(Escaped(ch, length, shared));
@@ -281,16 +343,13 @@ template <TMarkup M>
     if constexpr (M == TMarkup::BbCode) {
         return length == 1 ? *ch == '[' : std::memchr(ch, '[', length) != nullptr;
     } else if constexpr (M == TMarkup::Ampersand || M == TMarkup::Spigot) {
-        // The server makes its '&' codes '§' codes, and the game reads every '§' code: a
-        // typed '§' is kept literal the same way as a typed '&'.
-        if (length == 1)
-            return *ch == '&';
-        const std::string_view text(reinterpret_cast<const char*>(ch), length);
-        return text.find('&') != std::string_view::npos ||
-               text.find("\u00A7") != std::string_view::npos;
-    } else if constexpr (M == TMarkup::Section) {
-        const std::string_view text(reinterpret_cast<const char*>(ch), length);
-        return length > 1 && text.find("\u00A7") != std::string_view::npos;
+        // A plugin makes '&' and a code character after it a '§' code: a typed '&' is
+        // followed by the next element's '&', which no plugin takes for a code.
+        return length == 1 ? *ch == '&' : std::memchr(ch, '&', length) != nullptr;
+    } else if constexpr (M == TMarkup::MiniMessage) {
+        // MiniMessage refuses a line in which '§' comes before a code character: a typed '§'
+        // is followed by the closing tag.
+        return length > 1 && markup_detail::HoldsSection(ch, length);
     } else {
         return false;
     }

@@ -1,5 +1,8 @@
 #include "markups.h"
 
+#include "jsontext.h"
+#include "text/printable.h"
+
 #include <algorithm>
 
 namespace {
@@ -127,7 +130,7 @@ std::optional<std::string> TemplateError(std::string_view element) {
         if (name == "c")
             ++characters;
         else if (name != "hex" && name != "r" && name != "g" && name != "b")
-            return "unknown placeholder {" + std::string(name) +
+            return "unknown placeholder {" + PrintableText(name) +
                    "}: it takes {c}, {hex}, {r}, {g}, {b}";
         i = close;
     }
@@ -135,6 +138,30 @@ std::optional<std::string> TemplateError(std::string_view element) {
         return "no {c}: the element must hold its character";
     if (characters > 1)
         return "{c} more than once: the element holds its character once";
+    return std::nullopt;
+}
+
+std::optional<TElementEscape> FindElementEscape(std::string_view name) {
+    for (const TElementEscapeInfo& info : kElementEscapes)
+        if (std::equal(name.begin(), name.end(), info.Name.begin(), info.Name.end(),
+                       [](char a, char b) { return Lower(a) == b; }))
+            return info.Escape;
+    return std::nullopt;
+}
+
+std::optional<std::string> TagsError(TMarkup markup, std::string_view open,
+                                     std::string_view close) {
+    if (markup == TMarkup::Irc || markup == TMarkup::Irc99) {
+        for (const std::string_view tags : {open, close})
+            if (tags.find('\0') != std::string_view::npos)
+                return std::string(tags == open ? "the opening" : "the closing") +
+                       " tags hold a NUL (\\x00), which ends an IRC line";
+    }
+    if (markup == TMarkup::Json) {
+        std::string error;
+        if (!json_text::Styles(open, close, &error))
+            return PrintableText(error);
+    }
     return std::nullopt;
 }
 

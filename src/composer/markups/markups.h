@@ -18,6 +18,7 @@ enum class TMarkup {
     Irc99,       // \x03NNc, mIRC's 99 colours
     Ansi,        // ESC[38;2;R;G;Bm c: terminals with 24-bit colour
     Ansi256,     // ESC[38;5;Nm c: terminals with xterm's 256 colours
+    Json,        // {"text":"c","color":"#RRGGBB"}: the game's JSON text (/tellraw, books)
     Template,    // the user's own element
 };
 
@@ -48,6 +49,7 @@ inline constexpr TMarkupInfo kMarkups[] = {
     {TMarkup::Ansi, "ansi", "terminal, 24-bit", "\x1B[1m", "\x1B[22m", false, false, true},
     {TMarkup::Ansi256, "ansi256", "terminal, 256 colours", "\x1B[1m", "\x1B[22m", false, false,
      true},
+    {TMarkup::Json, "json", "JSON text (Minecraft)", "<b>", "</b>", false, false, false},
     {TMarkup::Template, "template", "your own element", "", "", false, false, false},
 };
 
@@ -69,6 +71,31 @@ std::optional<std::string> ReadEscapes(std::string_view text, std::string* error
 // {c} the character(s), exactly once; {{ and }} are literal braces. What is wrong with a
 // template, or nothing when it is good.
 std::optional<std::string> TemplateError(std::string_view element);
+
+// How the template's {c} is written: as typed, or escaped for the element it stands in.
+enum class TElementEscape {
+    None, // as typed: the element is no HTML and no JSON string
+    Html, // & < > " ' as entities: {c} in an HTML element's text or attribute
+    Json, // as a JSON string's contents: {c} in "..." of the user's own JSON
+};
+struct TElementEscapeInfo {
+    TElementEscape Escape;
+    std::string_view Name; // as the command line and the settings file spell it
+};
+inline constexpr TElementEscapeInfo kElementEscapes[] = {
+    {TElementEscape::None, "none"},
+    {TElementEscape::Html, "html"},
+    {TElementEscape::Json, "json"},
+};
+std::optional<TElementEscape> FindElementEscape(std::string_view name);
+constexpr std::string_view ElementEscapeName(TElementEscape escape) {
+    return kElementEscapes[static_cast<int>(escape)].Name;
+}
+
+// What is wrong with the tags in a markup, or nothing when they are good: a NUL ends an IRC
+// line; the JSON markup takes its styles from tags it knows (jsontext.h).
+std::optional<std::string> TagsError(TMarkup markup, std::string_view open,
+                                     std::string_view close);
 
 // The size text as a browser reads <font size> (1-7, +N/-N from 3, clamped to 1-7), in
 // pixels at a browser's default 16 px: 10, 13, 16, 18, 24, 32, 48; none for other text.

@@ -154,6 +154,14 @@ std::size_t TMarkupStream::TState::EndOf(std::size_t run) const {
     return n / k * (run + 1) + n % k * (run + 1) / k;
 }
 
+void TMarkupStream::CheckFrame(const TLineRequest& frame) {
+    if (frame.Markup == TMarkup::Template)
+        if (const auto error = TemplateError(frame.Element))
+            throw std::invalid_argument("element template: " + *error);
+    if (const auto error = TagsError(frame.Markup, frame.OpenTags, frame.CloseTags))
+        throw std::invalid_argument("tags: " + *error);
+}
+
 bool TMarkupStream::Streams(const TLineRequest& frame) {
     return SchemeInfo(frame.Scheme).Kind != TSchemeKind::Own && frame.Limit.Max == 0;
 }
@@ -164,6 +172,13 @@ void TMarkupStream::Start(const TLineRequest& frame, const TLineFit& plan, Out& 
     Kind = SchemeInfo(frame.Scheme).Kind;
     Held.clear();
     State = {};
+    JsonTags = Kind == TSchemeKind::Tags && frame.Markup == TMarkup::Json;
+    if (JsonTags) {
+        // JSON has no tags to write around the message: one component with their styles.
+        Form.Reset(frame);
+        out.Put("[\"\",{\"text\":\"");
+        return;
+    }
     if (Kind == TSchemeKind::Tags) {
         out.Put(frame.OpenTags);
         return;
@@ -211,8 +226,6 @@ bool TMarkupStream::MakeOpenings(TLineScheme scheme) {
         return WaveOpenings.Make<TMarkup::Css>(Form, scheme);
     case TMarkup::BbCode:
         return WaveOpenings.Make<TMarkup::BbCode>(Form, scheme);
-    case TMarkup::MiniMessage:
-        return WaveOpenings.Make<TMarkup::MiniMessage>(Form, scheme);
     case TMarkup::Ampersand:
         return WaveOpenings.Make<TMarkup::Ampersand>(Form, scheme);
     case TMarkup::Spigot:
@@ -228,7 +241,7 @@ bool TMarkupStream::MakeOpenings(TLineScheme scheme) {
     case TMarkup::Ansi256:
         return WaveOpenings.Make<TMarkup::Ansi256>(Form, scheme);
     default:
-        return false; // the template's element holds the colour after the character too
+        return false; // the element's closing holds its colour too: MiniMessage's, JSON's, yours
     }
 }
 
@@ -331,6 +344,12 @@ void TMarkupStream::PutIn(std::string_view text, bool last, Out& out, std::size_
 
 template <class Out>
 void TMarkupStream::Put(std::string_view text, bool last, Out& out, std::size_t& taken) {
+    if (JsonTags) {
+        taken = Characters.Walk(text, last, [&](const Byte* ch, std::size_t length) {
+            Form.Text<TMarkup::Json>(ch, length, true, out);
+        });
+        return;
+    }
     switch (Form.Markup()) {
     case TMarkup::Css:
         return PutIn<TMarkup::Css>(text, last, out, taken);
@@ -352,6 +371,8 @@ void TMarkupStream::Put(std::string_view text, bool last, Out& out, std::size_t&
         return PutIn<TMarkup::Ansi>(text, last, out, taken);
     case TMarkup::Ansi256:
         return PutIn<TMarkup::Ansi256>(text, last, out, taken);
+    case TMarkup::Json:
+        return PutIn<TMarkup::Json>(text, last, out, taken);
     case TMarkup::Template:
         return PutIn<TMarkup::Template>(text, last, out, taken);
     case TMarkup::Html:
@@ -367,6 +388,12 @@ template <class Out> void TMarkupStream::PutHeld(bool last, Out& out) {
 }
 
 template <class Out> void TMarkupStream::Finish(Out& out) {
+    if (JsonTags) {
+        out.Put("\"");
+        out.Put(Form.JsonStyles());
+        out.Put("}]");
+        return;
+    }
     if (Kind == TSchemeKind::Tags) {
         out.Put(Frame->CloseTags);
         return;
@@ -391,7 +418,7 @@ char* TMarkupStream::Begin(const TLineRequest& frame, const TLineFit& plan, char
 }
 
 std::size_t TMarkupStream::WriteRoom(std::size_t pieceSize) const {
-    if (Kind == TSchemeKind::Tags)
+    if (Kind == TSchemeKind::Tags && !JsonTags)
         return pieceSize;
     const std::size_t perByte = Form.MostElementBytes() + TElementForm::kMostTextPerByte;
     return (Held.size() + pieceSize) * perByte + kSlack;
@@ -399,7 +426,7 @@ std::size_t TMarkupStream::WriteRoom(std::size_t pieceSize) const {
 
 char* TMarkupStream::Write(std::string_view piece, char* out) {
     TRaw raw{out};
-    if (Kind == TSchemeKind::Tags) {
+    if (Kind == TSchemeKind::Tags && !JsonTags) {
         raw.Put(piece);
         return raw.P;
     }
@@ -420,7 +447,7 @@ std::size_t TMarkupStream::EndRoom(std::size_t restSize) const {
 
 char* TMarkupStream::End(std::string_view rest, char* out) {
     TRaw raw{out};
-    if (Kind == TSchemeKind::Tags) {
+    if (Kind == TSchemeKind::Tags && !JsonTags) {
         raw.Put(rest);
     } else if (Held.empty()) {
         std::size_t taken;
@@ -459,7 +486,7 @@ std::size_t TMarkupStream::LengthWith(const TLineRequest& r, std::size_t charact
     const TRandomColours random = Random; // counting draws nothing from the line's stream
     TCount count(r.Limit.Unit);
     Start(r, plan, count);
-    if (Kind == TSchemeKind::Tags) {
+    if (Kind == TSchemeKind::Tags && !JsonTags) {
         count.Put(r.Message);
     } else {
         std::size_t taken;
@@ -474,9 +501,7 @@ TLineFit TMarkupStream::Plan(const TLineRequest& r) {
     const TSchemeKind kind = SchemeInfo(r.Scheme).Kind;
     if (kind == TSchemeKind::Own && (r.Stops.size() < kMinStops || r.Stops.size() > kMaxStops))
         throw std::invalid_argument("own colours need 2 to 16 stops");
-    if (r.Markup == TMarkup::Template)
-        if (const auto error = TemplateError(r.Element))
-            throw std::invalid_argument("element template: " + *error);
+    CheckFrame(r);
     TLineFit fit;
     if (kind != TSchemeKind::Tags)
         fit.Characters = fit.Elements = Characters.Count(r.Message);

@@ -20,6 +20,9 @@ class TMarkupStream {
   public:
     void Seed(std::uint32_t seed) { Random = TRandomColours(seed); }
 
+    // Throws std::invalid_argument when the template or the tags cannot make a good line.
+    static void CheckFrame(const TLineRequest& frame);
+
     // Whether the message can arrive in pieces with no plan: not for own colours or a limit.
     static bool Streams(const TLineRequest& frame);
 
@@ -118,5 +121,6 @@ class TMarkupStream {
     TOwnColours Own;
     TCharacters Characters;
     std::string Held; // the end of what came so far, not yet certain to be whole characters
+    bool JsonTags = false; // the plain message in JSON: one component, its text escaped
     TState State;
 };

@@ -1,5 +1,7 @@
 #include "chatsettings.h"
 
+#include "text/printable.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -16,14 +18,9 @@ namespace {
 // The file's values are echoed with their control characters as escapes, so a warning
 // stays one line and a terminal takes no command from it.
 void Warn(const QString& text) {
-    QString shown;
-    for (const QChar c : text)
-        shown += c.unicode() < 0x20 || c.unicode() == 0x7F
-                     ? QStringLiteral("\\x") +
-                           QString::number(c.unicode(), 16).rightJustified(2, u'0').toUpper()
-                     : QString(c);
-    std::fprintf(stderr, "pestroslov: %s: %s\n", qPrintable(TChatSettings::Path()),
-                 qPrintable(shown));
+    std::fprintf(stderr, "pestroslov: %s: %s\n",
+                 PrintableText(TChatSettings::Path().toStdString()).c_str(),
+                 PrintableText(text.toStdString()).c_str());
 }
 
 void ReadStops(const QSettings& file, TChatSettings& settings, QStringList& problems) {
