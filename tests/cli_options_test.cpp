@@ -107,6 +107,29 @@ const TRun kRuns[] = {
      {},
      {},
      '\n'},
+    {"JsonDefaultTags",
+     {"-f", "json"},
+     {.OpenTags = "<b>", .CloseTags = "</b>", .Markup = TMarkup::Json},
+     {},
+     {},
+     '\n'},
+    {"EscapeForTheTemplate",
+     {"--element", "{{\"text\":\"{c}\"}}", "--escape=JSON"},
+     {.OpenTags = "",
+      .CloseTags = "",
+      .Markup = TMarkup::Template,
+      .Element = "{{\"text\":\"{c}\"}}",
+      .ElementEscape = TElementEscape::Json},
+     {},
+     {},
+     '\n'},
+    // Without -z a NUL in the tags of a terminal markup ends nothing.
+    {"NulInAnsiTags",
+     {"-f", "ansi", "--close", "\\x00"},
+     {.OpenTags = "\x1B[1m", .CloseTags = std::string(1, '\0'), .Markup = TMarkup::Ansi},
+     {},
+     {},
+     '\n'},
     {"BreaksInWordsAreSpaces",
      {"a\nb", "c\r\nd", "\r\n", "e\u2028f\u2029"},
      {},
@@ -136,6 +159,7 @@ TEST_P(ParseRun, GivesTheRequest) {
     EXPECT_EQ(o.Request.Limit.Unit, run.Request.Limit.Unit);
     EXPECT_EQ(o.Request.Markup, run.Request.Markup);
     EXPECT_EQ(o.Request.Element, run.Request.Element);
+    EXPECT_EQ(o.Request.ElementEscape, run.Request.ElementEscape);
     EXPECT_EQ(o.Words, run.Words);
     EXPECT_EQ(o.Seed, run.Seed);
     EXPECT_EQ(o.Delimiter, run.Delimiter);

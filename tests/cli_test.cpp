@@ -296,6 +296,20 @@ const TUsageError kUsageErrors[] = {
      "unknown scheme 'gold\\n\\x1B[31m\\x7F\\t': use gold, silver, pink, green, random, tags or "
      "own"},
     {"OptionNameEscaped", {"--bo\ngus=1", "x"}, "unknown option '--bo\\ngus'"},
+    // C1 controls act in a terminal as ESC sequences do (CSI, OSC, ST): escaped as code points;
+    // a byte that is not UTF-8 as a byte.
+    {"C1ControlsEscaped",
+     {"-f", "\xC2\x9B" "2J\xC2\x9D" "0;pwned\xC2\x9C", "x"},
+     "unknown format '\\u009B2J\\u009D0;pwned\\u009C': use html, css, bbcode, minimessage, "
+     "ampersand, spigot, section, irc, irc99, ansi, ansi256, json or template"},
+    {"C1InColorsEscaped",
+     {"--colors", "#f00,\xC2\x9B" "31m", "x"},
+     "colour '\\u009B31m' is not #RRGGBB or #RGB"},
+    {"InvalidByteEscaped", {"-s", "g\xFFld", "x"}, "unknown scheme 'g\\xFFld': use gold, silver, "
+                                                  "pink, green, random, tags or own"},
+    {"C1InPlaceholderEscaped",
+     {"--element", "{c}{\xC2\x9B}", "x"},
+     "element '{c}{\\u009B}': unknown placeholder {\\u009B}: it takes {c}, {hex}, {r}, {g}, {b}"},
     {"BreakInOpen", {"--open", "<b>\n<i>", "x"}, "--open '<b>\\n<i>' holds a line break"},
     {"BreakInSize", {"--size=3\r", "x"}, "--size '3\\r' holds a line break"},
     {"SeparatorInClose", {"--close", "</b>\u2029", "x"}, "--close '</b>\u2029' holds a line break"},
@@ -324,7 +338,7 @@ const TUsageError kUsageErrors[] = {
     {"UnknownFormat",
      {"-f", "markdown", "x"},
      "unknown format 'markdown': use html, css, bbcode, minimessage, ampersand, spigot, section, "
-     "irc, irc99, ansi, ansi256 or template"},
+     "irc, irc99, ansi, ansi256, json or template"},
     {"MissingFormat", {"x", "--format"}, "option '--format' needs a value"},
     {"TemplateWithoutElement",
      {"--format=template", "x"},
@@ -346,6 +360,26 @@ const TUsageError kUsageErrors[] = {
      "element '{c}{hex': a '{' is not closed: write {{ for a brace"},
     {"ElementBreak", {"--element", "{c}\n", "x"}, "--element '{c}\\n' holds a line break"},
     {"BadEscapeInTags", {"-f", "irc", "--open", "\\q", "x"}, "--open '\\q': unknown escape \\q"},
+    // A NUL ends an IRC line, and under -z a record.
+    {"NulInIrcTags",
+     {"-f", "irc99", "--close", "\\x00", "x"},
+     "--close '\\x00': the closing tags hold a NUL (\\x00), which ends an IRC line"},
+    {"NulInTagsUnderNull",
+     {"-z", "-f", "ansi", "--open", "\\x00\\e[1m", "x"},
+     "--open holds a NUL (\\x00), which ends a record under -z"},
+    {"JsonUnknownStyle",
+     {"-f", "json", "--open", "<b><rainbow>", "x"},
+     "--open '<b><rainbow>': unknown style <rainbow>: the JSON format knows <b>, <i>, <u>, <st>, "
+     "<obf>"},
+    {"JsonTextAroundTags",
+     {"-f", "json", "--close", "</b>!", "x"},
+     "--close '</b>!': the JSON format takes tags alone, such as <b><i>, not text around them"},
+    {"EscapeUnknown",
+     {"--element", "<{c}>", "--escape", "xml", "x"},
+     "unknown escape 'xml': use none, html or json"},
+    {"EscapeWithoutTemplate",
+     {"-f", "css", "--escape", "html", "x"},
+     "--escape is for the template's {c}, not the css format"},
     {"EscapedBreakInTags",
      {"-f", "ansi", "--close", "\\e[0m\\n", "x"},
      "--close '\\x1B[0m\\n' holds a line break"},
