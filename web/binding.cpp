@@ -95,7 +95,8 @@ EMSCRIPTEN_KEEPALIVE const char* PestroslovTables() {
 // Composes one line. 0: the line is in the result; 1: the result is the message of what
 // is wrong (a tag, a colour, a template, a line the limit cannot hold). `stops` is a
 // comma-separated list of #RRGGBB or #RGB, read only for own colours; `unit` 0 counts UTF-16
-// code units, 1 UTF-8 bytes.
+// code units, 1 UTF-8 bytes; `escape` is the template's {c} escaping, by its kElementEscapes
+// index.
 EMSCRIPTEN_KEEPALIVE int PestroslovCompose(const char* message, std::size_t messageSize,
                                            const char* size, std::size_t sizeSize,
                                            const char* open, std::size_t openSize,
@@ -103,12 +104,13 @@ EMSCRIPTEN_KEEPALIVE int PestroslovCompose(const char* message, std::size_t mess
                                            int scheme, const char* stops, std::size_t stopsSize,
                                            double limit, int unit, int markup,
                                            const char* element, std::size_t elementSize,
-                                           std::uint32_t seed) {
+                                           int escape, std::uint32_t seed) {
     Fit = {};
     Result.clear();
     try {
         if (scheme < 0 || scheme >= static_cast<int>(std::size(kSchemes)) || markup < 0 ||
-            markup >= static_cast<int>(std::size(kMarkups))) {
+            markup >= static_cast<int>(std::size(kMarkups)) || escape < 0 ||
+            escape >= static_cast<int>(std::size(kElementEscapes))) {
             Result = "Нет такой схемы или разметки";
             return 1;
         }
@@ -143,10 +145,17 @@ EMSCRIPTEN_KEEPALIVE int PestroslovCompose(const char* message, std::size_t mess
                 Result = std::string(which) + " и размер — без переносов строки";
                 return 1;
             }
+            const auto wrong = TagsError(request.Markup, i == 0 ? bytes : std::string(),
+                                         i == 1 ? bytes : std::string());
+            if (wrong) {
+                Result = std::string(which) + ": " + *wrong;
+                return 1;
+            }
             *into[i] = std::move(bytes);
         }
         if (request.Markup == TMarkup::Template) {
             request.Element = std::string(Bytes(element, elementSize));
+            request.ElementEscape = static_cast<TElementEscape>(escape);
             if (const auto error = TemplateError(request.Element)) {
                 Result = "Шаблон: " + *error;
                 return 1;

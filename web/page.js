@@ -4,6 +4,8 @@
 "use strict";
 (() => {
   const $ = (id) => document.getElementById(id);
+  // How the template's {c} is written, in the composer's order.
+  const kEscapes = ["none", "html", "json"];
   const encoder = new TextEncoder();
   const decoder = new TextDecoder();
   const kSettings = "pestroslov.settings";
@@ -37,6 +39,7 @@
       stops: stopValues(),
       markup: markup.name,
       element: $("element").value,
+      escape: $("escape").value,
       open: $("open").value,
       close: $("close").value,
       size: $("size").value,
@@ -50,6 +53,7 @@
   function compose(s, seed) {
     const scheme = tables.schemes.findIndex((r) => r.name === s.scheme);
     const markup = tables.markups.findIndex((r) => r.name === s.markup);
+    const escape = Math.max(0, kEscapes.indexOf(s.escape));
     const limit = s.limit === "" ? 0 : Number(s.limit);
     if (!/^\d*$/.test(s.limit) || !Number.isSafeInteger(limit) || limit > tables.mostLimit)
       return { error: `Предел строки — целое число от 0 до ${tables.mostLimit}` };
@@ -65,7 +69,7 @@
       }
       const [m, mn, z, zn, o, on, c, cn, st, stn, el, eln] = held;
       const failed = composer._PestroslovCompose(m, mn, z, zn, o, on, c, cn, scheme, st, stn,
-        limit, s.unit === "bytes" ? 1 : 0, markup, el, eln, seed >>> 0);
+        limit, s.unit === "bytes" ? 1 : 0, markup, el, eln, escape, seed >>> 0);
       const at = composer._PestroslovResult() >>> 0;
       const size = composer._PestroslovResultSize() >>> 0;
       const text = decoder.decode(composer.HEAPU8.subarray(at, at + size));
@@ -169,6 +173,7 @@
     const info = markupInfo();
     $("own").hidden = scheme !== "own";
     $("element-field").hidden = info.name !== "template";
+    $("escape-field").hidden = info.name !== "template";
     $("size").disabled = !info.hasSize;
     const escapes = info.escapedTags ? " (C-экранирование: \\x02, \\e[1m)" : "";
     $("open").title = "Тэги, если нужно!" + escapes;
@@ -204,6 +209,7 @@
     for (const id of ["element", "open", "close", "size", "limit"])
       if (typeof s[id] === "string") $(id).value = s[id];
     if (s.unit === "utf16" || s.unit === "bytes") $("unit").value = s.unit;
+    if (kEscapes.includes(s.escape)) $("escape").value = s.escape;
     $("dark").checked = s.dark === true;
   }
 

@@ -76,7 +76,7 @@ export async function open(browser, url, { clearStorage = true, watch = null } =
 }
 
 // Sets the form as a user would leave it, each change announced as the user's own would be.
-// s: {message, scheme, markup, open, close, size, limit, unit, element, stops}. Runs in the
+// s: {message, scheme, markup, open, close, size, limit, unit, element, escape, stops}. Runs in the
 // page, so it holds everything it needs.
 function fillForm(s) {
   const fire = (el, type) => el.dispatchEvent(new Event(type, { bubbles: true }));
@@ -99,7 +99,7 @@ function fillForm(s) {
       fire(input, "input");
     });
   }
-  for (const id of ["message", "open", "close", "size", "limit", "unit", "element"]) {
+  for (const id of ["message", "open", "close", "size", "limit", "unit", "element", "escape"]) {
     if (s[id] === undefined) continue;
     const el = document.getElementById(id);
     el.value = s[id];
@@ -182,6 +182,7 @@ export function cliResult(s, seed) {
   if (s.scheme === "own") args.push("--colors", s.stops.join(","));
   if (s.markup && s.markup !== "template") args.push("--format", s.markup);
   if (s.markup === "template") args.push("--element", s.element);
+  if (s.markup === "template" && s.escape) args.push("--escape", s.escape);
   if (s.open !== undefined) args.push("--open", s.open);
   if (s.close !== undefined) args.push("--close", s.close);
   // Where the markup has no size, the command line only warns and writes the same line.

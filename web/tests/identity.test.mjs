@@ -21,7 +21,7 @@ const kMessages = [
 const kSchemes = ["gold", "silver", "pink", "green", "random", "tags", "own"];
 const kStops = ["#FF0000", "#0F0", "#0000ff"];
 const kMarkups = ["html", "css", "bbcode", "minimessage", "ampersand", "spigot", "section",
-  "irc", "irc99", "ansi", "ansi256", "template"];
+  "irc", "irc99", "ansi", "ansi256", "json", "template"];
 const kElement = "[c=#{hex}]{c}[/c]";
 
 describe("the page's lines equal the command line's", () => {
@@ -57,6 +57,15 @@ describe("the page's lines equal the command line's", () => {
     for (const markup of kMarkups)
       for (const scheme of kSchemes)
         for (const message of kMessages) await check({ markup, scheme, message, size: "3", limit: "" });
+  });
+
+  it("for the template's {c} in every escaping", async () => {
+    for (const escape of ["none", "html", "json"])
+      for (const element of [kElement, '{{"text":"{c}","color":"#{hex}"}},', '<i title="{c}">x</i>'])
+        for (const message of [kMessages[3], kMessages[6], "\u0001\u009b \u2028 \"}"])
+          for (const limit of ["", "120"])
+            await check({ markup: "template", scheme: "gold", element, escape, message, size: "3", limit });
+    await setForm(page, { escape: "none", limit: "" });
   });
 
   it("with the chat's limit in both units", async () => {
