@@ -3,6 +3,8 @@
 #include "options.h"
 #include "records.h"
 
+#include "text/printable.h"
+
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -54,7 +56,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s: out of memory\n", kProgram);
         return 1;
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "%s: %s\n", kProgram, e.what());
+        std::fprintf(stderr, "%s: %s\n", kProgram, PrintableText(e.what()).c_str());
         return 1;
     }
 }

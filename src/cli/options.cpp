@@ -413,6 +413,7 @@ TParsedArgs ParseOptions(int argc, char** argv) {
         return Parse(argc, argv);
     } catch (const TMisuse& misuse) {
         return {.ExitCode = 2,
-                .Err = std::string(kProgram) + ": " + misuse.Problem + " (try --help)\n"};
+                .Err = std::string(kProgram) + ": " + PrintableText(misuse.Problem) +
+                       " (try --help)\n"};
     }
 }

@@ -1,5 +1,6 @@
 #include "markups.h"
 
+#include "detail/characters.h"
 #include "jsontext.h"
 #include "text/printable.h"
 
@@ -99,9 +100,15 @@ std::optional<std::string> ReadEscapes(std::string_view text, std::string* error
             bytes += static_cast<char>(value);
             break;
         }
-        default:
-            Fail(error, std::string("unknown escape \\") + text[i]);
+        default: {
+            // The whole character after the backslash, made printable: it may be a control.
+            const auto* at = reinterpret_cast<const unsigned char*>(text.data()) + i;
+            const int length = TCharacters::Sequence(
+                at, reinterpret_cast<const unsigned char*>(text.data()) + text.size());
+            Fail(error, "unknown escape \\" +
+                            PrintableText(text.substr(i, length > 0 ? std::size_t(length) : 1)));
             return std::nullopt;
+        }
         }
     }
     return bytes;
