@@ -136,6 +136,7 @@ class TMarkupWindowTest : public QObject, protected TWindowFixture {
         {"irc99",       "\\x02",  "\\x02",   false, "многие клиенты IRC показывают иначе"},
         {"ansi",        "\\e[1m", "\\e[22m", false, ""},
         {"ansi256",     "\\e[1m", "\\e[22m", false, ""},
+        {"json",        "<b>",    "</b>",    false, ""},
         {"template",    "",       "",        false, ""},
     };
     // clang-format on
@@ -363,7 +364,7 @@ class TMarkupWindowTest : public QObject, protected TWindowFixture {
         QTest::addColumn<QStringList>("warnings");
         const QString names =
             "html, css, bbcode, minimessage, ampersand, spigot, section, irc, irc99, ansi, "
-            "ansi256, template";
+            "ansi256, json, template";
         QTest::newRow("unknown name")
             << QByteArray("[Chat]\nFormat=klingon\n") << "html"
             << "" << QStringList{"Format=klingon is not one of " + names + "; ignored"};
