@@ -462,48 +462,49 @@ class TMarkupWindowTest : public QObject, protected TWindowFixture {
         QCOMPARE(Clipboard()->text(), line.mid(1) + "!");
     }
 
-    // A tag field that cannot be read in the markup's notation, or whose bytes make no text,
-    // is said in an error box, and nothing is made: the box, the clipboard and the message
-    // stay, and the focus goes to the field. Bytes that make UTF-8 are taken.
+    // A tag field that cannot be read in the markup's notation, whose bytes make no text, or
+    // whose tags the markup refuses (a NUL ends an IRC line; JSON takes the styles it knows,
+    // each on its side), is said in an error box naming the field, and nothing is made: the
+    // box, the clipboard and the message stay, and the focus goes to the field. Good tags
+    // make the line.
+    // clang-format off
     void tagsThatCannotBeRead_data() {
+        QTest::addColumn<QString>("markup");
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("said"); // after the field's caption; empty when made
-        QTest::newRow("unknown escape")
-            << "Edit1"
-            << "\\q"
-            << "неизвестная экранировка \\q: есть \\\\, \\a, \\b, \\e, \\f, \\n, \\r, \\t, \\v, "
-               "\\xHH.";
-        QTest::newRow("\\x without digits")
-            << "Edit2"
-            << "\\x"
-            << "после \\x нужны одна или две шестнадцатеричные цифры.";
-        QTest::newRow("a backslash at the end")
-            << "Edit2"
-            << "abc\\"
-            << "в конце одна «\\»: саму косую черту пишут \\\\.";
-        QTest::newRow("a byte that starts no character")
-            << "Edit1"
-            << "\\xFF"
-            << "байт \\xFF не начинает знак UTF-8, а буфер обмена держит "
-               "только текст.";
-        QTest::newRow("a character cut short") << "Edit1"
-                                               << "\\x02\\xE2\\x82"
-                                               << "байт \\xE2 не начинает знак UTF-8, а буфер "
-                                                  "обмена держит только текст.";
-        QTest::newRow("a surrogate's bytes") << "Edit2"
-                                             << "\\xED\\xA0\\x80"
-                                             << "байт \\xED не начинает знак UTF-8, а буфер "
-                                                "обмена держит только текст.";
-        QTest::newRow("a euro sign by its bytes") << "Edit1"
-                                                  << "\\xE2\\x82\\xAC"
-                                                  << "";
+        const QString utf8 = "не начинает знак UTF-8, а буфер обмена держит только текст.";
+        const QString nul = "байт \\x00 (NUL) обрывает строку IRC.";
+        const QString styles = ": для JSON есть <b>, <i>, <u>, <st>, <obf>.";
+        const QString alone = "для JSON нужны одни тэги, например <b><i>, без текста вокруг.";
+        QTest::newRow("unknown escape")                  << "irc"   << "Edit1" << "\\q"             << "неизвестная экранировка \\q: есть \\\\, \\a, \\b, \\e, \\f, \\n, \\r, \\t, \\v, \\xHH.";
+        QTest::newRow("\\x without digits")              << "irc"   << "Edit2" << "\\x"             << "после \\x нужны одна или две шестнадцатеричные цифры.";
+        QTest::newRow("a backslash at the end")          << "irc"   << "Edit2" << "abc\\"           << "в конце одна «\\»: саму косую черту пишут \\\\.";
+        QTest::newRow("a byte that starts no character") << "irc"   << "Edit1" << "\\xFF"           << "байт \\xFF " + utf8;
+        QTest::newRow("a character cut short")           << "irc"   << "Edit1" << "\\x02\\xE2\\x82" << "байт \\xE2 " + utf8;
+        QTest::newRow("a surrogate's bytes")             << "irc"   << "Edit2" << "\\xED\\xA0\\x80" << "байт \\xED " + utf8;
+        QTest::newRow("a euro sign by its bytes")        << "irc"   << "Edit1" << "\\xE2\\x82\\xAC" << "";
+        QTest::newRow("irc: a NUL")                      << "irc"   << "Edit2" << "\\x02\\x00"      << nul;
+        QTest::newRow("irc99: a NUL by one digit")       << "irc99" << "Edit1" << "\\x0"            << nul;
+        QTest::newRow("json: an unknown style")          << "json"  << "Edit1" << "<b><color:red>"  << "неизвестный стиль <color:red>" + styles;
+        QTest::newRow("json: an unknown closing style")  << "json"  << "Edit2" << "</font>"         << "неизвестный стиль </font>" + styles;
+        QTest::newRow("json: a closing tag among the opening") << "json" << "Edit1" << "<b></i>"    << "закрывающий тэг </i> среди открывающих.";
+        QTest::newRow("json: an opening tag among the closing") << "json" << "Edit2" << "<i>"       << "открывающий тэг <i> среди закрывающих.";
+        QTest::newRow("json: text around the tags")      << "json"  << "Edit2" << "</b>!"           << alone;
+        QTest::newRow("json: BBCode's tags")             << "json"  << "Edit1" << "[b]"             << alone;
+        QTest::newRow("json: a tag not closed")          << "json"  << "Edit1" << "<b"              << "«<» без закрывающей «>».";
+        QTest::newRow("json: styles in any case, one twice") << "json" << "Edit1" << "<I><st><i>"   << "";
+        QTest::newRow("json: no tags")                   << "json"  << "Edit2" << ""                << "";
+        QTest::newRow("bbcode: JSON's rules are its own") << "bbcode" << "Edit1" << "x<b"           << "";
     }
+    // clang-format on
     void tagsThatCannotBeRead() {
+        QFETCH(QString, markup);
         QFETCH(QString, field);
         QFETCH(QString, text);
         QFETCH(QString, said);
-        Choose(TMarkup::Irc);
+        const TMarkup chosen = *FindMarkup(markup.toStdString());
+        Choose(chosen);
         auto* edit = qobject_cast<QLineEdit*>(Control(field));
         edit->setText(text);
         C->Edit3->setText("abc");
@@ -512,7 +513,16 @@ class TMarkupWindowTest : public QObject, protected TWindowFixture {
         const QString box = MakeSays();
         if (said.isEmpty()) {
             QCOMPARE(box, QString());
-            QVERIFY(Clipboard()->text().startsWith("€\x03"));
+            const auto bytes = [&](const QLineEdit* tags) {
+                return MarkupInfo(chosen).EscapedTags ? *ReadEscapes(tags->text().toStdString())
+                                                      : tags->text().toStdString();
+            };
+            const std::string line = ComposeLineSeeded({.OpenTags = bytes(C->Edit1),
+                                                        .CloseTags = bytes(C->Edit2),
+                                                        .Message = "abc",
+                                                        .Markup = chosen},
+                                                       0);
+            QCOMPARE(Clipboard()->text(), QString::fromStdString(line) + "\r\n");
             return;
         }
         const QString caption = field == "Edit1" ? "Открытые \"тэги\"" : "Закрытые \"тэги\"";
