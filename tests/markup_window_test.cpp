@@ -310,6 +310,74 @@ class TMarkupWindowTest : public QObject, protected TWindowFixture {
         QCOMPARE(TChatSettings::Load().Element, std::string("kept {c}"));
     }
 
+    // How the template writes {c}: chosen in the dialog where the element is, open only for
+    // the template, saved as Escape= unless as typed, shown again at the next start, and
+    // Make's line written with it.
+    // clang-format off
+    void elementEscape_data() {
+        QTest::addColumn<int>("choice"); // the dialog's item, in the order of kElementEscapes
+        QTest::addColumn<QString>("element");
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QByteArray>("saved"); // the file's line, if any
+        QTest::newRow("as typed")        << 0 << "<font color=#{hex}>{c}</font>" << "как набран"                   << QByteArray();
+        QTest::newRow("for HTML")        << 1 << "<font color=#{hex}>{c}</font>" << "для HTML (&lt; &amp; &quot;)" << QByteArray("Escape=html\n");
+        QTest::newRow("for a JSON string") << 2 << "{{\"text\":\"{c}\",\"color\":\"#{hex}\"}}," << "для строки JSON (\" \\)" << QByteArray("Escape=json\n");
+    }
+    // clang-format on
+    void elementEscape() {
+        QFETCH(int, choice);
+        QFETCH(QString, element);
+        QFETCH(QString, item);
+        QFETCH(QByteArray, saved);
+        const TElementEscape escape = kElementEscapes[choice].Escape;
+        bool open = true, openForTemplate = false;
+        QString label;
+        Answer<TOwnColoursDialog>([&](TOwnColoursDialog* d) {
+            auto* box = d->findChild<QComboBox*>("Escape");
+            open = box->isEnabled();
+            Pick(d, TMarkup::Template, element);
+            openForTemplate = box->isEnabled();
+            box->setCurrentIndex(box->findText(item));
+            for (const QLabel* caption : d->findChildren<QLabel*>())
+                if (caption->buddy() == box)
+                    label = caption->text();
+            d->accept();
+            if (d->isVisible()) // refused: the test fails, and goes on
+                d->reject();
+        });
+        QVERIFY(Form->EditOwnColours());
+        QVERIFY(!open);
+        QVERIFY(openForTemplate);
+        QCOMPARE(label, QString("Знак {c}:"));
+        QCOMPARE(ReadSettings().contains("Escape="), !saved.isEmpty());
+        QVERIFY2(saved.isEmpty() || ReadSettings().contains("\n" + saved),
+                 ReadSettings().constData());
+
+        const QString message = "a<b & \"c\" \\ d'";
+        C->Edit3->setText(message);
+        QTest::mouseClick(C->Button1, Qt::LeftButton);
+        const TLineRequest request{.OpenTags = C->Edit1->text().toStdString(),
+                                   .CloseTags = C->Edit2->text().toStdString(),
+                                   .Message = message.toStdString(),
+                                   .Markup = TMarkup::Template,
+                                   .Element = element.toStdString(),
+                                   .ElementEscape = escape};
+        const QString line = QString::fromStdString(ComposeLineSeeded(request, 0));
+        QCOMPARE(Clipboard()->text(), line + "\r\n");
+
+        Stop();
+        QCOMPARE(StderrOf([] { TChatSettings::Load(); }), QByteArray());
+        QCOMPARE(TChatSettings::Load().ElementEscape, escape);
+        Start();
+        QString shown;
+        Answer<TOwnColoursDialog>([&](TOwnColoursDialog* d) {
+            shown = d->findChild<QComboBox*>("Escape")->currentText();
+            d->reject();
+        });
+        Form->EditOwnColours();
+        QCOMPARE(shown, item);
+    }
+
     // What the dialog keeps is what the next start reads: the markup named, its tags in the
     // fields, the dialog showing it again; an element through the INI form's quoting.
     void markupSurvivesARestart_data() {
@@ -357,43 +425,54 @@ class TMarkupWindowTest : public QObject, protected TWindowFixture {
 
     // A bad saved markup or element is ignored with a warning, as the file's other values
     // are, and the window starts as ever.
+    // clang-format off
     void badSavedMarkup_data() {
         QTest::addColumn<QByteArray>("file");
         QTest::addColumn<QString>("name");    // the markup read
         QTest::addColumn<QString>("element"); // the element read
+        QTest::addColumn<QString>("escape");  // how the element writes {c}, as read
         QTest::addColumn<QStringList>("warnings");
         const QString names =
             "html, css, bbcode, minimessage, ampersand, spigot, section, irc, irc99, ansi, "
             "ansi256, json, template";
         QTest::newRow("unknown name")
-            << QByteArray("[Chat]\nFormat=klingon\n") << "html"
-            << "" << QStringList{"Format=klingon is not one of " + names + "; ignored"};
-        QTest::newRow("name in capitals") << QByteArray("[Chat]\nFormat=BBCode\n") << "bbcode"
-                                          << "" << QStringList();
+            << QByteArray("[Chat]\nFormat=klingon\n") << "html" << "" << "none"
+            << QStringList{"Format=klingon is not one of " + names + "; ignored"};
+        QTest::newRow("name in capitals")
+            << QByteArray("[Chat]\nFormat=BBCode\n") << "bbcode" << "" << "none" << QStringList();
         QTest::newRow("template without an element")
-            << QByteArray("[Chat]\nFormat=template\n") << "html"
-            << "" << QStringList{"Format=template has no good Element; ignored"};
+            << QByteArray("[Chat]\nFormat=template\n") << "html" << "" << "none"
+            << QStringList{"Format=template has no good Element; ignored"};
         QTest::newRow("template with a bad element")
-            << QByteArray("[Chat]\nFormat=template\nElement={x}\n") << "html"
-            << ""
-            << QStringList{"Element={x}: unknown placeholder {x}: it takes {c}, {hex}, {r}, "
-                           "{g}, {b}; ignored",
+            << QByteArray("[Chat]\nFormat=template\nElement={x}\n") << "html" << "" << "none"
+            << QStringList{"Element={x}: unknown placeholder {x}: it takes {c}, {hex}, {r}, {g}, {b}; ignored",
                            "Format=template has no good Element; ignored"};
         QTest::newRow("a comma outside quotes")
-            << QByteArray("[Chat]\nFormat=irc\nElement=<{r}, {g}>{c}\n") << "irc"
-            << ""
+            << QByteArray("[Chat]\nFormat=irc\nElement=<{r}, {g}>{c}\n") << "irc" << "" << "none"
             << QStringList{"Element=<{r},{g}>{c} holds a comma outside double quotes; ignored"};
         QTest::newRow("a control character")
-            << QByteArray("[Chat]\nFormat=a\x1B[31mb\n") << "html"
-            << "" << QStringList{"Format=a\\x1B[31mb is not one of " + names + "; ignored"};
+            << QByteArray("[Chat]\nFormat=a\x1B[31mb\n") << "html" << "" << "none"
+            << QStringList{"Format=a\\x1B[31mb is not one of " + names + "; ignored"};
         QTest::newRow("an element kept for later")
-            << QByteArray("[Chat]\nFormat=irc\nElement={c}!\n") << "irc"
-            << "{c}!" << QStringList();
+            << QByteArray("[Chat]\nFormat=irc\nElement={c}!\n") << "irc" << "{c}!" << "none" << QStringList();
+        QTest::newRow("an escape in capitals, kept for later")
+            << QByteArray("[Chat]\nFormat=irc\nEscape= JSON\n") << "irc" << "" << "json" << QStringList();
+        QTest::newRow("an escape no one knows")
+            << QByteArray("[Chat]\nFormat=template\nElement={c}\nEscape=xml\n") << "template" << "{c}" << "none"
+            << QStringList{"Escape=xml is not none, html or json; ignored"};
+        QTest::newRow("an escape of two values")
+            << QByteArray("[Chat]\nEscape=html, json\n") << "html" << "" << "none"
+            << QStringList{"Escape=html,json holds a comma outside double quotes; ignored"};
+        QTest::newRow("a control character in an escape")
+            << QByteArray("[Chat]\nEscape=\x1B[31mhtml\x07\n") << "html" << "" << "none"
+            << QStringList{"Escape=\\x1B[31mhtml\\x07 is not none, html or json; ignored"};
     }
+    // clang-format on
     void badSavedMarkup() {
         QFETCH(QByteArray, file);
         QFETCH(QString, name);
         QFETCH(QString, element);
+        QFETCH(QString, escape);
         QFETCH(QStringList, warnings);
         Stop();
         WriteSettings(file);
@@ -406,6 +485,7 @@ class TMarkupWindowTest : public QObject, protected TWindowFixture {
         QCOMPARE(said, expected);
         QCOMPARE(FromView(MarkupInfo(read.Markup).Name), name);
         QCOMPARE(read.Element, element.toStdString());
+        QCOMPARE(FromView(ElementEscapeName(read.ElementEscape)), escape);
         Start();
         QCOMPARE(Accessible(C->MarkupPanel)->text(QAccessible::Name),
                  "Разметка: " + Description(read.Markup));

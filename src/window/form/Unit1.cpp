@@ -307,7 +307,8 @@ std::optional<TLineRequest> TForm1::Request(QString& error, QWidget*& wrong) con
                         .Stops = settings.Stops,
                         .Limit = settings.Limit,
                         .Markup = settings.Markup,
-                        .Element = settings.Element};
+                        .Element = settings.Element,
+                        .ElementEscape = settings.ElementEscape};
 }
 
 void TForm1::FollowMarkup() {
