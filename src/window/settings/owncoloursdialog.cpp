@@ -73,12 +73,22 @@ QString ElementErrorText(const std::string& error) {
     return text;
 }
 
+// The game's codes: a typed § would take the character after it as a code.
+QString TypedSectionNote() {
+    return QStringLiteral("Набранный «§» показан как «⸹»: игра принимает «§» со следующим "
+                          "знаком за код.");
+}
+
 // Said under the markup's choice where the markup asks for care.
 QString MarkupNoteText(TMarkup markup) {
     switch (markup) {
+    case TMarkup::Ampersand:
+    case TMarkup::Spigot:
+        return TypedSectionNote();
     case TMarkup::Section:
         return QStringLiteral("Для файлов плагинов и MOTD: «§», набранный в чате игры, "
-                              "отключает игрока от сервера.");
+                              "отключает игрока от сервера. ") +
+               TypedSectionNote();
     case TMarkup::Irc99:
         return QStringLiteral("Цвета 16–98 многие клиенты IRC показывают иначе.");
     default:
