@@ -232,6 +232,8 @@ class TMarkupWindowTest : public QObject, protected TWindowFixture {
         QTest::addColumn<QString>("close");
         QTest::newRow("defaults follow")                       << QStringList{"irc", "bbcode"}                << "[b]"    << "[/b]";
         QTest::newRow("into escapes")                          << QStringList{"ansi"}                         << "\\e[1m" << "\\e[22m";
+        QTest::newRow("out of escapes into JSON's tags")       << QStringList{"ansi", "json"}                 << "<b>"    << "</b>";
+        QTest::newRow("out of JSON's tags")                    << QStringList{"json", "spigot"}               << "&l"     << "&r";
         QTest::newRow("own opening tag stays")                 << QStringList{"Edit1=<i>", "bbcode"}          << "<i>"    << "[/b]";
         QTest::newRow("own escaped tag stays")                 << QStringList{"irc", "Edit2=\\x1D", "ansi"}   << "\\e[1m" << "\\x1D";
         QTest::newRow("the default written otherwise follows") << QStringList{"irc", "Edit1=\\x2", "ansi256"} << "\\e[1m" << "\\e[22m";
