@@ -640,9 +640,10 @@ class TMarkupWindowTest : public QObject, protected TWindowFixture {
         QCOMPARE(preview->Markup(), TMarkup::BbCode);
     }
 
-    // The box draws each control picture from a face that has it, none as a missing glyph.
+    // The box draws each control picture, and the look-alike the game's codes write for a
+    // typed §, from a face that has it, none as a missing glyph.
     void boxDrawsThePictures() {
-        C->Memo1->AppendLine("\x02\x03\x0F\x1B\x7F");
+        C->Memo1->AppendLine("\x02\x03\x0F\x1B\x7F\u2E39");
         const QTextBlock block = C->Memo1->document()->firstBlock();
         C->Memo1->document()->documentLayout()->blockBoundingRect(block);
         for (int i = 0; i < block.length() - 1; ++i)
