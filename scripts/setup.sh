@@ -24,6 +24,9 @@ packages=(
   # the control pictures the box shows for IRC's and terminals' codes (U+2400-U+2421): a
   # face that has them and no emoji, which would stand in for the colour ones
   fonts-freefont-ttf
+  # the look-alike ⸹ (U+2E39) the game's markups write for a typed §, in the box, the
+  # preview and the dialog's note
+  fonts-noto-mono
 )
 if [[ ${1:-} != --run ]]; then
   packages+=(

@@ -129,13 +129,15 @@ class TMarkupWindowTest : public QObject, protected TWindowFixture {
         {"css",         "<b>",    "</b>",    true,  ""},
         {"bbcode",      "[b]",    "[/b]",    true,  ""},
         {"minimessage", "<b>",    "</b>",    false, ""},
-        {"ampersand",   "&l",     "&r",      false, ""},
-        {"spigot",      "&l",     "&r",      false, ""},
-        {"section",     "§l",     "§r",      false, "«§», набранный в чате игры, отключает игрока"},
+        {"ampersand",   "&l",     "&r",      false, "Набранный «§» показан как «⸹»: игра принимает «§» со следующим знаком за код."},
+        {"spigot",      "&l",     "&r",      false, "Набранный «§» показан как «⸹»: игра принимает «§» со следующим знаком за код."},
+        {"section",     "§l",     "§r",      false, "Для файлов плагинов и MOTD: «§», набранный в чате игры, отключает игрока от сервера. "
+                                                    "Набранный «§» показан как «⸹»: игра принимает «§» со следующим знаком за код."},
         {"irc",         "\\x02",  "\\x02",   false, ""},
         {"irc99",       "\\x02",  "\\x02",   false, "многие клиенты IRC показывают иначе"},
         {"ansi",        "\\e[1m", "\\e[22m", false, ""},
         {"ansi256",     "\\e[1m", "\\e[22m", false, ""},
+        {"json",        "<b>",    "</b>",    false, ""},
         {"template",    "",       "",        false, ""},
     };
     // clang-format on
@@ -230,6 +232,8 @@ class TMarkupWindowTest : public QObject, protected TWindowFixture {
         QTest::addColumn<QString>("close");
         QTest::newRow("defaults follow")                       << QStringList{"irc", "bbcode"}                << "[b]"    << "[/b]";
         QTest::newRow("into escapes")                          << QStringList{"ansi"}                         << "\\e[1m" << "\\e[22m";
+        QTest::newRow("out of escapes into JSON's tags")       << QStringList{"ansi", "json"}                 << "<b>"    << "</b>";
+        QTest::newRow("out of JSON's tags")                    << QStringList{"json", "spigot"}               << "&l"     << "&r";
         QTest::newRow("own opening tag stays")                 << QStringList{"Edit1=<i>", "bbcode"}          << "<i>"    << "[/b]";
         QTest::newRow("own escaped tag stays")                 << QStringList{"irc", "Edit2=\\x1D", "ansi"}   << "\\e[1m" << "\\x1D";
         QTest::newRow("the default written otherwise follows") << QStringList{"irc", "Edit1=\\x2", "ansi256"} << "\\e[1m" << "\\e[22m";
@@ -309,6 +313,74 @@ class TMarkupWindowTest : public QObject, protected TWindowFixture {
         QCOMPARE(TChatSettings::Load().Element, std::string("kept {c}"));
     }
 
+    // How the template writes {c}: chosen in the dialog where the element is, open only for
+    // the template, saved as Escape= unless as typed, shown again at the next start, and
+    // Make's line written with it.
+    // clang-format off
+    void elementEscape_data() {
+        QTest::addColumn<int>("choice"); // the dialog's item, in the order of kElementEscapes
+        QTest::addColumn<QString>("element");
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QByteArray>("saved"); // the file's line, if any
+        QTest::newRow("as typed")        << 0 << "<font color=#{hex}>{c}</font>" << "как набран"                   << QByteArray();
+        QTest::newRow("for HTML")        << 1 << "<font color=#{hex}>{c}</font>" << "для HTML (&lt; &amp; &quot;)" << QByteArray("Escape=html\n");
+        QTest::newRow("for a JSON string") << 2 << "{{\"text\":\"{c}\",\"color\":\"#{hex}\"}}," << "для строки JSON (\" \\)" << QByteArray("Escape=json\n");
+    }
+    // clang-format on
+    void elementEscape() {
+        QFETCH(int, choice);
+        QFETCH(QString, element);
+        QFETCH(QString, item);
+        QFETCH(QByteArray, saved);
+        const TElementEscape escape = kElementEscapes[choice].Escape;
+        bool open = true, openForTemplate = false;
+        QString label;
+        Answer<TOwnColoursDialog>([&](TOwnColoursDialog* d) {
+            auto* box = d->findChild<QComboBox*>("Escape");
+            open = box->isEnabled();
+            Pick(d, TMarkup::Template, element);
+            openForTemplate = box->isEnabled();
+            box->setCurrentIndex(box->findText(item));
+            for (const QLabel* caption : d->findChildren<QLabel*>())
+                if (caption->buddy() == box)
+                    label = caption->text();
+            d->accept();
+            if (d->isVisible()) // refused: the test fails, and goes on
+                d->reject();
+        });
+        QVERIFY(Form->EditOwnColours());
+        QVERIFY(!open);
+        QVERIFY(openForTemplate);
+        QCOMPARE(label, QString("Знак {c}:"));
+        QCOMPARE(ReadSettings().contains("Escape="), !saved.isEmpty());
+        QVERIFY2(saved.isEmpty() || ReadSettings().contains("\n" + saved),
+                 ReadSettings().constData());
+
+        const QString message = "a<b & \"c\" \\ d'";
+        C->Edit3->setText(message);
+        QTest::mouseClick(C->Button1, Qt::LeftButton);
+        const TLineRequest request{.OpenTags = C->Edit1->text().toStdString(),
+                                   .CloseTags = C->Edit2->text().toStdString(),
+                                   .Message = message.toStdString(),
+                                   .Markup = TMarkup::Template,
+                                   .Element = element.toStdString(),
+                                   .ElementEscape = escape};
+        const QString line = QString::fromStdString(ComposeLineSeeded(request, 0));
+        QCOMPARE(Clipboard()->text(), line + "\r\n");
+
+        Stop();
+        QCOMPARE(StderrOf([] { TChatSettings::Load(); }), QByteArray());
+        QCOMPARE(TChatSettings::Load().ElementEscape, escape);
+        Start();
+        QString shown;
+        Answer<TOwnColoursDialog>([&](TOwnColoursDialog* d) {
+            shown = d->findChild<QComboBox*>("Escape")->currentText();
+            d->reject();
+        });
+        Form->EditOwnColours();
+        QCOMPARE(shown, item);
+    }
+
     // What the dialog keeps is what the next start reads: the markup named, its tags in the
     // fields, the dialog showing it again; an element through the INI form's quoting.
     void markupSurvivesARestart_data() {
@@ -356,43 +428,54 @@ class TMarkupWindowTest : public QObject, protected TWindowFixture {
 
     // A bad saved markup or element is ignored with a warning, as the file's other values
     // are, and the window starts as ever.
+    // clang-format off
     void badSavedMarkup_data() {
         QTest::addColumn<QByteArray>("file");
         QTest::addColumn<QString>("name");    // the markup read
         QTest::addColumn<QString>("element"); // the element read
+        QTest::addColumn<QString>("escape");  // how the element writes {c}, as read
         QTest::addColumn<QStringList>("warnings");
         const QString names =
             "html, css, bbcode, minimessage, ampersand, spigot, section, irc, irc99, ansi, "
-            "ansi256, template";
+            "ansi256, json, template";
         QTest::newRow("unknown name")
-            << QByteArray("[Chat]\nFormat=klingon\n") << "html"
-            << "" << QStringList{"Format=klingon is not one of " + names + "; ignored"};
-        QTest::newRow("name in capitals") << QByteArray("[Chat]\nFormat=BBCode\n") << "bbcode"
-                                          << "" << QStringList();
+            << QByteArray("[Chat]\nFormat=klingon\n") << "html" << "" << "none"
+            << QStringList{"Format=klingon is not one of " + names + "; ignored"};
+        QTest::newRow("name in capitals")
+            << QByteArray("[Chat]\nFormat=BBCode\n") << "bbcode" << "" << "none" << QStringList();
         QTest::newRow("template without an element")
-            << QByteArray("[Chat]\nFormat=template\n") << "html"
-            << "" << QStringList{"Format=template has no good Element; ignored"};
+            << QByteArray("[Chat]\nFormat=template\n") << "html" << "" << "none"
+            << QStringList{"Format=template has no good Element; ignored"};
         QTest::newRow("template with a bad element")
-            << QByteArray("[Chat]\nFormat=template\nElement={x}\n") << "html"
-            << ""
-            << QStringList{"Element={x}: unknown placeholder {x}: it takes {c}, {hex}, {r}, "
-                           "{g}, {b}; ignored",
+            << QByteArray("[Chat]\nFormat=template\nElement={x}\n") << "html" << "" << "none"
+            << QStringList{"Element={x}: unknown placeholder {x}: it takes {c}, {hex}, {r}, {g}, {b}; ignored",
                            "Format=template has no good Element; ignored"};
         QTest::newRow("a comma outside quotes")
-            << QByteArray("[Chat]\nFormat=irc\nElement=<{r}, {g}>{c}\n") << "irc"
-            << ""
+            << QByteArray("[Chat]\nFormat=irc\nElement=<{r}, {g}>{c}\n") << "irc" << "" << "none"
             << QStringList{"Element=<{r},{g}>{c} holds a comma outside double quotes; ignored"};
         QTest::newRow("a control character")
-            << QByteArray("[Chat]\nFormat=a\x1B[31mb\n") << "html"
-            << "" << QStringList{"Format=a\\x1B[31mb is not one of " + names + "; ignored"};
+            << QByteArray("[Chat]\nFormat=a\x1B[31mb\n") << "html" << "" << "none"
+            << QStringList{"Format=a\\x1B[31mb is not one of " + names + "; ignored"};
         QTest::newRow("an element kept for later")
-            << QByteArray("[Chat]\nFormat=irc\nElement={c}!\n") << "irc"
-            << "{c}!" << QStringList();
+            << QByteArray("[Chat]\nFormat=irc\nElement={c}!\n") << "irc" << "{c}!" << "none" << QStringList();
+        QTest::newRow("an escape in capitals, kept for later")
+            << QByteArray("[Chat]\nFormat=irc\nEscape= JSON\n") << "irc" << "" << "json" << QStringList();
+        QTest::newRow("an escape no one knows")
+            << QByteArray("[Chat]\nFormat=template\nElement={c}\nEscape=xml\n") << "template" << "{c}" << "none"
+            << QStringList{"Escape=xml is not none, html or json; ignored"};
+        QTest::newRow("an escape of two values")
+            << QByteArray("[Chat]\nEscape=html, json\n") << "html" << "" << "none"
+            << QStringList{"Escape=html,json holds a comma outside double quotes; ignored"};
+        QTest::newRow("a control character in an escape")
+            << QByteArray("[Chat]\nEscape=\x1B[31mhtml\x07\n") << "html" << "" << "none"
+            << QStringList{"Escape=\\x1B[31mhtml\\x07 is not none, html or json; ignored"};
     }
+    // clang-format on
     void badSavedMarkup() {
         QFETCH(QByteArray, file);
         QFETCH(QString, name);
         QFETCH(QString, element);
+        QFETCH(QString, escape);
         QFETCH(QStringList, warnings);
         Stop();
         WriteSettings(file);
@@ -405,6 +488,7 @@ class TMarkupWindowTest : public QObject, protected TWindowFixture {
         QCOMPARE(said, expected);
         QCOMPARE(FromView(MarkupInfo(read.Markup).Name), name);
         QCOMPARE(read.Element, element.toStdString());
+        QCOMPARE(FromView(ElementEscapeName(read.ElementEscape)), escape);
         Start();
         QCOMPARE(Accessible(C->MarkupPanel)->text(QAccessible::Name),
                  "Разметка: " + Description(read.Markup));
@@ -461,48 +545,49 @@ class TMarkupWindowTest : public QObject, protected TWindowFixture {
         QCOMPARE(Clipboard()->text(), line.mid(1) + "!");
     }
 
-    // A tag field that cannot be read in the markup's notation, or whose bytes make no text,
-    // is said in an error box, and nothing is made: the box, the clipboard and the message
-    // stay, and the focus goes to the field. Bytes that make UTF-8 are taken.
+    // A tag field that cannot be read in the markup's notation, whose bytes make no text, or
+    // whose tags the markup refuses (a NUL ends an IRC line; JSON takes the styles it knows,
+    // each on its side), is said in an error box naming the field, and nothing is made: the
+    // box, the clipboard and the message stay, and the focus goes to the field. Good tags
+    // make the line.
+    // clang-format off
     void tagsThatCannotBeRead_data() {
+        QTest::addColumn<QString>("markup");
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("said"); // after the field's caption; empty when made
-        QTest::newRow("unknown escape")
-            << "Edit1"
-            << "\\q"
-            << "неизвестная экранировка \\q: есть \\\\, \\a, \\b, \\e, \\f, \\n, \\r, \\t, \\v, "
-               "\\xHH.";
-        QTest::newRow("\\x without digits")
-            << "Edit2"
-            << "\\x"
-            << "после \\x нужны одна или две шестнадцатеричные цифры.";
-        QTest::newRow("a backslash at the end")
-            << "Edit2"
-            << "abc\\"
-            << "в конце одна «\\»: саму косую черту пишут \\\\.";
-        QTest::newRow("a byte that starts no character")
-            << "Edit1"
-            << "\\xFF"
-            << "байт \\xFF не начинает знак UTF-8, а буфер обмена держит "
-               "только текст.";
-        QTest::newRow("a character cut short") << "Edit1"
-                                               << "\\x02\\xE2\\x82"
-                                               << "байт \\xE2 не начинает знак UTF-8, а буфер "
-                                                  "обмена держит только текст.";
-        QTest::newRow("a surrogate's bytes") << "Edit2"
-                                             << "\\xED\\xA0\\x80"
-                                             << "байт \\xED не начинает знак UTF-8, а буфер "
-                                                "обмена держит только текст.";
-        QTest::newRow("a euro sign by its bytes") << "Edit1"
-                                                  << "\\xE2\\x82\\xAC"
-                                                  << "";
+        const QString utf8 = "не начинает знак UTF-8, а буфер обмена держит только текст.";
+        const QString nul = "байт \\x00 (NUL) обрывает строку IRC.";
+        const QString styles = ": для JSON есть <b>, <i>, <u>, <st>, <obf>.";
+        const QString alone = "для JSON нужны одни тэги, например <b><i>, без текста вокруг.";
+        QTest::newRow("unknown escape")                  << "irc"   << "Edit1" << "\\q"             << "неизвестная экранировка \\q: есть \\\\, \\a, \\b, \\e, \\f, \\n, \\r, \\t, \\v, \\xHH.";
+        QTest::newRow("\\x without digits")              << "irc"   << "Edit2" << "\\x"             << "после \\x нужны одна или две шестнадцатеричные цифры.";
+        QTest::newRow("a backslash at the end")          << "irc"   << "Edit2" << "abc\\"           << "в конце одна «\\»: саму косую черту пишут \\\\.";
+        QTest::newRow("a byte that starts no character") << "irc"   << "Edit1" << "\\xFF"           << "байт \\xFF " + utf8;
+        QTest::newRow("a character cut short")           << "irc"   << "Edit1" << "\\x02\\xE2\\x82" << "байт \\xE2 " + utf8;
+        QTest::newRow("a surrogate's bytes")             << "irc"   << "Edit2" << "\\xED\\xA0\\x80" << "байт \\xED " + utf8;
+        QTest::newRow("a euro sign by its bytes")        << "irc"   << "Edit1" << "\\xE2\\x82\\xAC" << "";
+        QTest::newRow("irc: a NUL")                      << "irc"   << "Edit2" << "\\x02\\x00"      << nul;
+        QTest::newRow("irc99: a NUL by one digit")       << "irc99" << "Edit1" << "\\x0"            << nul;
+        QTest::newRow("json: an unknown style")          << "json"  << "Edit1" << "<b><color:red>"  << "неизвестный стиль <color:red>" + styles;
+        QTest::newRow("json: an unknown closing style")  << "json"  << "Edit2" << "</font>"         << "неизвестный стиль </font>" + styles;
+        QTest::newRow("json: a closing tag among the opening") << "json" << "Edit1" << "<b></i>"    << "закрывающий тэг </i> среди открывающих.";
+        QTest::newRow("json: an opening tag among the closing") << "json" << "Edit2" << "<i>"       << "открывающий тэг <i> среди закрывающих.";
+        QTest::newRow("json: text around the tags")      << "json"  << "Edit2" << "</b>!"           << alone;
+        QTest::newRow("json: BBCode's tags")             << "json"  << "Edit1" << "[b]"             << alone;
+        QTest::newRow("json: a tag not closed")          << "json"  << "Edit1" << "<b"              << "«<» без закрывающей «>».";
+        QTest::newRow("json: styles in any case, one twice") << "json" << "Edit1" << "<I><st><i>"   << "";
+        QTest::newRow("json: no tags")                   << "json"  << "Edit2" << ""                << "";
+        QTest::newRow("bbcode: JSON's rules are its own") << "bbcode" << "Edit1" << "x<b"           << "";
     }
+    // clang-format on
     void tagsThatCannotBeRead() {
+        QFETCH(QString, markup);
         QFETCH(QString, field);
         QFETCH(QString, text);
         QFETCH(QString, said);
-        Choose(TMarkup::Irc);
+        const TMarkup chosen = *FindMarkup(markup.toStdString());
+        Choose(chosen);
         auto* edit = qobject_cast<QLineEdit*>(Control(field));
         edit->setText(text);
         C->Edit3->setText("abc");
@@ -511,7 +596,16 @@ class TMarkupWindowTest : public QObject, protected TWindowFixture {
         const QString box = MakeSays();
         if (said.isEmpty()) {
             QCOMPARE(box, QString());
-            QVERIFY(Clipboard()->text().startsWith("€\x03"));
+            const auto bytes = [&](const QLineEdit* tags) {
+                return MarkupInfo(chosen).EscapedTags ? *ReadEscapes(tags->text().toStdString())
+                                                      : tags->text().toStdString();
+            };
+            const std::string line = ComposeLineSeeded({.OpenTags = bytes(C->Edit1),
+                                                        .CloseTags = bytes(C->Edit2),
+                                                        .Message = "abc",
+                                                        .Markup = chosen},
+                                                       0);
+            QCOMPARE(Clipboard()->text(), QString::fromStdString(line) + "\r\n");
             return;
         }
         const QString caption = field == "Edit1" ? "Открытые \"тэги\"" : "Закрытые \"тэги\"";
@@ -546,9 +640,10 @@ class TMarkupWindowTest : public QObject, protected TWindowFixture {
         QCOMPARE(preview->Markup(), TMarkup::BbCode);
     }
 
-    // The box draws each control picture from a face that has it, none as a missing glyph.
+    // The box draws each control picture, and the look-alike the game's codes write for a
+    // typed §, from a face that has it, none as a missing glyph.
     void boxDrawsThePictures() {
-        C->Memo1->AppendLine("\x02\x03\x0F\x1B\x7F");
+        C->Memo1->AppendLine("\x02\x03\x0F\x1B\x7F\u2E39");
         const QTextBlock block = C->Memo1->document()->firstBlock();
         C->Memo1->document()->documentLayout()->blockBoundingRect(block);
         for (int i = 0; i < block.length() - 1; ++i)

@@ -95,7 +95,8 @@ QString Hex(const QColor& colour) {
 }
 
 // The rendered document in runs of one look: each run's text, then in braces its colour
-// ("" none of its own), " b" when bold and " on #RRGGBB" for a background of its own.
+// ("" none of its own), " b" when bold, " i" italic, " u" underlined, " s" struck through,
+// and " on #RRGGBB" for a background of its own.
 QString RunsOfDocument(const QTextDocument* document) {
     QString runs, text, look;
     const auto flush = [&] {
@@ -111,6 +112,12 @@ QString RunsOfDocument(const QTextDocument* document) {
                                        : QString();
             if (format.fontWeight() >= QFont::Bold)
                 fragmentLook += " b";
+            if (format.fontItalic())
+                fragmentLook += " i";
+            if (format.fontUnderline())
+                fragmentLook += " u";
+            if (format.fontStrikeOut())
+                fragmentLook += " s";
             if (format.hasProperty(QTextFormat::BackgroundBrush))
                 fragmentLook += " on " + Hex(format.background().color());
             if (fragmentLook != look)
@@ -166,7 +173,10 @@ void BbCodeRows() {
 }
 
 void MiniMessageRows() {
-    MarkupRow("as the composer writes it", "minimessage", "<b><#FF0000>a<#00FF00>b</b>", "a{#FF0000 b}b{#00FF00 b}");
+    MarkupRow("as the composer writes it", "minimessage", "<b><#FF0000>a</#FF0000><#00FF00>b</#00FF00></b>", "a{#FF0000 b}b{#00FF00 b}");
+    MarkupRow("colours left open", "minimessage", "<b><#FF0000>a<#00FF00>b</b>", "a{#FF0000 b}b{#00FF00 b}");
+    MarkupRow("a closed colour gives back the one around it", "minimessage", "<#FF0000>a<#00FF00>b</#00FF00>c</#FF0000>d", "a{#FF0000}b{#00FF00}c{#FF0000}d{}");
+    MarkupRow("a typed § closed after it", "minimessage", "<#FF0000>§</#FF0000><#FF0000>l</#FF0000>", "§l{#FF0000}");
     MarkupRow("escapes", "minimessage", "<#FF0000>\\<b>\\\\", "<b>\\{#FF0000}");
     MarkupRow("a backslash before anything else", "minimessage", "a\\b", "a\\b{}");
     MarkupRow("a > after a tag", "minimessage", "<#FF0000>>", ">{#FF0000}");
@@ -200,6 +210,27 @@ void GameCodeRows() {
     MarkupRow("legacy codes", "section", "§cx", "x{#FF5555}");
     MarkupRow("& is no code", "section", "&cx", "&cx{}");
     MarkupRow("a typed § before a code", "section", "§§x§0§0§F§F§0§0x", "§{}x{#00FF00}");
+    for (const char* markup : {"ampersand", "spigot", "section"})
+        MarkupRow("the composer's look-alike of a typed § is text", markup, "⸹c⸹l", "⸹c⸹l{}");
+    MarkupRow("the look-alike before a code", "section", "§x§0§0§F§F§0§0⸹§lx", "⸹{#00FF00}x{#00FF00 b}");
+}
+
+void JsonRows() {
+    MarkupRow("as the composer writes it", "json", R"(["",{"text":"a","color":"#FF0000","bold":true},{"text":"b","color":"#00ff00","bold":true}])", "a{#FF0000 b}b{#00FF00 b}");
+    MarkupRow("a string alone", "json", R"("plain")", "plain{}");
+    MarkupRow("an object alone, a named colour", "json", R"({"text":"x","color":"dark_aqua"})", "x{#00AAAA}");
+    MarkupRow("the list's rest inherit the first's style", "json", R"([{"text":"a","color":"#FF0000","bold":true},"b",{"text":"c","bold":false}])", "ab{#FF0000 b}c{#FF0000}");
+    MarkupRow("extra inherits from its parent", "json", R"({"text":"a","color":"#0000FF","extra":["b",{"text":"c","color":"gold"}]})", "ab{#0000FF}c{#FFAA00}");
+    MarkupRow("a child's extra reaches no sibling", "json", R"(["",{"text":"a","color":"#FF0000","extra":[{"text":"b","bold":true}]},"c"])", "a{#FF0000}b{#FF0000 b}c{}");
+    MarkupRow("a list inside a list", "json", R"([["",{"text":"a","color":"red"}],"b"])", "a{#FF5555}b{}");
+    MarkupRow("the other styles, one turned off in a child", "json", R"({"text":"a","italic":true,"underlined":true,"strikethrough":true,"obfuscated":true,"extra":[{"text":"b","italic":false}]})", "a{ i u s}b{ u s}");
+    MarkupRow("escapes", "json", R"(["",{"text":"\"<\\\u00a7\u0041\t","color":"#FF0000"}])", "\"<\\§A\t{#FF0000}");
+    MarkupRow("numbers and booleans are text", "json", R"([1,true,null])", "1true{}");
+    MarkupRow("a colour the game does not know", "json", R"([{"text":"a","color":"Red"},{"text":"b","color":"#F00"},{"text":"c","color":"#GG0000"}])", "abc{}");
+    MarkupRow("a style that is no boolean", "json", R"({"text":"a","bold":"true"})", "a{}");
+    MarkupRow("not JSON: as typed", "json", R"({"text":"a")", R"({"text":"a"{})");
+    MarkupRow("two values are no JSON", "json", R"("a","b")", R"("a","b"{})");
+    MarkupRow("text around it", "json", R"(say ["",{"text":"a"}])", R"(say ["",{"text":"a"}]{})");
 }
 
 void IrcRows() {
@@ -723,8 +754,9 @@ class TPreviewTest : public QObject {
     // Each markup as its target shows it, from the markup's own documentation: BBCode as
     // forums take it (a tag counts only when closed), MiniMessage's tags and \< \\ escapes,
     // the game's & and § codes (a colour ends the formats before it), mIRC's control codes and
-    // colour numbers, and xterm's SGR sequences. A code that is not whole is text, or in a
-    // terminal and IRC, where controls print nothing, nothing.
+    // colour numbers, xterm's SGR sequences, and the game's JSON text (a list's rest and an
+    // object's "extra" inherit its style). A code that is not whole is text, or in a terminal
+    // and IRC, where controls print nothing, nothing; a line that is no JSON is text.
     void markupsAsTheirTargetsShowThem_data() {
         QTest::addColumn<QString>("markup");
         QTest::addColumn<QString>("line");
@@ -734,6 +766,7 @@ class TPreviewTest : public QObject {
         GameCodeRows();
         IrcRows();
         TerminalRows();
+        JsonRows();
         MarkupRow("the user's own element", "template", "[c=#FF0000]x[/c]", "[c=#FF0000]x[/c]{}");
     }
     void markupsAsTheirTargetsShowThem() {
@@ -766,6 +799,7 @@ class TPreviewTest : public QObject {
         QTest::newRow("ansi, an emoji sequence") << "ansi" << "\x1B[1m👨‍👩‍👧\x1B[0m" << 16 << 26 << 1;
         QTest::newRow("ansi, invalid UTF-8 read as U+FFFD") << "ansi" << QString::fromUtf8("\x1B[1m\xFF") << 5 << 7 << 1;
         QTest::newRow("ampersand, empty") << "ampersand" << "" << 0 << 0 << 0;
+        QTest::newRow("json, an escaped letter") << "json" << R"(["",{"text":"\u00e9!","color":"#FF0000"}])" << 41 << 41 << 2;
     }
     // clang-format on
     void markupCounts() {
@@ -830,7 +864,13 @@ class TPreviewTest : public QObject {
         row("a letter not ASCII in a sequence", "ansi", "\x1B[1\u00E9x", "\u00E9x");
         row("an OSC never ended", "ansi", "x\x1B]0;title", "x");
         row("10,000 parameters", "ansi256", "\x1B[" + QString("38;5;").repeated(10000) + "mx", "x");
-        for (const char* markup : {"bbcode", "minimessage", "ampersand", "spigot", "section", "irc", "irc99", "ansi", "ansi256", "template"}) {
+        row("1,000 lists deep", "json", QString("[").repeated(1000) + "\"x\"" + QString("]").repeated(1000), "x");
+        const QString tooDeep = QString("[").repeated(5000) + "\"x\"" + QString("]").repeated(5000);
+        row("nested past what the parser takes: as typed", "json", tooDeep, tooDeep);
+        row("a lone surrogate escaped", "json", R"(["\ud800x"])", QString(QChar(0xD800)) + "x");
+        row("a colour's value is a list", "json", R"({"text":"a","color":["red"]})", "a");
+        row("extra is no list", "json", R"({"text":"a","extra":"b"})", "a");
+        for (const char* markup : {"bbcode", "minimessage", "ampersand", "spigot", "section", "irc", "irc99", "ansi", "ansi256", "json", "template"}) {
             row("invalid UTF-8", markup, QString::fromUtf8("a\xC3\x28\xFF"), QString::fromUtf8("a\xC3\x28\xFF"));
             row("a lone surrogate", markup, QString("a") + QChar(0xD800) + "b", QString("a") + QChar(0xD800) + "b");
         }
@@ -880,7 +920,7 @@ class TPreviewTest : public QObject {
 
     // A line the composer makes in each markup shows every character in the colour the
     // scheme gives it (the HTML line's), or the nearest of the palette's, bold by the default
-    // tags; the counts are the line's.
+    // tags; the counts are the line's. The game's codes show a typed § as its look-alike ⸹.
     void composedLinesInTheSchemesColours_data() {
         QTest::addColumn<QString>("markup");
         QTest::addColumn<int>("scheme");
@@ -909,7 +949,11 @@ class TPreviewTest : public QObject {
         C->Memo1->setPlainText(line);
         Idle();
         const TColouredText shown = ColoursOfDocument(Rendered());
-        QCOMPARE(shown.Text, QString::fromStdString(request.Message));
+        QString message = QString::fromStdString(request.Message);
+        if (info.Markup == TMarkup::Ampersand || info.Markup == TMarkup::Spigot ||
+            info.Markup == TMarkup::Section)
+            message.replace(u'\u00A7', u'\u2E39');
+        QCOMPARE(shown.Text, message);
         for (qsizetype i = 0; i < shown.Text.size(); ++i)
             QVERIFY2(shown.Colours[i] == InPalette(info.Markup, expected.Colours[i]),
                      qPrintable(QString("character %1 (%2): \"%3\", the scheme's \"%4\"")
@@ -963,6 +1007,7 @@ class TPreviewTest : public QObject {
         QTest::newRow("bbcode") << "bbcode";
         QTest::newRow("ansi256") << "ansi256";
         QTest::newRow("minimessage") << "minimessage";
+        QTest::newRow("json") << "json";
     }
     void cutOfAHugeMarkupLine() {
         QFETCH(QString, markup);
@@ -992,11 +1037,17 @@ class TPreviewTest : public QObject {
         QCOMPARE(Number(P().Length), line.size());
         QCOMPARE(Number(P().Size), line.toUtf8().size());
         QCOMPARE(Number(P().Visible), Graphemes(unit) * units);
-        // An edit at the far end still counts.
+        // An edit at the far end still counts: in JSON, a last element more before the "]".
+        const bool json = info.Markup == TMarkup::Json;
+        const QString typed = json ? ",\"ё\"" : "ё";
         QTest::keyClick(C->Memo1, Qt::Key_End, Qt::ControlModifier);
-        QTest::sendKeyEvent(QTest::Click, C->Memo1, Qt::Key_unknown, QString("ё"), Qt::NoModifier);
+        for (int left = json ? 2 : 0; left > 0; --left) // back over the memo's break and "]"
+            QTest::keyClick(C->Memo1, Qt::Key_Left);
+        for (const QChar c : typed)
+            QTest::sendKeyEvent(QTest::Click, C->Memo1, Qt::Key_unknown, QString(c),
+                                Qt::NoModifier);
         Idle();
-        QCOMPARE(Number(P().Length), line.size() + 1);
+        QCOMPARE(Number(P().Length), line.size() + typed.size());
         QCOMPARE(Number(P().Visible), Graphemes(unit) * units + 1);
         // Back to a short line: whole again.
         C->Memo1->setPlainText("short");

@@ -11,6 +11,7 @@
 #include "ui_Unit1.h"
 
 #include <QGuiApplication>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QScrollArea>
 #include <QShortcut>
@@ -52,6 +53,29 @@ QString EscapeErrorText(const std::string& error) {
         return QStringLiteral("неизвестная экранировка %1: есть \\\\, \\a, \\b, \\e, \\f, \\n, "
                               "\\r, \\t, \\v, \\xHH")
             .arg(text.mid(15));
+    return text;
+}
+
+// What the markup has against a field's tags, in the window's words; the composer's own for
+// what it says otherwise. The field is named before it, so the words need not say which.
+QString TagsErrorText(const std::string& error) {
+    const QString text = QString::fromStdString(error);
+    if (text.contains(QLatin1String("hold a NUL")))
+        return QStringLiteral("байт \\x00 (NUL) обрывает строку IRC");
+    if (text.startsWith(QLatin1String("the JSON format takes tags alone")))
+        return QStringLiteral("для JSON нужны одни тэги, например <b><i>, без текста вокруг");
+    if (text.startsWith(QLatin1String("a '<' is not closed")))
+        return QStringLiteral("«<» без закрывающей «>»");
+    static const QRegularExpression misplaced(
+        QStringLiteral("^the (opening|closing) tags hold an? (opening|closing) tag (<.*>)$"));
+    if (const QRegularExpressionMatch match = misplaced.match(text); match.hasMatch())
+        return match.captured(2) == QLatin1String("closing")
+                   ? QStringLiteral("закрывающий тэг %1 среди открывающих").arg(match.captured(3))
+                   : QStringLiteral("открывающий тэг %1 среди закрывающих").arg(match.captured(3));
+    static const QRegularExpression unknown(QStringLiteral("^unknown style (<.*>): the JSON"));
+    if (const QRegularExpressionMatch match = unknown.match(text); match.hasMatch())
+        return QStringLiteral("неизвестный стиль %1: для JSON есть <b>, <i>, <u>, <st>, <obf>")
+            .arg(match.captured(1));
     return text;
 }
 
@@ -251,6 +275,13 @@ std::optional<TLineRequest> TForm1::Request(QString& error, QWidget*& wrong) con
     for (int i = 0; i < 2; ++i) {
         QString why;
         std::optional<std::string> bytes = TagBytes(fields[i].first->text(), settings.Markup, &why);
+        // Each field alone, so that the error names the one to fix.
+        if (const auto bad = !bytes   ? std::nullopt
+                             : i == 0 ? TagsError(settings.Markup, *bytes, {})
+                                      : TagsError(settings.Markup, {}, *bytes)) {
+            why = TagsErrorText(*bad);
+            bytes.reset();
+        }
         if (!bytes) {
             error = QStringLiteral("Строка не сделана: %1 — %2")
                         .arg(fields[i].second->text().chopped(1), why);
@@ -276,7 +307,8 @@ std::optional<TLineRequest> TForm1::Request(QString& error, QWidget*& wrong) con
                         .Stops = settings.Stops,
                         .Limit = settings.Limit,
                         .Markup = settings.Markup,
-                        .Element = settings.Element};
+                        .Element = settings.Element,
+                        .ElementEscape = settings.ElementEscape};
 }
 
 void TForm1::FollowMarkup() {

@@ -4,8 +4,13 @@
 #include "markups/palettes.h"
 #include "previewhtml.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonValue>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QVariant>
 
 #include <array>
 #include <vector>
@@ -22,6 +27,11 @@ class TOut {
     void Put(qsizetype from, qsizetype to) {
         if (to > from)
             Sink.Run(Line.mid(from, to - from), Style, to);
+    }
+    // Text that is not the line's own as it stands (an escaped string's), in `style`.
+    void PutText(QStringView text, const TStyle& style, qsizetype sourceEnd) {
+        if (!text.isEmpty())
+            Sink.Run(text, style, sourceEnd);
     }
 
     const QStringView Line;
@@ -795,6 +805,134 @@ void ReadBbCode(TOut& out) {
     out.Put(text, line.size());
 }
 
+// ---- The game's JSON text: components with "text", "color", the styles, "extra" ----
+
+// "#RRGGBB", or one of the sixteen by its name, which the game takes in small letters only.
+std::optional<QColor> JsonColour(QStringView value) {
+    if (value.size() == 7 && value[0] == u'#')
+        return HexColour(value, 1);
+    for (int n = 0; n < 16; ++n)
+        if (value == kGameNames[n])
+            return QColor(kGameColours[n]);
+    return std::nullopt;
+}
+
+// A string's contents as the composer writes them in a line, to find them there.
+QString JsonWritten(QStringView text) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    QString out;
+    out.reserve(text.size() + 2);
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u == u'"' || u == u'\\')
+            out += QLatin1Char('\\') + c;
+        else if (u == u'\n')
+            out += QLatin1StringView("\\n");
+        else if (u == u'\r')
+            out += QLatin1StringView("\\r");
+        else if (u == u'\t')
+            out += QLatin1StringView("\\t");
+        else if (u < 0x20 || (u >= 0x7F && u <= 0x9F))
+            out +=
+                QLatin1StringView("\\u00") + QLatin1Char(kHex[u >> 4]) + QLatin1Char(kHex[u & 15]);
+        else
+            out += c;
+    }
+    return out;
+}
+
+// Reads the line as the game reads a component: a string; a list, whose first element the
+// rest inherit their style from; or an object, whose "extra" children inherit from it. A
+// style left out is the parent's. QJsonDocument does not say where a value stood in the
+// line, so each text is looked for a little way on from the last one, as the composer
+// writes it; one written otherwise is taken to stand just after it.
+class TJsonReader {
+  public:
+    explicit TJsonReader(TOut& out) : Out(out) {}
+
+    // False when the line is no JSON value at all.
+    bool Read() {
+        // A list around the line lets a bare string or number through the parser.
+        QJsonParseError error;
+        const QJsonDocument document =
+            QJsonDocument::fromJson("[" + Out.Line.toUtf8() + "]", &error);
+        if (error.error != QJsonParseError::NoError || document.array().size() != 1)
+            return false;
+        Component(document.array().first(), Out.Style);
+        return true;
+    }
+
+  private:
+    // Shows the component and its children; the style it hands on to the list's rest.
+    TStyle Component(const QJsonValue& value, const TStyle& parent) {
+        switch (value.type()) {
+        case QJsonValue::String:
+            Text(value.toString(), parent);
+            return parent;
+        case QJsonValue::Double:
+        case QJsonValue::Bool:
+            Text(value.toVariant().toString(), parent);
+            return parent;
+        case QJsonValue::Array: {
+            const QJsonArray list = value.toArray();
+            if (list.isEmpty())
+                return parent;
+            const TStyle first = Component(list.first(), parent);
+            for (qsizetype i = 1; i < list.size(); ++i)
+                Component(list[i], first);
+            return first;
+        }
+        case QJsonValue::Object: {
+            const QJsonObject object = value.toObject();
+            const TStyle style = Own(object, parent);
+            if (const QJsonValue text = object.value(QLatin1StringView("text")); text.isString())
+                Text(text.toString(), style);
+            for (const QJsonValue child : object.value(QLatin1StringView("extra")).toArray())
+                Component(child, style);
+            return style;
+        }
+        case QJsonValue::Null:
+        case QJsonValue::Undefined:
+            return parent;
+        }
+        return parent;
+    }
+
+    static TStyle Own(const QJsonObject& object, TStyle style) {
+        if (const QJsonValue colour = object.value(QLatin1StringView("color")); colour.isString())
+            if (const auto read = JsonColour(colour.toString()))
+                style.Colour = read;
+        const auto flag = [&](const char* key, bool& field) {
+            if (const QJsonValue value = object.value(QLatin1StringView(key)); value.isBool())
+                field = value.toBool();
+        };
+        flag("bold", style.Bold);
+        flag("italic", style.Italic);
+        flag("underlined", style.Underline);
+        flag("strikethrough", style.Strike);
+        // "obfuscated" keeps changing the letters in the game; they are shown as they are.
+        return style;
+    }
+
+    void Text(const QString& text, const TStyle& style) {
+        if (text.isEmpty())
+            return;
+        // Far enough for the members between two of the composer's texts.
+        constexpr qsizetype kNear = 1024;
+        const QStringView line = Out.Line;
+        const QString written = JsonWritten(text);
+        const QString quoted = QLatin1Char('"') + written + QLatin1Char('"');
+        const qsizetype found = line.mid(At, kNear + quoted.size()).indexOf(quoted);
+        const qsizetype end = found >= 0 ? At + found + 1 + written.size()
+                                         : std::min(line.size(), At + written.size());
+        At = found >= 0 ? end + 1 : end;
+        Out.PutText(text, style, end);
+    }
+
+    TOut& Out;
+    qsizetype At = 0; // where the next text is looked for in the line
+};
+
 // ---- The preview's document ----
 
 QTextCharFormat Format(const TStyle& style) {
@@ -879,6 +1017,11 @@ void Read(TMarkup markup, QStringView line, TSink& sink) {
     case TMarkup::Ansi256:
         out.Style.Monospace = true; // a terminal's font
         ReadTerminal(out);
+        break;
+    case TMarkup::Json:
+        // A line that is no JSON is shown as typed: the game would take none of it.
+        if (!TJsonReader(out).Read())
+            out.Put(0, line.size());
         break;
     case TMarkup::Html:
     case TMarkup::Css:

@@ -102,6 +102,14 @@ void ReadMarkup(const QSettings& file, TChatSettings& settings, QStringList& pro
         else
             settings.Element = text.toStdString();
     }
+    if (file.contains(QStringLiteral("Chat/Escape")) &&
+        ReadAsText(file, QStringLiteral("Chat/Escape"), text, problems)) {
+        text = text.trimmed();
+        if (const auto escape = FindElementEscape(text.toStdString()))
+            settings.ElementEscape = *escape;
+        else
+            problems << QStringLiteral("Escape=%1 is not none, html or json; ignored").arg(text);
+    }
     if (!file.contains(QStringLiteral("Chat/Format")) ||
         !ReadAsText(file, QStringLiteral("Chat/Format"), text, problems))
         return;
@@ -143,7 +151,7 @@ TChatSettings Read(QStringList& problems) {
     return settings;
 }
 
-// HTML, the default, and no element are written as no key at all.
+// HTML, the default, no element and {c} as typed are written as no key at all.
 void WriteMarkup(QSettings& file, const TChatSettings& settings) {
     const std::string_view name = MarkupInfo(settings.Markup).Name;
     if (settings.Markup == TMarkup::Html)
@@ -155,6 +163,12 @@ void WriteMarkup(QSettings& file, const TChatSettings& settings) {
         file.remove(QStringLiteral("Chat/Element"));
     else
         file.setValue(QStringLiteral("Chat/Element"), QString::fromStdString(settings.Element));
+    const std::string_view escape = ElementEscapeName(settings.ElementEscape);
+    if (settings.ElementEscape == TElementEscape::None)
+        file.remove(QStringLiteral("Chat/Escape"));
+    else
+        file.setValue(QStringLiteral("Chat/Escape"),
+                      QString::fromLatin1(escape.data(), qsizetype(escape.size())));
 }
 
 // Why the file cannot be written, in the window's words. QSettings says only AccessError.

@@ -8,8 +8,10 @@
 //   Count=utf16
 //   Format=bbcode
 //   Element=[c=#{hex}]{c}[/c]
-// Format is written only for a markup other than HTML, and Element only when there is one:
-// a file of the defaults stays as it always was.
+//   Escape=html
+// Format is written only for a markup other than HTML, Element only when there is one, and
+// Escape (how the element writes {c}: none, html or json) only when it is not none: a file
+// of the defaults stays as it always was.
 // A missing, unreadable or malformed file gives the defaults and never stops the program;
 // a bad value is ignored with a warning on stderr. Saving over a file that is wrong in part
 // or whole writes it anew and keeps its old text beside it, as pestroslov.conf.bad.
@@ -28,6 +30,7 @@ struct TChatSettings {
     // The template's element, kept while another markup is chosen; a good one whenever the
     // markup is the template.
     std::string Element = {};
+    TElementEscape ElementEscape = TElementEscape::None; // how the element writes {c}
 
     static QString Path();
     static TChatSettings Load();

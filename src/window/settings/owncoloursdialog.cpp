@@ -22,6 +22,7 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include <iterator>
 #include <limits>
 #include <optional>
 #include <utility>
@@ -72,12 +73,22 @@ QString ElementErrorText(const std::string& error) {
     return text;
 }
 
+// The game's codes: a typed § would take the character after it as a code.
+QString TypedSectionNote() {
+    return QStringLiteral("Набранный «§» показан как «⸹»: игра принимает «§» со следующим "
+                          "знаком за код.");
+}
+
 // Said under the markup's choice where the markup asks for care.
 QString MarkupNoteText(TMarkup markup) {
     switch (markup) {
+    case TMarkup::Ampersand:
+    case TMarkup::Spigot:
+        return TypedSectionNote();
     case TMarkup::Section:
         return QStringLiteral("Для файлов плагинов и MOTD: «§», набранный в чате игры, "
-                              "отключает игрока от сервера.");
+                              "отключает игрока от сервера. ") +
+               TypedSectionNote();
     case TMarkup::Irc99:
         return QStringLiteral("Цвета 16–98 многие клиенты IRC показывают иначе.");
     default:
@@ -145,6 +156,7 @@ TOwnColoursDialog::TOwnColoursDialog(const TChatSettings& settings, QWidget* par
     MarkupBox->setCurrentIndex(static_cast<int>(settings.Markup));
     KeptElement = settings.Element;
     ElementText->setText(QString::fromStdString(settings.Element));
+    EscapeBox->setCurrentIndex(static_cast<int>(settings.ElementEscape));
     MarkupChosen();
     // On a screen too small for it (a large desktop font), it scrolls rather than putting
     // OK and Cancel out of reach.
@@ -236,7 +248,8 @@ void TOwnColoursDialog::AddLimitRows(QFormLayout* form) {
     form->addRow(QString(), rangeLabel);
 }
 
-// The markup, each row of the one table by its description, and the template's element.
+// The markup, each row of the one table by its description, the template's element and how
+// it writes {c}.
 void TOwnColoursDialog::AddMarkupRows(QFormLayout* form) {
     MarkupBox = new QComboBox(this);
     MarkupBox->setObjectName(QStringLiteral("Markup"));
@@ -262,6 +275,16 @@ void TOwnColoursDialog::AddMarkupRows(QFormLayout* form) {
     ElementError->setPalette(StopError->palette());
     ElementError->hide();
     form->addRow(QString(), ElementError);
+    EscapeBox = new QComboBox(this);
+    EscapeBox->setObjectName(QStringLiteral("Escape"));
+    EscapeBox->setAccessibleName(QStringLiteral("Как элемент пишет знак {c}"));
+    // In the order of kElementEscapes: none, html, json.
+    static constexpr const char* kTexts[] = {"как набран", "для HTML (&lt; &amp; &quot;)",
+                                             "для строки JSON (\" \\)"};
+    static_assert(std::size(kTexts) == std::size(kElementEscapes));
+    for (std::size_t i = 0; i < std::size(kTexts); ++i)
+        EscapeBox->addItem(QString::fromUtf8(kTexts[i]), FromView(kElementEscapes[i].Name));
+    form->addRow(QStringLiteral("Знак {c}:"), EscapeBox);
     MarkupNote = new QLabel(this);
     MarkupNote->setObjectName(QStringLiteral("MarkupNote"));
     MarkupNote->setWordWrap(true);
@@ -301,7 +324,8 @@ TChatSettings TOwnColoursDialog::Settings() const {
             .Markup = ChosenMarkup(),
             .Element = TemplateError(ElementText->text().toStdString())
                            ? KeptElement
-                           : ElementText->text().toStdString()};
+                           : ElementText->text().toStdString(),
+            .ElementEscape = kElementEscapes[std::max(0, EscapeBox->currentIndex())].Escape};
 }
 
 TMarkup TOwnColoursDialog::ChosenMarkup() const {
@@ -310,6 +334,7 @@ TMarkup TOwnColoursDialog::ChosenMarkup() const {
 
 void TOwnColoursDialog::MarkupChosen() {
     ElementText->setEnabled(ChosenMarkup() == TMarkup::Template);
+    EscapeBox->setEnabled(ChosenMarkup() == TMarkup::Template);
     const QString note = MarkupNoteText(ChosenMarkup());
     MarkupNote->setText(note);
     MarkupNote->setVisible(!note.isEmpty());

@@ -1,7 +1,7 @@
 // The dialog behind "Свои" and "…": the own colours' stops (add, remove, reorder, each picked
 // with the desktop's colour dialog or typed as #RRGGBB), a strip showing the gradient as the
 // line will have it, a few ready sets to start from, the chat's limit with its unit, and the
-// line's markup with the template's element.
+// line's markup with the template's element and how the element writes its character.
 #pragma once
 
 #include "chatsettings.h"
@@ -79,7 +79,7 @@ class TOwnColoursDialog : public QDialog {
     bool TakeStopText();
     void MarkStopText(bool wrong);
     TMarkup ChosenMarkup() const;
-    // The element's field open only for the template, and the chosen markup's note.
+    // The element's fields open only for the template, and the chosen markup's note.
     void MarkupChosen();
     // False, the field marked and the error said under it, while the template is chosen and
     // its element is not good.
@@ -102,6 +102,7 @@ class TOwnColoursDialog : public QDialog {
     QLineEdit* ElementText;
     QPalette ElementTextPalette;
     QLabel* ElementError; // what is wrong with the template's element
+    QComboBox* EscapeBox; // how the element writes {c}, in the order of kElementEscapes
     QLabel* MarkupNote;   // what to know of the chosen markup, if anything
     QDialogButtonBox* Buttons;
     std::string KeptElement; // the element it was given, kept while the field's is not good
