@@ -1,5 +1,7 @@
 #include "options.h"
 
+#include "english.h"
+#include "requestreader.h"
 #include "text/printable.h"
 
 #include <getopt.h>
@@ -116,15 +118,6 @@ std::string OneLine(std::string_view word) {
     return out;
 }
 
-// A text of the line's frame: taken as given, but for a line break, which would break the
-// line in two.
-std::string FrameText(const char* option, std::string_view text) {
-    for (std::size_t i = 0; i < text.size(); ++i)
-        if (LineBreakAt(text.substr(i)))
-            throw TMisuse{std::string(option) + " " + Quoted(text) + " holds a line break"};
-    return std::string(text);
-}
-
 // A whole number from 0 to `max`, leading zeros allowed, no sign.
 enum class TNumber { Ok, NotANumber, TooLarge };
 TNumber ParseNumber(std::string_view text, std::uint64_t max, std::uint64_t& value) {
@@ -146,31 +139,6 @@ std::string SchemeNames() {
         names += std::string(i == 0 ? "" : i + 1 == std::size(kSchemes) ? " or " : ", ") +
                  std::string(kSchemes[i].Name);
     return names;
-}
-
-// The stops as the settings file writes them too: commas, with spaces around them or not.
-std::vector<TRgb> ParseStops(const std::string_view given) {
-    std::vector<TRgb> stops;
-    std::string_view list = given;
-    for (;;) {
-        const std::size_t comma = list.find(',');
-        std::string_view stop = list.substr(0, comma);
-        while (stop.starts_with(' '))
-            stop.remove_prefix(1);
-        while (stop.ends_with(' '))
-            stop.remove_suffix(1);
-        const auto colour = ParseRgb(stop);
-        if (!colour)
-            throw TMisuse{"colour " + Quoted(stop) + " is not #RRGGBB or #RGB"};
-        stops.push_back(*colour);
-        if (comma == std::string_view::npos)
-            break;
-        list.remove_prefix(comma + 1);
-    }
-    if (stops.size() < kMinStops || stops.size() > kMaxStops)
-        throw TMisuse{"colors " + Quoted(given) + " give " + std::to_string(stops.size()) +
-                      (stops.size() == 1 ? " stop" : " stops") + ": 2 to 16 are needed"};
-    return stops;
 }
 
 // The option as the user wrote it: a long one up to its '=', a short one as its letter.
@@ -205,25 +173,6 @@ std::string OptionProblem(std::string_view arg, int letter) {
     return "option '--" + matches + "' takes no value";
 }
 
-std::size_t ParseLimit(const char* text) {
-    std::uint64_t limit = 0;
-    const TNumber number = ParseNumber(text, TChatLimit::kMost, limit);
-    if (number == TNumber::NotANumber)
-        throw TMisuse{"limit " + Quoted(text) + " is not a whole number"};
-    if (number == TNumber::TooLarge)
-        throw TMisuse{"limit " + Quoted(text) + " is past the largest, " +
-                      std::to_string(TChatLimit::kMost)};
-    return static_cast<std::size_t>(limit);
-}
-
-TCountUnit ParseCount(std::string_view text) {
-    if (text == "utf16")
-        return TCountUnit::Utf16;
-    if (text == "bytes")
-        return TCountUnit::Bytes;
-    throw TMisuse{"count " + Quoted(text) + " is not utf16 or bytes"};
-}
-
 std::uint32_t ParseSeed(const char* text) {
     std::uint64_t seed = 0;
     if (ParseNumber(text, 0xFFFFFFFFu, seed) != TNumber::Ok)
@@ -239,59 +188,54 @@ std::string MarkupNames() {
     return names;
 }
 
-// What the options say so far; a scheme and own colours, and a markup with its tags and
-// element, are settled together at the end.
+// What the options say so far: the request's fields as typed, and which were given; a
+// scheme and own colours, and a markup with its element, are settled together at the end.
 struct TGiven {
     TOptions Options;
-    std::optional<TLineScheme> Scheme;
-    bool Colors = false;
-    std::optional<TMarkup> Markup;
-    std::optional<std::string> Element, Tags[2];
-    std::optional<TElementEscape> Escape;
+    TRequestTexts Texts;
+    bool Scheme = false, Colors = false, Markup = false, Element = false, Escape = false;
     bool Size = false;
 };
 
 // Takes one option that has a value, or a flag.
 void Take(int option, const char* value, TGiven& given) {
-    TLineRequest& request = given.Options.Request;
+    TRequestTexts& t = given.Texts;
     switch (option) {
     case 's':
-        given.Scheme = FindScheme(value);
-        if (!given.Scheme)
-            throw TMisuse{"unknown scheme " + Quoted(value) + ": use " + SchemeNames()};
+        t.Scheme = value;
+        given.Scheme = true;
         break;
     case kOptColors:
+        t.Stops = value;
         given.Colors = true;
-        request.Stops = ParseStops(value);
         break;
     case 'f':
-        given.Markup = FindMarkup(value);
-        if (!given.Markup)
-            throw TMisuse{"unknown format " + Quoted(value) + ": use " + MarkupNames()};
+        t.Markup = value;
+        given.Markup = true;
         break;
     case kOptElement:
-        given.Element = FrameText("--element", value);
+        t.Element = value;
+        given.Element = true;
         break;
     case kOptEscape:
-        given.Escape = FindElementEscape(value);
-        if (!given.Escape)
-            throw TMisuse{"unknown escape " + Quoted(value) + ": use none, html or json"};
+        t.Escape = value;
+        given.Escape = true;
         break;
     case kOptSize:
-        request.SizeText = FrameText("--size", value);
+        t.Size = value;
         given.Size = true;
         break;
     case kOptOpen:
-        given.Tags[0] = FrameText("--open", value);
+        t.OpenTags = value;
         break;
     case kOptClose:
-        given.Tags[1] = FrameText("--close", value);
+        t.CloseTags = value;
         break;
     case kOptLimit:
-        request.Limit.Max = ParseLimit(value);
+        t.Limit = value;
         break;
     case kOptCount:
-        request.Limit.Unit = ParseCount(value);
+        t.Unit = value;
         break;
     case kOptSeed:
         given.Options.Seed = ParseSeed(value);
@@ -302,72 +246,84 @@ void Take(int option, const char* value, TGiven& given) {
     }
 }
 
-// The tags as bytes: the markup's own unless given; in C escapes where its codes do not print.
-std::string SettleTags(const TGiven& given, const TMarkupInfo& info, int which) {
-    const char* option = which == 0 ? "--open" : "--close";
-    if (!given.Tags[which])
-        return std::string(which == 0 ? info.OpenTags : info.CloseTags);
-    if (!info.EscapedTags)
-        return *given.Tags[which];
-    std::string error;
-    const auto bytes = ReadEscapes(*given.Tags[which], &error);
-    if (!bytes)
-        throw TMisuse{std::string(option) + " " + Quoted(*given.Tags[which]) + ": " + error};
-    return FrameText(option, *bytes);
+// The options' names for the fields, as the errors say them.
+std::string OptionOf(TRequestField field) {
+    switch (field) {
+    case TRequestField::Size: return "--size";
+    case TRequestField::OpenTags: return "--open";
+    case TRequestField::CloseTags: return "--close";
+    case TRequestField::Element: return "--element";
+    default: return "";
+    }
 }
 
-// The markup, its element and its tags.
-void SettleMarkup(TGiven& given) {
-    TLineRequest& request = given.Options.Request;
-    if (given.Element && given.Markup && *given.Markup != TMarkup::Template)
-        throw TMisuse{"--element gives the template format, not " +
-                      std::string(MarkupInfo(*given.Markup).Name)};
-    request.Markup = given.Element ? TMarkup::Template : given.Markup.value_or(TMarkup::Html);
-    if (request.Markup == TMarkup::Template) {
-        if (!given.Element)
-            throw TMisuse{"format 'template' needs its element: --element TEXT"};
-        if (const auto error = TemplateError(*given.Element))
-            throw TMisuse{"element " + Quoted(*given.Element) + ": " + *error};
-        request.Element = *given.Element;
+// A request's fault as the command line says it, the option or its value named first.
+std::string Worded(const TRequestError& e, const TRequestTexts& t) {
+    // A fault in the tags quotes them as typed; a line break, as the bytes they stand for.
+    const std::optional<std::string>& tags =
+        e.Field == TRequestField::OpenTags ? t.OpenTags : t.CloseTags;
+    const bool typed = (e.Field == TRequestField::OpenTags || e.Field == TRequestField::CloseTags) &&
+                       e.Fault != TRequestFault::LineBreak && tags;
+    const std::string value = Quoted(typed ? *tags : e.Text);
+    switch (e.Field) {
+    case TRequestField::Scheme:
+        return "unknown scheme " + value + ": use " + SchemeNames();
+    case TRequestField::Markup:
+        return "unknown format " + value + ": use " + MarkupNames();
+    case TRequestField::Escape:
+        return "unknown escape " + value + ": use none, html or json";
+    case TRequestField::Unit:
+        return "count " + value + " is not utf16 or bytes";
+    case TRequestField::Limit:
+        return "limit " + value + " " + EnglishFault(e);
+    case TRequestField::Stops:
+        if (e.Fault == TRequestFault::StopCount)
+            return "colors " + value + " give " + EnglishFault(e);
+        return EnglishFault(e);
+    case TRequestField::Element:
+        if (e.Fault == TRequestFault::NulEndsRecord || e.Fault == TRequestFault::LineBreak)
+            break;
+        return "element " + Quoted(t.Element) + ": " + EnglishFault(e);
+    default:
+        break;
     }
-    if (given.Escape && request.Markup != TMarkup::Template)
-        throw TMisuse{"--escape is for the template's {c}, not the " +
-                      std::string(MarkupInfo(request.Markup).Name) + " format"};
-    request.ElementEscape = given.Escape.value_or(TElementEscape::None);
-    const TMarkupInfo& info = MarkupInfo(request.Markup);
-    request.OpenTags = SettleTags(given, info, 0);
-    request.CloseTags = SettleTags(given, info, 1);
-    for (int which = 0; which < 2; ++which) {
-        const std::string& tags = which == 0 ? request.OpenTags : request.CloseTags;
-        const auto error = TagsError(request.Markup, which == 0 ? tags : std::string(),
-                                     which == 1 ? tags : std::string());
-        if (error)
-            throw TMisuse{std::string(which == 0 ? "--open " : "--close ") +
-                          Quoted(given.Tags[which].value_or(tags)) + ": " + *error};
-    }
-    // Under -z a NUL ends a record: one in the frame would split a line in two.
-    if (given.Options.Delimiter == '\0') {
-        const std::pair<const char*, const std::string*> frame[] = {
-            {"--open", &request.OpenTags},
-            {"--close", &request.CloseTags},
-            {"--element", &request.Element}};
-        for (const auto& [option, text] : frame)
-            if (text->find('\0') != std::string::npos)
-                throw TMisuse{std::string(option) + " holds a NUL (\\x00), which ends a record "
-                                                    "under -z"};
-    }
+    if (e.Fault == TRequestFault::NulEndsRecord)
+        return OptionOf(e.Field) + " " + EnglishFault(e);
+    if (e.Fault == TRequestFault::LineBreak)
+        return OptionOf(e.Field) + " " + value + " " + EnglishFault(e);
+    return OptionOf(e.Field) + " " + value + ": " + EnglishFault(e);
 }
 
 // The scheme, the markup, the words and a warning for a seed that changes nothing.
 TParsedArgs Settle(TGiven given, int argc, char** argv) {
     TOptions& options = given.Options;
-    SettleMarkup(given);
-    if (given.Colors && given.Scheme && *given.Scheme != lsOwn)
+    TRequestTexts& t = given.Texts;
+    if (given.Markup && !FindMarkup(t.Markup))
+        throw TMisuse{Worded({TRequestField::Markup, TRequestFault::UnknownName, t.Markup}, t)};
+    if (given.Element && given.Markup && FindMarkup(t.Markup) != TMarkup::Template)
+        throw TMisuse{"--element gives the template format, not " +
+                      std::string(MarkupInfo(*FindMarkup(t.Markup)).Name)};
+    if (given.Element)
+        t.Markup = "template";
+    const auto markup = FindMarkup(t.Markup);
+    if (markup == TMarkup::Template && !given.Element)
+        throw TMisuse{"format 'template' needs its element: --element TEXT"};
+    if (given.Escape && markup && *markup != TMarkup::Template)
+        throw TMisuse{"--escape is for the template's {c}, not the " +
+                      std::string(MarkupInfo(*markup).Name) + " format"};
+    const auto scheme = FindScheme(t.Scheme);
+    if (given.Colors && given.Scheme && scheme && *scheme != lsOwn)
         throw TMisuse{"--colors gives own colours, not the " +
-                      std::string(SchemeInfo(*given.Scheme).Name) + " scheme"};
-    if (given.Scheme == lsOwn && !given.Colors)
+                      std::string(SchemeInfo(*scheme).Name) + " scheme"};
+    if (given.Scheme && scheme == lsOwn && !given.Colors)
         throw TMisuse{"scheme 'own' needs its colours: --colors LIST"};
-    options.Request.Scheme = given.Colors ? lsOwn : given.Scheme.value_or(lsGold);
+    if (given.Colors && (!given.Scheme || scheme))
+        t.Scheme = "own";
+    const TReadRequest read =
+        ReadRequest(t, {.NulEndsRecord = options.Delimiter == '\0'});
+    if (const auto* error = std::get_if<TRequestError>(&read))
+        throw TMisuse{Worded(*error, t)};
+    options.Request = std::get<TLineRequest>(read);
     for (int i = optind; i < argc; ++i)
         options.Words.push_back(OneLine(argv[i]));
 
@@ -376,10 +332,10 @@ TParsedArgs Settle(TGiven given, int argc, char** argv) {
     if (options.Seed && info.Kind != TSchemeKind::Random)
         parsed.Err = std::string(kProgram) + ": warning: --seed changes nothing: the " +
                      std::string(info.Name) + " scheme draws no colours\n";
-    const TMarkupInfo& markup = MarkupInfo(options.Request.Markup);
-    if (given.Size && !markup.HasSize)
+    const TMarkupInfo& markupInfo = MarkupInfo(options.Request.Markup);
+    if (given.Size && !markupInfo.HasSize)
         parsed.Err += std::string(kProgram) + ": warning: --size changes nothing: the " +
-                      std::string(markup.Name) + " format has no size\n";
+                      std::string(markupInfo.Name) + " format has no size\n";
     parsed.Options = std::move(options);
     return parsed;
 }

@@ -29,30 +29,30 @@ std::optional<std::string_view> Member(std::string_view name) {
 }
 
 // The members of one side's tags, in order, each once; false with `error` set when wrong.
-bool Read(std::string_view tags, bool closing, std::string& members, std::string* error) {
-    const auto fail = [&](std::string text) {
+bool Read(std::string_view tags, bool closing, std::string& members, TRequestError* error) {
+    const auto fail = [&](TRequestFault fault, std::string text = {}) {
         if (error)
-            *error = std::move(text);
+            *error = {closing ? TRequestField::CloseTags : TRequestField::OpenTags, fault,
+                      std::move(text)};
         return false;
     };
     while (!tags.empty()) {
         if (tags.front() != '<')
-            return fail("the JSON format takes tags alone, such as <b><i>, not text around them");
+            return fail(TRequestFault::JsonTextAroundTags);
         const std::size_t end = tags.find('>');
         if (end == std::string_view::npos)
-            return fail("a '<' is not closed by '>'");
+            return fail(TRequestFault::JsonTagNotClosed);
         std::string_view name = tags.substr(1, end - 1);
         tags.remove_prefix(end + 1);
         const bool closes = name.starts_with('/');
         if (closes != closing)
-            return fail(closing ? "the closing tags hold an opening tag <" + std::string(name) + ">"
-                                : "the opening tags hold a closing tag <" + std::string(name) + ">");
+            return fail(TRequestFault::JsonTagOnWrongSide, "<" + std::string(name) + ">");
         if (closes)
             name.remove_prefix(1);
         const auto member = Member(name);
         if (!member)
-            return fail("unknown style <" + std::string(closes ? "/" : "") + std::string(name) +
-                        ">: the JSON format knows <b>, <i>, <u>, <st>, <obf>");
+            return fail(TRequestFault::JsonUnknownStyle,
+                        "<" + std::string(closes ? "/" : "") + std::string(name) + ">");
         const std::string text = ",\"" + std::string(*member) + "\":true";
         if (members.find(text) == std::string::npos)
             members += text;
@@ -63,7 +63,7 @@ bool Read(std::string_view tags, bool closing, std::string& members, std::string
 } // namespace
 
 std::optional<std::string> Styles(std::string_view open, std::string_view close,
-                                  std::string* error) {
+                                  TRequestError* error) {
     std::string members, closed;
     if (!Read(open, false, members, error) || !Read(close, true, closed, error))
         return std::nullopt;

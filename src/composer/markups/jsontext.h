@@ -3,6 +3,8 @@
 // <obf>), read for their meaning, since JSON has no tags; the closing tags close them.
 #pragma once
 
+#include "requesterror.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,7 +14,7 @@ namespace json_text {
 // The members the tags give every component, e.g. ,"bold":true; or none with `error` saying
 // what is wrong (a tag it does not know, text around the tags, a closing tag that opens).
 std::optional<std::string> Styles(std::string_view open, std::string_view close,
-                                  std::string* error = nullptr);
+                                  TRequestError* error = nullptr);
 
 // Appends one character (a grapheme's bytes) as a JSON string's contents: " and \ escaped,
 // the C0 and C1 controls and DEL as \u00XX, a byte that is not UTF-8 as U+FFFD, since JSON

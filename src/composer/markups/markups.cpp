@@ -2,7 +2,6 @@
 
 #include "detail/characters.h"
 #include "jsontext.h"
-#include "text/printable.h"
 
 #include <algorithm>
 
@@ -19,10 +18,16 @@ int HexDigit(char c) {
     return c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
 }
 
-bool Fail(std::string* error, std::string text) {
-    if (error)
-        *error = std::move(text);
+bool Fail(TRequestError* error, TRequestFault fault, std::string text = {}) {
+    if (error) {
+        error->Fault = fault;
+        error->Text = std::move(text);
+    }
     return false;
+}
+
+TRequestError ElementError(TRequestFault fault, std::string text = {}) {
+    return {TRequestField::Element, fault, std::move(text)};
 }
 
 } // namespace
@@ -67,7 +72,7 @@ std::string ShowEscapes(std::string_view bytes) {
     return shown;
 }
 
-std::optional<std::string> ReadEscapes(std::string_view text, std::string* error) {
+std::optional<std::string> ReadEscapes(std::string_view text, TRequestError* error) {
     std::string bytes;
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (text[i] != '\\') {
@@ -75,7 +80,7 @@ std::optional<std::string> ReadEscapes(std::string_view text, std::string* error
             continue;
         }
         if (++i == text.size()) {
-            Fail(error, "a backslash ends it: write \\\\ for a backslash");
+            Fail(error, TRequestFault::BackslashAtEnd);
             return std::nullopt;
         }
         switch (text[i]) {
@@ -91,7 +96,7 @@ std::optional<std::string> ReadEscapes(std::string_view text, std::string* error
         case 'x': {
             int value = i + 1 < text.size() ? HexDigit(text[i + 1]) : -1;
             if (value < 0) {
-                Fail(error, "\\x takes one or two hex digits");
+                Fail(error, TRequestFault::HexDigitMissing);
                 return std::nullopt;
             }
             ++i;
@@ -101,12 +106,12 @@ std::optional<std::string> ReadEscapes(std::string_view text, std::string* error
             break;
         }
         default: {
-            // The whole character after the backslash, made printable: it may be a control.
+            // The whole character after the backslash, which a face may echo.
             const auto* at = reinterpret_cast<const unsigned char*>(text.data()) + i;
             const int length = TCharacters::Sequence(
                 at, reinterpret_cast<const unsigned char*>(text.data()) + text.size());
-            Fail(error, "unknown escape \\" +
-                            PrintableText(text.substr(i, length > 0 ? std::size_t(length) : 1)));
+            Fail(error, TRequestFault::UnknownEscape,
+                 std::string(text.substr(i, length > 0 ? std::size_t(length) : 1)));
             return std::nullopt;
         }
         }
@@ -114,7 +119,7 @@ std::optional<std::string> ReadEscapes(std::string_view text, std::string* error
     return bytes;
 }
 
-std::optional<std::string> TemplateError(std::string_view element) {
+std::optional<TRequestError> TemplateError(std::string_view element) {
     int characters = 0;
     for (std::size_t i = 0; i < element.size(); ++i) {
         if (element[i] == '}') {
@@ -122,7 +127,7 @@ std::optional<std::string> TemplateError(std::string_view element) {
                 ++i;
                 continue;
             }
-            return "a lone '}': write }} for a brace";
+            return ElementError(TRequestFault::LoneBrace);
         }
         if (element[i] != '{')
             continue;
@@ -132,19 +137,18 @@ std::optional<std::string> TemplateError(std::string_view element) {
         }
         const std::size_t close = element.find('}', i);
         if (close == std::string_view::npos)
-            return "a '{' is not closed: write {{ for a brace";
+            return ElementError(TRequestFault::BraceNotClosed);
         const std::string_view name = element.substr(i + 1, close - i - 1);
         if (name == "c")
             ++characters;
         else if (name != "hex" && name != "r" && name != "g" && name != "b")
-            return "unknown placeholder {" + PrintableText(name) +
-                   "}: it takes {c}, {hex}, {r}, {g}, {b}";
+            return ElementError(TRequestFault::UnknownPlaceholder, std::string(name));
         i = close;
     }
     if (characters == 0)
-        return "no {c}: the element must hold its character";
+        return ElementError(TRequestFault::NoCharacter);
     if (characters > 1)
-        return "{c} more than once: the element holds its character once";
+        return ElementError(TRequestFault::CharacterTwice);
     return std::nullopt;
 }
 
@@ -156,18 +160,18 @@ std::optional<TElementEscape> FindElementEscape(std::string_view name) {
     return std::nullopt;
 }
 
-std::optional<std::string> TagsError(TMarkup markup, std::string_view open,
-                                     std::string_view close) {
+std::optional<TRequestError> TagsError(TMarkup markup, std::string_view open,
+                                       std::string_view close) {
     if (markup == TMarkup::Irc || markup == TMarkup::Irc99) {
-        for (const std::string_view tags : {open, close})
-            if (tags.find('\0') != std::string_view::npos)
-                return std::string(tags == open ? "the opening" : "the closing") +
-                       " tags hold a NUL (\\x00), which ends an IRC line";
+        if (open.find('\0') != std::string_view::npos)
+            return TRequestError{TRequestField::OpenTags, TRequestFault::NulEndsIrcLine};
+        if (close.find('\0') != std::string_view::npos)
+            return TRequestError{TRequestField::CloseTags, TRequestFault::NulEndsIrcLine};
     }
     if (markup == TMarkup::Json) {
-        std::string error;
+        TRequestError error;
         if (!json_text::Styles(open, close, &error))
-            return PrintableText(error);
+            return error;
     }
     return std::nullopt;
 }

@@ -2,6 +2,8 @@
 // tests read. A new markup is one row here and its element's form (elementform.h).
 #pragma once
 
+#include "requesterror.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -64,13 +66,14 @@ std::optional<TMarkup> FindMarkup(std::string_view name);
 // \b, \e, \f, \n, \r, \t, \v, \xHH with one or two hex digits). The text that reads back as
 // `bytes`: printable ASCII as it is, a backslash doubled, everything else escaped.
 std::string ShowEscapes(std::string_view bytes);
-// The bytes of escaped text, or none with `error` naming what is wrong.
-std::optional<std::string> ReadEscapes(std::string_view text, std::string* error = nullptr);
+// The bytes of escaped text, or none with `error` saying what is wrong (its fault and part;
+// the caller names the field).
+std::optional<std::string> ReadEscapes(std::string_view text, TRequestError* error = nullptr);
 
 // The user's own element: {hex} the colour's RRGGBB, {r} {g} {b} its channels in decimal,
 // {c} the character(s), exactly once; {{ and }} are literal braces. What is wrong with a
 // template, or nothing when it is good.
-std::optional<std::string> TemplateError(std::string_view element);
+std::optional<TRequestError> TemplateError(std::string_view element);
 
 // How the template's {c} is written: as typed, or escaped for the element it stands in.
 enum class TElementEscape {
@@ -94,8 +97,8 @@ constexpr std::string_view ElementEscapeName(TElementEscape escape) {
 
 // What is wrong with the tags in a markup, or nothing when they are good: a NUL ends an IRC
 // line; the JSON markup takes its styles from tags it knows (jsontext.h).
-std::optional<std::string> TagsError(TMarkup markup, std::string_view open,
-                                     std::string_view close);
+std::optional<TRequestError> TagsError(TMarkup markup, std::string_view open,
+                                       std::string_view close);
 
 // The size text as a browser reads <font size> (1-7, +N/-N from 3, clamped to 1-7), in
 // pixels at a browser's default 16 px: 10, 13, 16, 18, 24, 32, 48; none for other text.

@@ -155,11 +155,10 @@ std::size_t TMarkupStream::TState::EndOf(std::size_t run) const {
 }
 
 void TMarkupStream::CheckFrame(const TLineRequest& frame) {
-    if (frame.Markup == TMarkup::Template)
-        if (const auto error = TemplateError(frame.Element))
-            throw std::invalid_argument("element template: " + *error);
-    if (const auto error = TagsError(frame.Markup, frame.OpenTags, frame.CloseTags))
-        throw std::invalid_argument("tags: " + *error);
+    if (frame.Markup == TMarkup::Template && TemplateError(frame.Element))
+        throw std::invalid_argument("the element template is not good: read it first");
+    if (TagsError(frame.Markup, frame.OpenTags, frame.CloseTags))
+        throw std::invalid_argument("the tags do not suit the markup: read them first");
 }
 
 bool TMarkupStream::Streams(const TLineRequest& frame) {

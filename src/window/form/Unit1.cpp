@@ -1,5 +1,7 @@
 #include "Unit1.h"
 
+#include "russian.h"
+
 #include "application.h"
 
 #include "busycursor.h"
@@ -26,6 +28,12 @@
 
 namespace {
 
+// A fault in the window's words.
+QString Russian(const TRequestError& error) {
+    return QString::fromStdString(RussianFault(error));
+}
+
+
 // While "Свои" is checked and no colours are saved.
 const QString& NoOwnColoursNotice() {
     static const QString text = QStringLiteral("Своих цветов ещё нет: выберите их — Enter или «…»");
@@ -39,44 +47,6 @@ QString FromView(std::string_view text) {
 // A tag field's text for tags in `markup`: C escapes where its codes print nothing.
 QString TagText(std::string_view bytes, TMarkup markup) {
     return MarkupInfo(markup).EscapedTags ? FromView(ShowEscapes(bytes)) : FromView(bytes);
-}
-
-// What is wrong with escaped text, in the window's words; the composer's own for what it
-// says otherwise.
-QString EscapeErrorText(const std::string& error) {
-    const QString text = QString::fromStdString(error);
-    if (text.startsWith(QLatin1String("a backslash ends it")))
-        return QStringLiteral("в конце одна «\\»: саму косую черту пишут \\\\");
-    if (text.startsWith(QLatin1String("\\x takes")))
-        return QStringLiteral("после \\x нужны одна или две шестнадцатеричные цифры");
-    if (text.startsWith(QLatin1String("unknown escape ")))
-        return QStringLiteral("неизвестная экранировка %1: есть \\\\, \\a, \\b, \\e, \\f, \\n, "
-                              "\\r, \\t, \\v, \\xHH")
-            .arg(text.mid(15));
-    return text;
-}
-
-// What the markup has against a field's tags, in the window's words; the composer's own for
-// what it says otherwise. The field is named before it, so the words need not say which.
-QString TagsErrorText(const std::string& error) {
-    const QString text = QString::fromStdString(error);
-    if (text.contains(QLatin1String("hold a NUL")))
-        return QStringLiteral("байт \\x00 (NUL) обрывает строку IRC");
-    if (text.startsWith(QLatin1String("the JSON format takes tags alone")))
-        return QStringLiteral("для JSON нужны одни тэги, например <b><i>, без текста вокруг");
-    if (text.startsWith(QLatin1String("a '<' is not closed")))
-        return QStringLiteral("«<» без закрывающей «>»");
-    static const QRegularExpression misplaced(
-        QStringLiteral("^the (opening|closing) tags hold an? (opening|closing) tag (<.*>)$"));
-    if (const QRegularExpressionMatch match = misplaced.match(text); match.hasMatch())
-        return match.captured(2) == QLatin1String("closing")
-                   ? QStringLiteral("закрывающий тэг %1 среди открывающих").arg(match.captured(3))
-                   : QStringLiteral("открывающий тэг %1 среди закрывающих").arg(match.captured(3));
-    static const QRegularExpression unknown(QStringLiteral("^unknown style (<.*>): the JSON"));
-    if (const QRegularExpressionMatch match = unknown.match(text); match.hasMatch())
-        return QStringLiteral("неизвестный стиль %1: для JSON есть <b>, <i>, <u>, <st>, <obf>")
-            .arg(match.captured(1));
-    return text;
 }
 
 // Where the first byte that starts no UTF-8 character is, if anywhere.
@@ -110,11 +80,11 @@ std::optional<std::size_t> NotUtf8(std::string_view bytes) {
 std::optional<std::string> TagBytes(const QString& text, TMarkup markup, QString* error) {
     if (!MarkupInfo(markup).EscapedTags)
         return text.toStdString();
-    std::string why;
+    TRequestError why;
     std::optional<std::string> bytes = ReadEscapes(text.toStdString(), &why);
     if (!bytes) {
         if (error)
-            *error = EscapeErrorText(why);
+            *error = Russian(why);
         return std::nullopt;
     }
     if (const auto bad = NotUtf8(*bytes)) {
@@ -279,7 +249,7 @@ std::optional<TLineRequest> TForm1::Request(QString& error, QWidget*& wrong) con
         if (const auto bad = !bytes   ? std::nullopt
                              : i == 0 ? TagsError(settings.Markup, *bytes, {})
                                       : TagsError(settings.Markup, {}, *bytes)) {
-            why = TagsErrorText(*bad);
+            why = Russian(*bad);
             bytes.reset();
         }
         if (!bytes) {
@@ -295,7 +265,7 @@ std::optional<TLineRequest> TForm1::Request(QString& error, QWidget*& wrong) con
             settings.Markup == TMarkup::Template ? TemplateError(settings.Element) : std::nullopt) {
         error = QStringLiteral("Строка не сделана: свой элемент разметки не годится (%1); "
                                "исправьте его в «…»")
-                    .arg(QString::fromStdString(*bad));
+                    .arg(Russian(*bad));
         wrong = ui->ButtonOwn;
         return std::nullopt;
     }

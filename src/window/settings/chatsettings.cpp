@@ -1,5 +1,7 @@
 #include "chatsettings.h"
 
+#include "english.h"
+#include "requestreader.h"
 #include "text/printable.h"
 
 #include <QDir>
@@ -23,51 +25,41 @@ void Warn(const QString& text) {
                  PrintableText(text.toStdString()).c_str());
 }
 
+// Stops, Limit and Count through the composer's readers of those fields, as the command line
+// and the page read them; the warnings keep the file's words.
 void ReadStops(const QSettings& file, TChatSettings& settings, QStringList& problems) {
     if (file.contains(QStringLiteral("Colours/Stops"))) {
         const QStringList texts = file.value(QStringLiteral("Colours/Stops")).toStringList();
+        const QString joined = texts.join(QStringLiteral(", "));
         std::vector<TRgb> stops;
-        for (const QString& text : texts)
-            if (const auto colour = ParseRgb(text.trimmed().toStdString()))
-                stops.push_back(*colour);
-        if (stops.size() == static_cast<std::size_t>(texts.size()) && stops.size() >= kMinStops &&
-            stops.size() <= kMaxStops)
+        if (!::ReadStops(joined.toStdString(), stops))
             settings.Stops = std::move(stops);
         else
             problems << QStringLiteral("Stops=%1 is not 2 to 16 colours #RRGGBB; ignored")
-                            .arg(texts.join(QStringLiteral(", ")));
+                            .arg(joined);
     }
 }
 
 void ReadLimit(const QSettings& file, TChatSettings& settings, QStringList& problems) {
     if (file.contains(QStringLiteral("Chat/Limit"))) {
         const QString text = file.value(QStringLiteral("Chat/Limit")).toString().trimmed();
-        bool ok = false;
-        const qulonglong limit = text.toULongLong(&ok);
-        // Digits alone that do not fit a number are a whole number all the same, only far
-        // too large.
-        const bool digits = !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) {
-            return c >= QLatin1Char('0') && c <= QLatin1Char('9');
-        });
-        if (!ok && !digits)
+        std::size_t limit = 0;
+        const auto error = ::ReadLimit(text.toStdString(), limit);
+        if (!error)
+            settings.Limit.Max = limit;
+        else if (error->Fault == TRequestFault::NotANumber)
             problems << QStringLiteral("Limit=%1 is not a whole number; ignored").arg(text);
-        else if (!ok || limit > TChatLimit::kMost)
+        else
             problems << QStringLiteral("Limit=%1 is past the largest, %2; ignored")
                             .arg(text)
                             .arg(TChatLimit::kMost);
-        else
-            settings.Limit.Max = static_cast<std::size_t>(limit);
     }
 }
 
 void ReadCount(const QSettings& file, TChatSettings& settings, QStringList& problems) {
     if (file.contains(QStringLiteral("Chat/Count"))) {
         const QString text = file.value(QStringLiteral("Chat/Count")).toString().trimmed();
-        if (text == QLatin1String("utf16"))
-            settings.Limit.Unit = TCountUnit::Utf16;
-        else if (text == QLatin1String("bytes"))
-            settings.Limit.Unit = TCountUnit::Bytes;
-        else
+        if (::ReadUnit(text.toStdString(), settings.Limit.Unit))
             problems << QStringLiteral("Count=%1 is not utf16 or bytes; ignored").arg(text);
     }
 }
@@ -98,7 +90,7 @@ void ReadMarkup(const QSettings& file, TChatSettings& settings, QStringList& pro
         ReadAsText(file, QStringLiteral("Chat/Element"), text, problems)) {
         if (const auto error = TemplateError(text.toStdString()))
             problems << QStringLiteral("Element=%1: %2; ignored")
-                            .arg(text, QString::fromStdString(*error));
+                            .arg(text, QString::fromStdString(EnglishFault(*error)));
         else
             settings.Element = text.toStdString();
     }

@@ -1,5 +1,7 @@
 #include "owncoloursdialog.h"
 
+#include "russian.h"
+
 #include "screenfit.h"
 
 #include <QColorDialog>
@@ -29,6 +31,12 @@
 
 namespace {
 
+// A fault in the window's words.
+QString Russian(const TRequestError& error) {
+    return QString::fromStdString(RussianFault(error));
+}
+
+
 QColor ToQColor(TRgb c) {
     return QColor(c.Red, c.Green, c.Blue);
 }
@@ -51,26 +59,6 @@ TRgb Rgb(const char* text) {
 
 QString FromView(std::string_view text) {
     return QString::fromUtf8(text.data(), qsizetype(text.size()));
-}
-
-// What is wrong with a template, in the window's words; the composer's own words for what
-// it says otherwise.
-QString ElementErrorText(const std::string& error) {
-    const QString text = QString::fromStdString(error);
-    static const std::pair<const char*, const char*> kSaid[] = {
-        {"a lone '}'", "одиночная «}»: скобку пишут }}"},
-        {"a '{' is not closed", "«{» не закрыта: скобку пишут {{"},
-        {"no {c}", "нет {c}: в элементе должен быть его знак"},
-        {"{c} more than once", "{c} не один раз: знак в элементе один"},
-    };
-    for (const auto& [english, russian] : kSaid)
-        if (text.startsWith(QLatin1String(english)))
-            return QString::fromUtf8(russian);
-    static const QRegularExpression unknown(QStringLiteral("^unknown placeholder (\\{.*\\}):"));
-    if (const QRegularExpressionMatch match = unknown.match(text); match.hasMatch())
-        return QStringLiteral("неизвестная подстановка %1: есть {c}, {hex}, {r}, {g}, {b}")
-            .arg(match.captured(1));
-    return text;
 }
 
 // The game's codes: a typed § would take the character after it as a code.
@@ -344,14 +332,14 @@ void TOwnColoursDialog::MarkupChosen() {
 
 // Said in words, under the field and to a screen reader, as the colour field's error is.
 bool TOwnColoursDialog::CheckElement() {
-    std::optional<std::string> error;
+    std::optional<TRequestError> error;
     if (ChosenMarkup() == TMarkup::Template)
         error = TemplateError(ElementText->text().toStdString());
     QPalette palette = ElementTextPalette;
     if (error)
         palette.setColor(QPalette::Base, QColor(0xFF, 0xD8, 0xD8));
     ElementText->setPalette(palette);
-    ElementError->setText(error ? QStringLiteral("Элемент не годится: ") + ElementErrorText(*error)
+    ElementError->setText(error ? QStringLiteral("Элемент не годится: ") + Russian(*error)
                                 : QString());
     ElementError->setVisible(bool(error));
     ElementText->setAccessibleDescription(ElementError->text());
