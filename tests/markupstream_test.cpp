@@ -168,10 +168,11 @@ TEST(Markups, EscapedTagsReadBack) {
         {"\\q", std::nullopt},
     };
     for (const auto& c : kCases) {
-        std::string error;
+        // A fault is said by its kind, which a good text leaves as it was.
+        TRequestError error{.Fault = TRequestFault::UnknownName};
         const auto bytes = ReadEscapes(c.Typed, &error);
         EXPECT_EQ(bytes, c.Bytes) << c.Typed;
-        EXPECT_EQ(error.empty(), c.Bytes.has_value()) << c.Typed << ": " << error;
+        EXPECT_EQ(error.Fault == TRequestFault::UnknownName, c.Bytes.has_value()) << c.Typed;
         if (bytes) {
             EXPECT_EQ(ReadEscapes(ShowEscapes(*bytes)), bytes) << c.Typed;
         }
