@@ -3,6 +3,8 @@
 // desktop's QString::toStdString makes it), never as embind strings. Every refusal comes
 // back as a message for the page, never as an abort.
 #include "composer.h"
+#include "requestreader.h"
+#include "russian.h"
 
 #include <emscripten/emscripten.h>
 
@@ -34,12 +36,6 @@ void Json(std::string& out, std::string_view text) {
             out += c;
     }
     out += '"';
-}
-
-// A frame text may not break the line in two, as the command line says of its options.
-bool HasLineBreak(std::string_view text) {
-    return text.find_first_of("\r\n") != text.npos || text.find("\u2028") != text.npos ||
-           text.find("\u2029") != text.npos;
 }
 
 std::string CountWord(TCountUnit unit) {
@@ -92,101 +88,66 @@ EMSCRIPTEN_KEEPALIVE const char* PestroslovTables() {
     return tables.c_str();
 }
 
-// Composes one line. 0: the line is in the result; 1: the result is the message of what
-// is wrong (a tag, a colour, a template, a line the limit cannot hold). `stops` is a
-// comma-separated list of #RRGGBB or #RGB, read only for own colours; `unit` 0 counts UTF-16
-// code units, 1 UTF-8 bytes; `escape` is the template's {c} escaping, by its kElementEscapes
-// index.
-EMSCRIPTEN_KEEPALIVE int PestroslovCompose(const char* message, std::size_t messageSize,
-                                           const char* size, std::size_t sizeSize,
-                                           const char* open, std::size_t openSize,
-                                           const char* close, std::size_t closeSize,
-                                           int scheme, const char* stops, std::size_t stopsSize,
-                                           double limit, int unit, int markup,
-                                           const char* element, std::size_t elementSize,
-                                           int escape, std::uint32_t seed) {
+// The page's name for a field, as its form labels it.
+std::string FieldName(TRequestField field) {
+    switch (field) {
+    case TRequestField::Size: return "Размер";
+    case TRequestField::OpenTags: return "Открытые тэги";
+    case TRequestField::CloseTags: return "Закрытые тэги";
+    case TRequestField::Message: return "Сообщение";
+    case TRequestField::Scheme: return "Схема";
+    case TRequestField::Stops: return "Свои цвета";
+    case TRequestField::Limit: return "Предел строки";
+    case TRequestField::Unit: return "Как чат считает длину";
+    case TRequestField::Markup: return "Разметка";
+    case TRequestField::Element: return "Шаблон";
+    case TRequestField::Escape: return "Знак {c}";
+    }
+    return "Поле";
+}
+
+// Composes one line from one request: its fields as the form holds them, each a 32-bit
+// little-endian length and its UTF-8 bytes, in the order of TRequestTexts (message, size,
+// open, close, scheme, stops, limit, unit, markup, element, escape). 0: the line is in the
+// result; 1: the result says what is wrong (a field, or a line the limit cannot hold).
+EMSCRIPTEN_KEEPALIVE int PestroslovCompose(const char* request, std::size_t size,
+                                           std::uint32_t seed) {
     Fit = {};
     Result.clear();
     try {
-        if (scheme < 0 || scheme >= static_cast<int>(std::size(kSchemes)) || markup < 0 ||
-            markup >= static_cast<int>(std::size(kMarkups)) || escape < 0 ||
-            escape >= static_cast<int>(std::size(kElementEscapes))) {
-            Result = "Нет такой схемы или разметки";
+        std::string_view rest = Bytes(request, size);
+        const auto next = [&](std::string& into) {
+            if (rest.size() < 4)
+                return false;
+            const auto* b = reinterpret_cast<const unsigned char*>(rest.data());
+            const std::size_t length = b[0] | b[1] << 8 | b[2] << 16 | std::size_t(b[3]) << 24;
+            rest.remove_prefix(4);
+            if (length > rest.size())
+                return false;
+            into.assign(rest.substr(0, length));
+            rest.remove_prefix(length);
+            return true;
+        };
+        TRequestTexts t;
+        t.OpenTags.emplace();
+        t.CloseTags.emplace();
+        std::string* fields[] = {&t.Message, &t.Size,   &*t.OpenTags, &*t.CloseTags,
+                                 &t.Scheme,  &t.Stops,  &t.Limit,     &t.Unit,
+                                 &t.Markup,  &t.Element, &t.Escape};
+        for (std::string* field : fields)
+            if (!next(*field)) {
+                Result = "Запрос страницы не прочитан";
+                return 1;
+            }
+        // An empty limit field is no limit.
+        if (t.Limit.empty())
+            t.Limit = "0";
+        const TReadRequest read = ReadRequest(t);
+        if (const auto* error = std::get_if<TRequestError>(&read)) {
+            Result = FieldName(error->Field) + ": " + RussianFault(*error);
             return 1;
         }
-        if (!(limit >= 0 && limit <= static_cast<double>(TChatLimit::kMost)) ||
-            limit != static_cast<double>(static_cast<std::size_t>(limit))) {
-            Result = "Предел строки — целое число от 0 до " + std::to_string(TChatLimit::kMost);
-            return 1;
-        }
-        TLineRequest request;
-        request.Message = std::string(Bytes(message, messageSize));
-        request.SizeText = std::string(Bytes(size, sizeSize));
-        request.Scheme = static_cast<TLineScheme>(scheme);
-        request.Markup = static_cast<TMarkup>(markup);
-        request.Limit = {static_cast<std::size_t>(limit),
-                         unit == 1 ? TCountUnit::Bytes : TCountUnit::Utf16};
-        const TMarkupInfo& info = MarkupInfo(request.Markup);
-        const std::string_view tags[2] = {Bytes(open, openSize), Bytes(close, closeSize)};
-        std::string* into[2] = {&request.OpenTags, &request.CloseTags};
-        for (int i = 0; i < 2; ++i) {
-            const char* which = i == 0 ? "Открытые тэги" : "Закрытые тэги";
-            std::string bytes(tags[i]);
-            if (info.EscapedTags) {
-                std::string error;
-                const auto read = ReadEscapes(tags[i], &error);
-                if (!read) {
-                    Result = std::string(which) + ": " + error;
-                    return 1;
-                }
-                bytes = *read;
-            }
-            if (HasLineBreak(bytes) || HasLineBreak(request.SizeText)) {
-                Result = std::string(which) + " и размер — без переносов строки";
-                return 1;
-            }
-            const auto wrong = TagsError(request.Markup, i == 0 ? bytes : std::string(),
-                                         i == 1 ? bytes : std::string());
-            if (wrong) {
-                Result = std::string(which) + ": " + *wrong;
-                return 1;
-            }
-            *into[i] = std::move(bytes);
-        }
-        if (request.Markup == TMarkup::Template) {
-            request.Element = std::string(Bytes(element, elementSize));
-            request.ElementEscape = static_cast<TElementEscape>(escape);
-            if (const auto error = TemplateError(request.Element)) {
-                Result = "Шаблон: " + *error;
-                return 1;
-            }
-        }
-        if (request.Scheme == lsOwn) {
-            std::string_view list = Bytes(stops, stopsSize);
-            for (;;) {
-                const std::size_t comma = list.find(',');
-                std::string_view stop = list.substr(0, comma);
-                while (stop.starts_with(' '))
-                    stop.remove_prefix(1);
-                while (stop.ends_with(' '))
-                    stop.remove_suffix(1);
-                const auto colour = ParseRgb(stop);
-                if (!colour) {
-                    Result = "Это не цвет: нужно #RRGGBB или #RGB: " + std::string(stop);
-                    return 1;
-                }
-                request.Stops.push_back(*colour);
-                if (comma == std::string_view::npos)
-                    break;
-                list.remove_prefix(comma + 1);
-            }
-            if (request.Stops.size() < kMinStops || request.Stops.size() > kMaxStops) {
-                Result = "Своих цветов нужно от " + std::to_string(kMinStops) + " до " +
-                         std::to_string(kMaxStops);
-                return 1;
-            }
-        }
-        Result = ComposeLineSeeded(request, seed, &Fit);
+        Result = ComposeLineSeeded(std::get<TLineRequest>(read), seed, &Fit);
         return 0;
     } catch (const TLineTooLong& e) {
         Result = "Строка не влезет в чат: ей нужно не меньше " + std::to_string(e.Needed) + " " +

@@ -51,33 +51,35 @@
   // One line from the composer: {line, fit} or {error}. Every text goes in as UTF-8 bytes,
   // so a lone surrogate arrives as U+FFFD and nothing is joined with what follows it.
   function compose(s, seed) {
-    const scheme = tables.schemes.findIndex((r) => r.name === s.scheme);
-    const markup = tables.markups.findIndex((r) => r.name === s.markup);
-    const escape = Math.max(0, kEscapes.indexOf(s.escape));
     const limit = s.limit === "" ? 0 : Number(s.limit);
     if (!/^\d*$/.test(s.limit) || !Number.isSafeInteger(limit) || limit > tables.mostLimit)
       return { error: `Предел строки — целое число от 0 до ${tables.mostLimit}` };
-    const texts = [s.message, s.size, s.open, s.close, s.stops.join(","), s.element];
-    const held = [];
+    // One request: each field as a 32-bit little-endian length and its UTF-8 bytes, in the
+    // composer's order.
+    const fields = [s.message, s.size, s.open, s.close, s.scheme, s.stops.join(","), s.limit,
+      s.unit === "bytes" ? "bytes" : "utf16", s.markup, s.element, s.escape || "none"]
+      .map((text) => encoder.encode(text));
+    const size = fields.reduce((n, f) => n + 4 + f.length, 0);
+    let at = 0;
     try {
-      for (const text of texts) {
-        const bytes = encoder.encode(text);
-        const at = composer._malloc(bytes.length + 1);
-        if (!at) throw new RangeError("Не хватило памяти для строки");
-        composer.HEAPU8.set(bytes, at);
-        held.push(at, bytes.length);
+      at = composer._malloc(size + 1);
+      if (!at) throw new RangeError("Не хватило памяти для строки");
+      const view = new DataView(composer.HEAPU8.buffer, at, size);
+      let p = 0;
+      for (const bytes of fields) {
+        view.setUint32(p, bytes.length, true);
+        composer.HEAPU8.set(bytes, at + p + 4);
+        p += 4 + bytes.length;
       }
-      const [m, mn, z, zn, o, on, c, cn, st, stn, el, eln] = held;
-      const failed = composer._PestroslovCompose(m, mn, z, zn, o, on, c, cn, scheme, st, stn,
-        limit, s.unit === "bytes" ? 1 : 0, markup, el, eln, escape, seed >>> 0);
-      const at = composer._PestroslovResult() >>> 0;
-      const size = composer._PestroslovResultSize() >>> 0;
-      const text = decoder.decode(composer.HEAPU8.subarray(at, at + size));
+      const failed = composer._PestroslovCompose(at, size, seed >>> 0);
+      const result = composer._PestroslovResult() >>> 0;
+      const length = composer._PestroslovResultSize() >>> 0;
+      const text = decoder.decode(composer.HEAPU8.subarray(result, result + length));
       composer._PestroslovRelease();
       if (failed) return { error: text };
       return {
         line: text,
-        bytes: size, // the line's length in UTF-8, as the composer wrote it
+        bytes: length, // the line's length in UTF-8, as the composer wrote it
         fit: {
           characters: composer._PestroslovFitCharacters() >>> 0,
           elements: composer._PestroslovFitElements() >>> 0,
@@ -87,7 +89,7 @@
     } catch (e) {
       return { error: e instanceof RangeError ? e.message : `Строка не сделана: ${e}` };
     } finally {
-      for (let i = 0; i < held.length; i += 2) composer._free(held[i]);
+      if (at) composer._free(at);
     }
   }
 
