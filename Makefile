@@ -14,16 +14,21 @@ DEB_OUT ?= build-deb
 # fuzzer-no-link: coverage for the fuzzer in the code under test, not just the fuzz target.
 SANITIZER_FLAGS = -fsanitize=address,undefined,fuzzer-no-link -fno-sanitize-recover=all -fno-omit-frame-pointer
 
-.PHONY: all setup configure build sanitize-build run check test bench fuzz deb screenshot web clean
+.PHONY: all setup setup-build configure build sanitize-build run check test bench fuzz deb screenshot web clean
 
 all: build
 
+# Everything `make test`, `make web` and `make deb` take; `setup-build` only what building the
+# tree with its tests and benchmarks takes (plain `make` and `make check`).
 setup:
 	@./scripts/setup.sh
 
+setup-build:
+	@./scripts/setup.sh --build
+
 # The tests and benchmarks are switched on at every configure, in case `make run` made the tree
 # without them.
-configure: setup
+configure: setup-build
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON -DPESTROSLOV_BENCH=ON
 
 build: configure
@@ -46,16 +51,18 @@ run:
 	cmake --build $(BUILD) -j$(JOBS) --target pestroslov
 	$(BUILD)/src/window/pestroslov
 
-# The quick loop: builds only what the unit and window tests need, and runs those (no
-# sanitizers, fuzzing, X servers or package).
-CHECK_TARGETS = composer_test cli_test pestroslov-cli failing_read form_test widgets_test screen_test app_test owncolours_test \
-  preview_test clipboardkeeper_test
+# The quick loop: builds what the unit and window tests run (check_build, from the tests'
+# labels in tests/CMakeLists.txt), and runs those (no sanitizers, fuzzing, X servers or
+# package). A test executable left unbuilt fails it rather than being skipped.
 check: configure
-	cmake --build $(BUILD) -j$(JOBS) --target $(CHECK_TARGETS)
+	cmake --build $(BUILD) -j$(JOBS) --target check_build
+	@if ctest --test-dir $(BUILD) -N | grep -q '_NOT_BUILT'; then \
+	  echo "check: a test's executable is not built:" >&2; \
+	  ctest --test-dir $(BUILD) -N | grep '_NOT_BUILT' >&2; exit 1; fi
 	ctest --test-dir $(BUILD) --output-on-failure -j$(JOBS) -L '^(unit|window)$$'
 
 # The page's browser tests (CTest label web) join the desktop tree's once `make web` has built it.
-test: build sanitize-build web
+test: setup build sanitize-build web
 	cmake -S . -B $(BUILD) -DPESTROSLOV_WEB=ON -DPESTROSLOV_WEB_DIR=$(abspath $(WEB)) -DICU_WASM=$(ICU_WASM)
 	ctest --test-dir $(BUILD) --output-on-failure -j$(JOBS)
 	ASAN_OPTIONS=detect_leaks=1 \
