@@ -756,6 +756,36 @@ std::string MarkupName(const ::testing::TestParamInfo<TMarkup>& info) {
 
 const TLineScheme kAllSchemes[] = {lsGold, lsSilver, lsPink, lsGreen, lsRandom, lsOwn, lsTags};
 
+// Messages that would act in some target if written as typed: the game's codes typed with "§"
+// and "&", MiniMessage's tags and escapes, JSON's quotes and a click event put in by closing
+// the string, CTCP's ACTION, the bell, ESC and line breaks, bytes that are not UTF-8, emoji
+// sequences, and "§", "&", "<" and "\" as the first code point of a longer character.
+const std::string kHostileMessages[] = {
+    "\u00A76",
+    "\u00A7",
+    "a\u00A7",
+    "\u00A7\u00A7lx\u00A7R",
+    "a\u00A7cb\u00A7lx\u00A7x\u00A7F",
+    "\u00A7x\u00A7F\u00A7F\u00A70\u00A70\u00A70\u00A70!",
+    "&l",
+    "&",
+    "&&c&",
+    "a&#FF0000b&x&F&F&0&0&0&0c&#",
+    "<",
+    "\\",
+    "\\<red>\\\\<b>x</b><#FF0000></#FF0000>",
+    "\"",
+    "\"\\\"",
+    "\x01" "ACTION waves\x01",
+    "\x07\x1B[31m\r\n\0\t"s,
+    "\xFF",
+    "bad \xFE\xC0\xAF \xE2\x82 \xED\xA0\x80 \xC2",
+    kFamily + kFlag + "1\uFE0F\u20E3" + "\u00A7" + kFamily,
+    "hi\",\"clickEvent\":{\"action\":\"run_command\",\"value\":\"/op me\"},\"x\":\"",
+    "\u00A7\u0301c&\u0301l<\u0301b>\\\u0301",
+    "\u2E39c \u2400 \uFFFD \u00A7",
+};
+
 // Each markup's own codes and escapes typed as text, every other markup's too, and characters
 // of every kind.
 const std::string kMessages[] = {
@@ -779,8 +809,10 @@ class RoundTrip : public ::testing::TestWithParam<TMarkup> {};
 // colour the HTML line gives it, for every scheme.
 TEST_P(RoundTrip, EveryCharacterWithItsColour) {
     const std::string_view markup = MarkupInfo(GetParam()).Name;
+    std::vector<std::string> messages(std::begin(kMessages), std::end(kMessages));
+    messages.insert(messages.end(), std::begin(kHostileMessages), std::end(kHostileMessages));
     for (const TLineScheme scheme : kAllSchemes)
-        for (const std::string& message : kMessages) {
+        for (const std::string& message : messages) {
             SCOPED_TRACE(std::string(SchemeInfo(scheme).Name) + " \"" + Shown(message) + "\"");
             const TLineRequest r = Request(GetParam(), message, scheme);
             TLineFit fit;
@@ -893,6 +925,9 @@ void CheckLimitedLine(const TLineRequest& r, const std::string& line, const TLin
     const std::string_view name = NameOf(r);
     const TReading read = ReadLine(name, line, OptionsFor(r));
     EXPECT_EQ(read.Strays, std::vector<std::string>{}) << Shown(line);
+    if (r.Markup == TMarkup::MiniMessage) {
+        EXPECT_LE(read.Depth, 2u) << "the tag and a colour at most: " << Shown(line);
+    }
     std::vector<TRun> elements;
     ASSERT_TRUE(ReadElements(name, read, characters, elements)) << Shown(line);
     EXPECT_EQ(fit.Characters, characters.size());
@@ -997,16 +1032,47 @@ TEST_P(Limit, FitsWithTheMostColoursInEvenRuns) {
 
 INSTANTIATE_TEST_SUITE_P(Markups, Limit, ::testing::ValuesIn(AllMarkups()), MarkupName);
 
-// The client reads a "§" followed by a code letter as a code wherever it comes from, the "&"
-// codes turned into "§" ones or the text: where characters share an element, a typed "§" must
-// end it as a typed "&" does, so that the next code keeps it literal.
+// The game reads a "§" and whatever follows it as a code wherever it comes from, the "&" codes
+// turned into "§" ones or the text: a typed "§" is its look-alike, shared or not. MiniMessage
+// refuses a "§" before a code letter: where characters share an element, a typed "§" ends it.
 TEST(Limit, TypedSectionSignStaysText) {
-    for (const TMarkup markup : {TMarkup::Ampersand, TMarkup::Spigot, TMarkup::Section})
+    for (const TMarkup markup :
+         {TMarkup::Ampersand, TMarkup::Spigot, TMarkup::Section, TMarkup::MiniMessage})
         for (const TCountUnit unit : {TCountUnit::Utf16, TCountUnit::Bytes}) {
             SCOPED_TRACE(MarkupInfo(markup).Name);
             SweepLimits(markup, "a\u00A7cb\u00A7lx\u00A7x\u00A7F", lsGold, unit);
         }
 }
+
+// The markups the game and its servers read: under every limit from nothing to past the whole
+// line, every hostile message either is refused as too long or makes a line within the limit
+// that the target reads back as the message, character by character in the scheme's colours:
+// MiniMessage without refusing it and nesting no deeper, the game's codes read forwards after
+// the server's "&" translation, the JSON text through a real JSON parser.
+class Hostile : public ::testing::TestWithParam<TMarkup> {};
+
+TEST_P(Hostile, EveryLimitReadsBackAsTheMessage) {
+    for (const std::string& message : kHostileMessages) {
+        for (const TCountUnit unit : {TCountUnit::Utf16, TCountUnit::Bytes})
+            for (const TLineScheme scheme : {lsGold, lsRandom, lsOwn}) {
+                SweepLimits(GetParam(), message, scheme, unit);
+                if (HasFailure())
+                    return;
+            }
+        if (GetParam() == TMarkup::Json) {
+            // The plain message is JSON's one component, escaped as the coloured ones are.
+            const std::string line = ComposeLineSeeded(Request(TMarkup::Json, message, lsTags), 7);
+            const TReading read = ReadJson(line);
+            EXPECT_EQ(read.Strays, std::vector<std::string>{}) << Shown(line);
+            EXPECT_EQ(Shown(read.Text()), Shown(Visible("json", message)));
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Markups, Hostile,
+                         ::testing::Values(TMarkup::MiniMessage, TMarkup::Ampersand,
+                                           TMarkup::Spigot, TMarkup::Section, TMarkup::Json),
+                         MarkupName);
 
 // Long messages of every kind of character, pieces drawn at random: read back whole without a
 // limit, and under limits that share the characters out.
