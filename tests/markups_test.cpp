@@ -1133,4 +1133,121 @@ TEST_P(RoundTrip, LongMixedMessages) {
     }
 }
 
+// ---------------------------------------------------------------------------------------------
+// The template's {c} escaped for the element it stands in.
+
+// An HTML line whose elements hold their characters in a title attribute, as a browser's parser
+// reads it: each a <font> with exactly a colour and a title and the one child "*", the title's
+// text as the line has it, its references decoded. A quote that ended the attribute would
+// leave it other attributes, or none.
+TReading ReadTitled(std::string_view line) {
+    TReading out;
+    GumboOutput* output = gumbo_parse_with_options(&kGumboDefaultOptions, line.data(), line.size());
+    const auto walk = [&](const auto& self, const GumboNode* node) -> void {
+        const auto children = [&](const GumboVector& nodes) {
+            for (unsigned i = 0; i < nodes.length; ++i)
+                self(self, static_cast<const GumboNode*>(nodes.data[i]));
+        };
+        if (node->type == GUMBO_NODE_DOCUMENT)
+            return children(node->v.document.children);
+        if (node->type != GUMBO_NODE_ELEMENT) {
+            out.Strays.push_back("text \"" + std::string(node->v.text.text) + "\"");
+            return;
+        }
+        const GumboElement& e = node->v.element;
+        if (e.tag == GUMBO_TAG_HTML || e.tag == GUMBO_TAG_HEAD || e.tag == GUMBO_TAG_BODY)
+            return children(e.children);
+        const GumboAttribute* colour = gumbo_get_attribute(&e.attributes, "color");
+        const GumboAttribute* title = gumbo_get_attribute(&e.attributes, "title");
+        const auto* child =
+            e.children.length == 1 ? static_cast<const GumboNode*>(e.children.data[0]) : nullptr;
+        const std::string_view value = colour ? colour->value : "";
+        if (e.tag != GUMBO_TAG_FONT || e.attributes.length != 2 || !title || value.size() != 7 ||
+            value[0] != '#' || !child || child->type != GUMBO_NODE_TEXT ||
+            std::string_view(child->v.text.text) != "*") {
+            out.Strays.push_back("<" + std::string(e.original_tag.data, e.original_tag.length) +
+                                 ">");
+            return;
+        }
+        std::string_view raw(title->original_value.data, title->original_value.length);
+        raw = raw.substr(1, raw.size() - 2); // its quotes
+        out.Pieces.push_back({DecodeReferences(raw), ReadHex6(value.substr(1)), -1, false, true});
+    };
+    walk(walk, output->document);
+    gumbo_destroy_output(&kGumboDefaultOptions, output);
+    return out;
+}
+
+struct TEscapeCase {
+    const char* Name;
+    TElementEscape Escape;
+    std::string Element, Open, Close;
+    TReading (*Read)(std::string_view line);
+    const char* Markup; // whose visible forms the reading has
+};
+
+void PrintTo(const TEscapeCase& c, std::ostream* os) {
+    *os << c.Name;
+}
+
+const TEscapeCase kEscapeCases[] = {
+    // The game's JSON text by hand: a list whose first component keeps its style from the
+    // rest, or one component whose children the elements are.
+    {"JsonList", TElementEscape::Json, R"(,{{"text":"{c}","color":"#{hex}"}})", R"(["")", "]",
+     [](std::string_view line) { return ReadJson(line); }, "json"},
+    {"JsonExtra", TElementEscape::Json, R"({{"color":"#{hex}","text":"{c}"}},)",
+     R"({"text":"","extra":[)", R"({"text":""}]})",
+     [](std::string_view line) { return ReadJson(line); }, "json"},
+    {"HtmlText", TElementEscape::Html, R"(<font color="#{hex}">{c}</font>)", "", "",
+     [](std::string_view line) { return ReadHtml(line, {}); }, "html"},
+    {"HtmlAttribute", TElementEscape::Html, R"(<font color="#{hex}" title="{c}">*</font>)", "", "",
+     ReadTitled, "html"},
+    {"HtmlAttributeSingleQuotes", TElementEscape::Html,
+     R"(<font color='#{hex}' title='{c}'>*</font>)", "", "", ReadTitled, "html"},
+};
+
+class ElementEscape : public ::testing::TestWithParam<TEscapeCase> {};
+
+// Every hostile message and every typed markup, with every character its own element and
+// under limits that share them out: the element's reader gives back the message, each run in
+// the scheme's colour.
+TEST_P(ElementEscape, EveryMessageReadsBack) {
+    const TEscapeCase& c = GetParam();
+    std::vector<std::string> messages(std::begin(kHostileMessages), std::end(kHostileMessages));
+    messages.insert(messages.end(), std::begin(kMessages), std::end(kMessages));
+    for (const std::string& message : messages)
+        for (const TLineScheme scheme : {lsGold, lsOwn}) {
+            SCOPED_TRACE(std::string(SchemeInfo(scheme).Name) + " \"" + Shown(message) + "\"");
+            TLineRequest free = Tagged(Templated(Request(TMarkup::Template, message, scheme),
+                                                 c.Element), c.Open, c.Close);
+            free.ElementEscape = c.Escape;
+            const std::vector<std::string> characters = CharactersOf(HtmlRuns(free, 7));
+            const std::string unlimited = ComposeLineSeeded(free, 7);
+            const std::size_t full = Units(unlimited, TCountUnit::Utf16);
+            for (const std::size_t max : {std::size_t{0}, full * 3 / 4, full / 2, full / 3}) {
+                SCOPED_TRACE("limit " + std::to_string(max));
+                TLineRequest r = free;
+                r.Limit = {max, TCountUnit::Utf16};
+                TLineFit fit;
+                std::string line;
+                try {
+                    line = ComposeLineSeeded(r, 7, &fit);
+                } catch (const TLineTooLong&) {
+                    continue;
+                }
+                const TReading read = c.Read(line);
+                EXPECT_EQ(read.Strays, std::vector<std::string>{}) << Shown(line);
+                std::vector<TRun> elements;
+                ASSERT_TRUE(ReadElements(c.Markup, read, characters, elements)) << Shown(line);
+                ASSERT_TRUE(AsEvenRuns(c.Markup, elements, fit.Elements,
+                                       SchemeColours(r, fit.Elements, 7)))
+                    << "not " << fit.Elements << " even runs in the scheme's colours: "
+                    << Shown(line);
+            }
+        }
+}
+
+INSTANTIATE_TEST_SUITE_P(Template, ElementEscape, ::testing::ValuesIn(kEscapeCases),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
 } // namespace
