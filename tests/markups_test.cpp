@@ -1074,6 +1074,27 @@ INSTANTIATE_TEST_SUITE_P(Markups, Hostile,
                                            TMarkup::Spigot, TMarkup::Section, TMarkup::Json),
                          MarkupName);
 
+// MiniMessage's parser recurses once for each tag open around the text: however long the
+// message, and however its characters share elements, no more than the tag and one colour
+// are open at once, and no "§" comes before a code letter.
+TEST(Hostile, LongMiniMessageStaysShallow) {
+    std::string message;
+    while (message.size() < 20000)
+        for (const std::string& hostile : kHostileMessages)
+            message += hostile;
+    const TLineRequest free = Request(TMarkup::MiniMessage, message);
+    const std::string unlimited = ComposeLineSeeded(free, 7);
+    for (const std::size_t max : {std::size_t{0}, unlimited.size() / 2, unlimited.size() / 5}) {
+        TLineRequest r = free;
+        r.Limit = {max, TCountUnit::Bytes};
+        const std::string line = ComposeLineSeeded(r, 7);
+        const TReading read = ReadMiniMessage(line);
+        EXPECT_EQ(read.Strays, std::vector<std::string>{}) << "limit " << max;
+        EXPECT_LE(read.Depth, 2u) << "limit " << max;
+        EXPECT_EQ(Shown(read.Text()), Shown(message)) << "limit " << max;
+    }
+}
+
 // Long messages of every kind of character, pieces drawn at random: read back whole without a
 // limit, and under limits that share the characters out.
 TEST_P(RoundTrip, LongMixedMessages) {
