@@ -1256,6 +1256,11 @@ TEST_P(ElementEscape, EveryMessageReadsBack) {
                 } catch (const TLineTooLong&) {
                     continue;
                 }
+                // Counted as written, escapes and all.
+                if (max) {
+                    EXPECT_EQ(fit.Length, Units(line, TCountUnit::Utf16));
+                    EXPECT_LE(fit.Length, max);
+                }
                 const TReading read = c.Read(line);
                 EXPECT_EQ(read.Strays, std::vector<std::string>{}) << Shown(line);
                 std::vector<TRun> elements;
