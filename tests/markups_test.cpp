@@ -1053,8 +1053,10 @@ class Hostile : public ::testing::TestWithParam<TMarkup> {};
 
 TEST_P(Hostile, EveryLimitReadsBackAsTheMessage) {
     for (const std::string& message : kHostileMessages) {
+        // A wave's colours and drawn ones: escapes and codes do not depend on the colours,
+        // which the limit tests take through every scheme.
         for (const TCountUnit unit : {TCountUnit::Utf16, TCountUnit::Bytes})
-            for (const TLineScheme scheme : {lsGold, lsRandom, lsOwn}) {
+            for (const TLineScheme scheme : {lsGold, lsRandom}) {
                 SweepLimits(GetParam(), message, scheme, unit);
                 if (HasFailure())
                     return;
@@ -1215,10 +1217,10 @@ const TEscapeCase kEscapeCases[] = {
     // The game's JSON text by hand: a list whose first component keeps its style from the
     // rest, or one component whose children the elements are.
     {"JsonList", TElementEscape::Json, R"(,{{"text":"{c}","color":"#{hex}"}})", R"(["")", "]",
-     [](std::string_view line) { return ReadJson(line); }, "json"},
+     ReadJson, "json"},
     {"JsonExtra", TElementEscape::Json, R"({{"color":"#{hex}","text":"{c}"}},)",
      R"({"text":"","extra":[)", R"({"text":""}]})",
-     [](std::string_view line) { return ReadJson(line); }, "json"},
+     ReadJson, "json"},
     {"HtmlText", TElementEscape::Html, R"(<font color="#{hex}">{c}</font>)", "", "",
      [](std::string_view line) { return ReadHtml(line, {}); }, "html"},
     {"HtmlAttribute", TElementEscape::Html, R"(<font color="#{hex}" title="{c}">*</font>)", "", "",
