@@ -669,6 +669,7 @@ inline TReading ReadBbCode(std::string_view line) {
 // closed by </name> (closing a tag closes the ones opened inside it) or all by <reset>. In
 // text a backslash escapes "<" and itself; any other backslash is text. An unescaped "<" in
 // our lines can only be a tag: one that is not ours is a stray.
+
 // MiniMessage refuses a whole string in which a section sign comes right before a formatting
 // code, anywhere in it ("Legacy formatting codes have been detected"): the code, or none.
 inline std::optional<std::string> MiniMessageRefusal(std::string_view line) {
@@ -1211,7 +1212,7 @@ class TTemplateReader {
   public:
     TTemplateReader(std::string_view element, std::string_view open, std::string_view close,
                     std::string_view line, TReading& out)
-        : Open(open), Close(close), Line(line), Out(out), B(out) {
+        : Open(open), Close(close), Line(line), B(out) {
         for (std::size_t i = 0; i < element.size();) {
             if (element.compare(i, 2, "{{") == 0 || element.compare(i, 2, "}}") == 0) {
                 Literal(element.substr(i, 1));
@@ -1357,7 +1358,6 @@ class TTemplateReader {
     std::string_view Open, Close, Line, Body;
     std::vector<bool> Failed; // element starts from which the rest cannot be read
     std::vector<TFound> Found;
-    TReading& Out;
     TBuilder B;
 };
 
