@@ -324,7 +324,7 @@ const TUsageError kUsageErrors[] = {
     {"UnknownFormat",
      {"-f", "markdown", "x"},
      "unknown format 'markdown': use html, css, bbcode, minimessage, ampersand, spigot, section, "
-     "irc, irc99, ansi, ansi256 or template"},
+     "irc, irc99, ansi, ansi256, json or template"},
     {"MissingFormat", {"x", "--format"}, "option '--format' needs a value"},
     {"TemplateWithoutElement",
      {"--format=template", "x"},
