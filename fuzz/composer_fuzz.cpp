@@ -269,16 +269,16 @@ void CheckComposer(const TLineRequest& r, std::uint32_t seed,
     }
 }
 
-// The message's own markup never acts: read back in the default frame, the coloured line has
-// no element but the frame's and the colours', and (for text a browser decodes as it is) shows
-// the message.
 // A coloured line in a markup but HTML's, with the markup's own frame and tags, read back by
-// the markup's own reader: nothing acts beyond colours and bold, the text shown is the
-// message (in the visible forms of the codes it cannot carry), and no fewer colour codes
-// open elements than the composer said.
+// the markup's own reader, which follows the target's rules: nothing acts beyond colours and
+// bold, the text shown is the message (in the visible forms of the codes it cannot carry),
+// and no fewer colour codes open elements than the composer said. MiniMessage does not refuse
+// the line and nests no deeper than its tag and a colour; the game's codes are read forwards,
+// each "§" taking the character after it, once the server has turned "&" codes into "§" ones;
+// JSON is parsed by a real JSON parser, the plain message's line too.
 void ReadMarkupBack(const TLineRequest& given, std::uint32_t seed) {
-    if (given.Scheme == lsTags || given.Markup == TMarkup::Template ||
-        MarkupInfo(given.Markup).ReadsAsHtml)
+    if ((given.Scheme == lsTags && given.Markup != TMarkup::Json) ||
+        given.Markup == TMarkup::Template || MarkupInfo(given.Markup).ReadsAsHtml)
         return;
     TLineRequest r = given;
     r.SizeText = "3";
@@ -293,10 +293,39 @@ void ReadMarkupBack(const TLineRequest& given, std::uint32_t seed) {
     }
     const std::string_view name = MarkupInfo(r.Markup).Name;
     const markupreaders::TReading read = markupreaders::ReadLine(name, line);
+    if (r.Markup == TMarkup::MiniMessage) {
+        Check(!markupreaders::MiniMessageRefusal(line),
+              "MiniMessage refuses the line: a section sign before a code letter");
+        Check(read.Depth <= 2, "MiniMessage's tags nest deeper than the tag and a colour");
+    }
     Check(read.Strays.empty(), "a markup's line read back: something acts beyond colours");
     Check(read.Text() == markupreaders::Visible(name, r.Message),
           "a markup's line read back: the message's text");
-    Check(read.Elements() >= fit.Elements, "a markup's line read back: its colour codes");
+    if (r.Scheme != lsTags)
+        Check(read.Elements() >= fit.Elements, "a markup's line read back: its colour codes");
+}
+
+// The template's {c} escaped as JSON, in the game's JSON text written by hand: the JSON
+// parser reads the line, and its text is the message.
+void ReadTemplateJsonBack(const TLineRequest& given, std::uint32_t seed) {
+    if (given.Scheme == lsTags)
+        return;
+    TLineRequest r = given;
+    r.Markup = TMarkup::Template;
+    r.Element = R"(,{{"text":"{c}","color":"#{hex}"}})";
+    r.ElementEscape = TElementEscape::Json;
+    r.OpenTags = "[\"\"";
+    r.CloseTags = "]";
+    std::string line;
+    try {
+        line = ComposeLineSeeded(r, seed);
+    } catch (const std::exception&) {
+        return;
+    }
+    const markupreaders::TReading read = markupreaders::ReadJson(line);
+    Check(read.Strays.empty(), "the template's JSON read back: not JSON, or more than text");
+    Check(read.Text() == markupreaders::Visible("json", r.Message),
+          "the template's JSON read back: the message's text");
 }
 
 // The same request in another markup, chosen by the message so that the inputs keep their
@@ -321,7 +350,11 @@ void CheckMarkup(const TLineRequest& given, std::uint32_t seed,
               "a markup's line refused although it fits");
         return;
     } catch (const std::invalid_argument&) {
-        Check(r.Scheme == lsOwn || r.Markup == TMarkup::Template, "a good request refused");
+        // Own colours without good stops, a template that is not one, or tags the markup
+        // cannot take: JSON's that are not styles it knows, IRC's with a NUL.
+        Check(r.Scheme == lsOwn || r.Markup == TMarkup::Template ||
+                  TagsError(r.Markup, r.OpenTags, r.CloseTags),
+              "a good request refused");
         return;
     }
     if (r.Limit.Max) {
@@ -333,6 +366,8 @@ void CheckMarkup(const TLineRequest& given, std::uint32_t seed,
     if (r.Scheme != lsTags)
         Check(fit.Characters == Characters(r.Message).size(), "a markup's characters counted");
     ReadMarkupBack(r, seed);
+    if (r.Markup == TMarkup::Template)
+        ReadTemplateJsonBack(r, seed);
 }
 
 void CheckReadBack(const TLineRequest& given, std::uint32_t seed) {

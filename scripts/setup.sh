@@ -32,6 +32,7 @@ if [[ ${1:-} != --run ]]; then
   packages+=(
     # tests and benchmarks
     libgtest-dev libbenchmark-dev
+    nlohmann-json3-dev  # the tests read the game's JSON text with a real JSON parser
     clang-14 libfuzzer-14-dev libclang-rt-14-dev
     xvfb xauth xdotool x11-utils imagemagick
     xfce4-clipman dbus-daemon  # a clipboard manager that runs headless, for the end-to-end test

@@ -1,21 +1,24 @@
 // Readers of a line in each markup, written from the markup's own published documentation and
 // nothing of the composer's: what a browser (the HTML5 parser gumbo), a forum's BBCode, a
-// MiniMessage server, a Bukkit server with a Minecraft client, an IRC client (mIRC's colour
-// codes as modern.ircdocs.horse describes them) or a terminal (ECMA-48 and xterm's control
-// sequences) would show. Each reads a line to pieces of text with their colour and weight, and
-// names everything that would act beyond the colours, the weight and the frame ("strays").
+// MiniMessage server, a Bukkit server with a Minecraft client, the game's JSON text (read by
+// nlohmann's JSON parser), an IRC client (mIRC's colour codes as modern.ircdocs.horse
+// describes them) or a terminal (ECMA-48 and xterm's control sequences) would show. Each reads
+// a line to pieces of text with their colour and weight, and names everything that would act
+// beyond the colours, the weight and the frame, or that the target would refuse ("strays").
 // Shared by the markup tests and the fuzzer.
 #pragma once
 
 #include "colours.h"
 
 #include <gumbo.h>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,6 +39,7 @@ struct TReading {
     // target would not show as text; empty for a good line.
     std::vector<std::string> Strays;
     std::optional<std::string> Size; // html, css (in px) and bbcode: the size the frame sets
+    std::size_t Depth = 0; // minimessage: the most tags open at once while reading
 
     std::string Text() const {
         std::string out;
@@ -276,6 +280,17 @@ inline constexpr std::string_view kMinecraftNames[16] = {
     "black", "dark_blue", "dark_green", "dark_aqua",    "dark_red", "dark_purple",
     "gold",  "gray",      "dark_gray",  "blue",         "green",    "aqua",
     "red",   "light_purple", "yellow",  "white"};
+
+// The section sign that begins each of the game's formatting codes.
+inline constexpr std::string_view kSection = "\u00A7";
+
+// The formatting codes after it (the Minecraft Wiki's formatting codes page), in either case:
+// 0-9 and a-f the colours, k-o the decorations (l is bold), r the reset.
+inline bool IsFormattingCode(char c) {
+    c = Lower(c);
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'k' && c <= 'o') ||
+           c == 'r';
+}
 
 // ---------------------------------------------------------------------------------------------
 // OKLab (Björn Ottosson, "A perceptual color space for image processing", 2020): sRGB's
@@ -654,8 +669,27 @@ inline TReading ReadBbCode(std::string_view line) {
 // closed by </name> (closing a tag closes the ones opened inside it) or all by <reset>. In
 // text a backslash escapes "<" and itself; any other backslash is text. An unescaped "<" in
 // our lines can only be a tag: one that is not ours is a stray.
+
+// MiniMessage refuses a whole string in which a section sign comes right before a formatting
+// code, anywhere in it ("Legacy formatting codes have been detected"): the code, or none.
+inline std::optional<std::string> MiniMessageRefusal(std::string_view line) {
+    for (std::size_t i = line.find(kSection); i != std::string_view::npos;
+         i = line.find(kSection, i + kSection.size())) {
+        const std::size_t code = i + kSection.size();
+        if (code < line.size() && IsFormattingCode(line[code]))
+            return std::string(line.substr(i, kSection.size() + 1));
+    }
+    return std::nullopt;
+}
+
+// Its parser recurses once for each tag open around the text, so a line must not nest
+// without bound: the reading's Depth is the most tags open at once.
 inline TReading ReadMiniMessage(std::string_view line) {
     TReading out;
+    if (const auto code = MiniMessageRefusal(line)) {
+        out.Strays.push_back("refused: legacy code " + *code);
+        return out;
+    }
     TBuilder b(out);
     struct TOpen {
         std::string Name;
@@ -664,6 +698,7 @@ inline TReading ReadMiniMessage(std::string_view line) {
     };
     std::vector<TOpen> open;
     const auto restate = [&] {
+        out.Depth = std::max(out.Depth, open.size());
         b.Colour = std::nullopt;
         b.Bold = false;
         for (const TOpen& o : open) {
@@ -749,6 +784,7 @@ inline TReading ReadMiniMessage(std::string_view line) {
         } else if (std::find(std::begin(kOtherDecorations), std::end(kOtherDecorations), name) !=
                    std::end(kOtherDecorations)) {
             open.push_back({name, std::nullopt, false});
+            restate();
         } else {
             b.Stray("<" + tag + ">");
         }
@@ -758,45 +794,48 @@ inline TReading ReadMiniMessage(std::string_view line) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Minecraft's legacy codes. The client (the Minecraft Wiki's formatting codes page): "§"
-// followed by 0-9 or a-f sets a colour and, in Java Edition, ends the formatting before it;
-// k-o format (l is bold); r resets. Spigot's hex colour is §x followed by six §-digits. A "§"
-// before anything else is taken as text, as Bukkit's own code pattern leaves it.
-// Servers turn "&" codes into "§" ones by Bukkit's ChatColor.translateAlternateColorCodes: an
-// "&" followed by one of 0-9a-fk-orx, in either case, becomes "§" and the letter in lower
-// case. Chat plugins (EssentialsX) read "&#RRGGBB" as a hex colour first.
-inline bool IsLegacyCode(char c) {
-    c = Lower(c);
-    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'k' && c <= 'o') ||
-           c == 'r' || c == 'x';
-}
-
-inline constexpr std::string_view kSection = "\u00A7";
-
-inline std::string TranslateAmpersands(std::string_view line, bool hashHex) {
+// Minecraft's legacy codes, as a server and the game read them: forwards, a "§" and whatever
+// character follows it making one code (the client's own reading of legacy text, and
+// BungeeCord's TextComponent.fromLegacy on a Spigot server). 0-9 and a-f set a colour and, in
+// Java Edition, end the formatting before it; k-o format (l is bold); r resets; "§x" followed
+// by six "§" and a hex digit each is Spigot's hex colour, which ends the formatting too. Any
+// other code is dropped with its character, as is a "§" at the very end: our lines have none
+// of either, so they are strays here.
+// Before that the server turns a player's or a plugin's "&" codes into "§" ones: a hex
+// plugin (EssentialsX and the like) "&#RRGGBB" into "§x§R§R§G§G§B§B", then Bukkit's
+// ChatColor.translateAlternateColorCodes('&', ...) an "&" followed by one of 0-9a-fk-orx, in
+// either case, into "§" and that character in lower case; any other "&" stays.
+inline std::string TranslateHashHex(std::string_view line) {
     std::string out;
     for (std::size_t i = 0; i < line.size(); ++i) {
-        if (line[i] == '&' && i + 1 < line.size()) {
-            if (hashHex && line[i + 1] == '#' && ReadHex6(line.substr(i + 2, 6))) {
-                out += std::string(kSection) + "x";
-                for (char h : line.substr(i + 2, 6))
-                    out += std::string(kSection) + Lower(h);
-                i += 7;
-                continue;
-            }
-            if (IsLegacyCode(line[i + 1])) {
-                out += kSection;
-                out += Lower(line[i + 1]);
-                ++i;
-                continue;
-            }
+        if (line.compare(i, 2, "&#") == 0 && ReadHex6(line.substr(i + 2, 6))) {
+            out += std::string(kSection) + "x";
+            for (char h : line.substr(i + 2, 6))
+                out += std::string(kSection) + h;
+            i += 7;
+            continue;
         }
         out += line[i];
     }
     return out;
 }
 
-inline TReading ReadSectionCodes(std::string_view line) {
+inline std::string TranslateAlternateColorCodes(std::string_view line) {
+    std::string out;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        if (line[i] == '&' && i + 1 < line.size() &&
+            (IsFormattingCode(line[i + 1]) || Lower(line[i + 1]) == 'x')) {
+            out += kSection;
+            out += Lower(line[i + 1]);
+            ++i;
+            continue;
+        }
+        out += line[i];
+    }
+    return out;
+}
+
+inline TReading ReadLegacyForwards(std::string_view line) {
     TReading out;
     TBuilder b(out);
     std::string text;
@@ -804,52 +843,52 @@ inline TReading ReadSectionCodes(std::string_view line) {
         b.Text(text);
         text.clear();
     };
+    const auto sectionAt = [&](std::size_t at) {
+        return line.compare(at, kSection.size(), kSection) == 0;
+    };
     for (std::size_t i = 0; i < line.size();) {
-        if (line.compare(i, kSection.size(), kSection) != 0 || i + kSection.size() >= line.size()) {
+        if (!sectionAt(i)) {
             text += line[i++];
             continue;
         }
-        const char code = Lower(line[i + kSection.size()]);
-        const std::size_t next = i + kSection.size() + 1;
+        const std::size_t at = i + kSection.size();
+        if (at == line.size()) {
+            b.Stray("\u00A7 at the end");
+            break;
+        }
+        // The code is one character whatever it is: a "§" too, or a byte that is not UTF-8.
+        const TCodePoint cp = NextCodePoint(line, at);
+        const std::string_view taken = line.substr(at, cp.Length);
+        const char code = cp.Length == 1 ? Lower(line[at]) : '\0';
+        i = at + cp.Length;
+        flush();
         if (code == 'x') {
             std::string digits;
-            std::size_t at = next;
-            while (digits.size() < 6 && line.compare(at, kSection.size(), kSection) == 0 &&
-                   at + kSection.size() < line.size() &&
-                   HexDigit(line[at + kSection.size()]) >= 0) {
-                digits += line[at + kSection.size()];
-                at += kSection.size() + 1;
+            std::size_t next = i;
+            while (digits.size() < 6 && sectionAt(next) && next + kSection.size() < line.size() &&
+                   HexDigit(line[next + kSection.size()]) >= 0) {
+                digits += line[next + kSection.size()];
+                next += kSection.size() + 1;
             }
-            flush();
             if (digits.size() == 6) {
                 b.Colour = ReadHex6(digits);
                 b.Bold = false;
                 b.Open();
+                i = next;
             } else {
-                b.Stray("\u00A7x without six digits");
+                b.Stray("\u00A7x without six digits"); // dropped; what follows is read on
             }
-            i = at;
         } else if ((code >= '0' && code <= '9') || (code >= 'a' && code <= 'f')) {
-            flush();
             b.Colour = Rgb(kMinecraftColours[HexDigit(code)]);
             b.Bold = false;
             b.Open();
-            i = next;
         } else if (code == 'l') {
-            flush();
             b.Bold = true;
-            i = next;
         } else if (code == 'r') {
-            flush();
             b.Colour = std::nullopt;
             b.Bold = false;
-            i = next;
-        } else if (code >= 'k' && code <= 'o') {
-            flush(); // formatting other than bold: nothing the colours show
-            i = next;
-        } else {
-            text += kSection;
-            i += kSection.size();
+        } else if (!(code >= 'k' && code <= 'o')) { // other formatting: nothing colours show
+            b.Stray("unknown code \u00A7" + std::string(taken));
         }
     }
     flush();
@@ -857,13 +896,139 @@ inline TReading ReadSectionCodes(std::string_view line) {
 }
 
 inline TReading ReadAmpersand(std::string_view line) {
-    return ReadSectionCodes(TranslateAmpersands(line, true));
+    return ReadLegacyForwards(TranslateAlternateColorCodes(TranslateHashHex(line)));
 }
 inline TReading ReadSpigot(std::string_view line) {
-    return ReadSectionCodes(TranslateAmpersands(line, false));
+    return ReadLegacyForwards(TranslateAlternateColorCodes(line));
 }
 inline TReading ReadSection(std::string_view line) {
-    return ReadSectionCodes(line);
+    return ReadLegacyForwards(line);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The game's JSON text (the Minecraft Wiki's raw JSON text format), read by a real JSON parser:
+// the line must be JSON (RFC 8259, UTF-8, nothing after the value). A component is a string
+// (its text), a list (the first the parent, the rest its children, which take its style) or
+// an object with "text" and optionally "color" (#RRGGBB or one of the sixteen names), "bold",
+// "italic", "underlined", "strikethrough", "obfuscated" (true or false) and "extra" (children).
+// Anything else would act or show other than text (clickEvent, hoverEvent, insertion,
+// translate, score, selector, keybind, nbt, font): a stray, as is a key given twice.
+class TJsonReader {
+  public:
+    explicit TJsonReader(TReading& out) : B(out) {}
+
+    void Run(std::string_view line) {
+        using json = nlohmann::json;
+        std::vector<std::set<std::string>> keys; // the keys of each object being read
+        const json::parser_callback_t seen = [&](int, json::parse_event_t event, json& parsed) {
+            if (event == json::parse_event_t::object_start)
+                keys.emplace_back();
+            else if (event == json::parse_event_t::object_end)
+                keys.pop_back();
+            else if (event == json::parse_event_t::key &&
+                     !keys.back().insert(parsed.get<std::string>()).second)
+                B.Stray("\"" + parsed.get<std::string>() + "\" twice");
+            return true;
+        };
+        json doc;
+        try {
+            doc = json::parse(line.begin(), line.end(), seen);
+        } catch (const json::parse_error&) {
+            B.Stray("not JSON");
+            return;
+        }
+        Component(doc, {});
+    }
+
+  private:
+    struct TStyle {
+        std::optional<TRgb> Colour;
+        bool Bold = false;
+    };
+
+    static std::optional<TRgb> ColourOf(const std::string& v) {
+        if (v.size() == 7 && v[0] == '#')
+            return ReadHex6(std::string_view(v).substr(1));
+        for (int i = 0; i < 16; ++i)
+            if (v == kMinecraftNames[i])
+                return Rgb(kMinecraftColours[i]);
+        return std::nullopt;
+    }
+
+    void Text(const std::string& text, const TStyle& style, bool opens) {
+        B.Colour = style.Colour;
+        B.Bold = style.Bold;
+        if (opens)
+            B.Open();
+        B.Text(text);
+    }
+
+    // Any component; returns the style its children take.
+    TStyle Component(const nlohmann::json& c, TStyle style) {
+        if (c.is_string()) {
+            Text(c.get<std::string>(), style, false);
+        } else if (c.is_array()) {
+            if (c.empty()) {
+                B.Stray("an empty list");
+                return style;
+            }
+            const TStyle parent = Component(c.front(), style);
+            for (std::size_t i = 1; i < c.size(); ++i)
+                Component(c[i], parent);
+        } else if (c.is_object()) {
+            return Object(c, style);
+        } else {
+            B.Stray("a component " + c.dump());
+        }
+        return style;
+    }
+
+    TStyle Object(const nlohmann::json& c, TStyle style) {
+        static constexpr std::string_view kDecorations[] = {"italic", "underlined",
+                                                            "strikethrough", "obfuscated"};
+        bool opens = false;
+        for (const auto& [key, value] : c.items()) {
+            if (key == "text" || key == "extra")
+                continue;
+            if (key == "color") {
+                const auto colour =
+                    value.is_string() ? ColourOf(value.get<std::string>()) : std::nullopt;
+                if (!colour)
+                    B.Stray("color " + value.dump());
+                style.Colour = colour;
+                opens = true;
+            } else if (key == "bold" || std::find(std::begin(kDecorations), std::end(kDecorations),
+                                                  key) != std::end(kDecorations)) {
+                if (!value.is_boolean())
+                    B.Stray(key + " " + value.dump());
+                else if (key == "bold")
+                    style.Bold = value.get<bool>();
+            } else {
+                B.Stray(key);
+            }
+        }
+        const auto text = c.find("text");
+        if (text == c.end() || !text->is_string())
+            B.Stray("no text");
+        else
+            Text(text->get<std::string>(), style, opens);
+        if (const auto extra = c.find("extra"); extra != c.end()) {
+            if (!extra->is_array() || extra->empty())
+                B.Stray("extra " + extra->dump());
+            else
+                for (const auto& child : *extra)
+                    Component(child, style);
+        }
+        return style;
+    }
+
+    TBuilder B;
+};
+
+inline TReading ReadJson(std::string_view line) {
+    TReading out;
+    TJsonReader(out).Run(line);
+    return out;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -871,8 +1036,9 @@ inline TReading ReadSection(std::string_view line) {
 // 0x03 followed by one or two digits sets the text colour, then "," and one or two digits
 // the background; 0x03 alone resets the colours, and a "," not followed by a digit is text;
 // 99 is the default colour; 0x04 takes six hex digits; 0x0F resets everything. Italics,
-// underline, strikethrough, monospace and reverse would act on the text: strays here, as are
-// CR, LF and NUL, which end or break a message.
+// underline, strikethrough, monospace and reverse would act on the text: strays here, as is
+// every other C0 control: CR, LF and NUL end or break a message, \x01 begins a CTCP request
+// (an ACTION, a VERSION query), the bell rings and ESC reaches a terminal client's terminal.
 inline TReading ReadIrc(std::string_view line) {
     TReading out;
     TBuilder b(out);
@@ -888,10 +1054,7 @@ inline TReading ReadIrc(std::string_view line) {
     std::string text;
     for (std::size_t i = 0; i < line.size();) {
         const auto c = static_cast<unsigned char>(line[i]);
-        const bool code = c == 0x02 || c == 0x03 || c == 0x04 || c == 0x0F || c == 0x11 ||
-                          c == 0x16 || c == 0x1D || c == 0x1E || c == 0x1F || c == 0x00 ||
-                          c == '\r' || c == '\n';
-        if (!code) {
+        if (c >= 0x20) {
             text += line[i++];
             continue;
         }
@@ -1049,7 +1212,7 @@ class TTemplateReader {
   public:
     TTemplateReader(std::string_view element, std::string_view open, std::string_view close,
                     std::string_view line, TReading& out)
-        : Open(open), Close(close), Line(line), Out(out), B(out) {
+        : Open(open), Close(close), Line(line), B(out) {
         for (std::size_t i = 0; i < element.size();) {
             if (element.compare(i, 2, "{{") == 0 || element.compare(i, 2, "}}") == 0) {
                 Literal(element.substr(i, 1));
@@ -1195,7 +1358,6 @@ class TTemplateReader {
     std::string_view Open, Close, Line, Body;
     std::vector<bool> Failed; // element starts from which the rest cannot be read
     std::vector<TFound> Found;
-    TReading& Out;
     TBuilder B;
 };
 
@@ -1235,6 +1397,8 @@ inline TReading ReadLine(std::string_view markup, std::string_view line,
         return ReadIrc(line);
     if (markup == "ansi" || markup == "ansi256")
         return ReadAnsi(line);
+    if (markup == "json")
+        return ReadJson(line);
     if (markup == "template")
         return ReadTemplate(line, options.Element, options.OpenTags, options.CloseTags);
     TReading out;
@@ -1261,20 +1425,43 @@ inline std::optional<TRgb> PaletteColour(std::string_view markup, int n) {
     return markup == "ansi256" ? XtermColour(n) : IrcColour(n);
 }
 
-// How a markup shows text that would otherwise act, as the reader gives it back: IRC's own
-// codes, CR, LF and NUL as Unicode's control pictures (U+2400 + the code); in terminals the C0
+// How a markup shows text that would otherwise act, as the reader gives it back: in IRC every
+// C0 control as its Unicode control picture (U+2400 + the code); in terminals the C0
 // controls but tab in caret notation (^@ to ^_), DEL as ^?, the C1 controls and bytes that are
-// not UTF-8 as \xHH. Elsewhere the text is read back as it was typed.
+// not UTF-8 as \xHH; in the game's codes a section sign as its look-alike U+2E39, since every
+// reader takes a section sign and whatever follows it for a code; in JSON, which is Unicode
+// text, each byte that is not UTF-8 as U+FFFD. Elsewhere the text is read back as typed.
 inline std::string Visible(std::string_view markup, std::string_view bytes) {
     std::string out;
     if (markup == "irc" || markup == "irc99") {
         for (char ch : bytes) {
             const auto c = static_cast<unsigned char>(ch);
-            if (c == 0x02 || c == 0x03 || c == 0x04 || c == 0x0F || c == 0x11 || c == 0x16 ||
-                c == 0x1D || c == 0x1E || c == 0x1F || c == '\r' || c == '\n' || c == 0)
+            if (c < 0x20)
                 AppendUtf8(out, 0x2400 + c);
             else
                 out += ch;
+        }
+        return out;
+    }
+    if (markup == "ampersand" || markup == "spigot" || markup == "section") {
+        for (std::size_t i = 0; i < bytes.size();) {
+            if (bytes.compare(i, kSection.size(), kSection) == 0) {
+                out += "\u2E39";
+                i += kSection.size();
+            } else {
+                out += bytes[i++];
+            }
+        }
+        return out;
+    }
+    if (markup == "json") {
+        for (std::size_t i = 0; i < bytes.size();) {
+            const TCodePoint cp = NextCodePoint(bytes, i);
+            if (cp.Valid)
+                out += bytes.substr(i, cp.Length);
+            else
+                out += "\uFFFD";
+            i += cp.Length;
         }
         return out;
     }
@@ -1299,25 +1486,23 @@ inline std::string Visible(std::string_view markup, std::string_view bytes) {
 }
 
 // The character after which a markup with no escape begins a new element of the same colour,
-// so that no code forms from the text; empty where there is none.
+// so that the next element's code keeps it text; empty where there is none. BBCode's "[" and
+// a plugin's "&" are followed by the next code's own "[" or "&"; MiniMessage's "§" by the
+// closing tag, so that no formatting code comes right after it.
 inline std::string_view SplitAfter(std::string_view markup) {
     if (markup == "bbcode")
         return "[";
     if (markup == "ampersand" || markup == "spigot")
         return "&";
-    if (markup == "section")
+    if (markup == "minimessage")
         return kSection;
     return {};
 }
 
-// Whether a character must end its element: it holds what SplitAfter names or, where the
-// server turns '&' codes into '§' codes (ampersand, spigot), a '§', which the game reads too.
+// Whether a character must end its element: it holds what SplitAfter names.
 inline bool EndsElement(std::string_view markup, std::string_view character) {
     const std::string_view split = SplitAfter(markup);
-    if (!split.empty() && character.find(split) != std::string_view::npos)
-        return true;
-    return (markup == "ampersand" || markup == "spigot") &&
-           character.find(kSection) != std::string_view::npos;
+    return !split.empty() && character.find(split) != std::string_view::npos;
 }
 
 } // namespace markupreaders

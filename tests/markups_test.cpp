@@ -79,6 +79,11 @@ const TReaderCase kReaderCases[] = {
     {"IrcPicturesAreText", "irc", "\u2402\u2403\u240D", {"- \u2402\u2403\u240D"}},
     {"IrcLineBreaksAct", "irc", "a\r\nb\0"s, {"- ab"},
      {"control \\x0D", "control \\x0A", "control \\x00"}},
+    // CTCP's \x01 makes a message an ACTION or a query; the bell rings; ESC reaches the
+    // terminal of a terminal's client.
+    {"IrcOtherControlsAct", "irc", "\x01" "ACTION x\x01\x07\x1B[1m\t.",
+     {"- ACTION x[1m."},
+     {"control \\x01", "control \\x01", "control \\x07", "control \\x1B", "control \\x09"}},
     // Two bold toggles keep a comma and digit after a colour as text.
     {"IrcGuard", "irc", "\x02\x03" "05\x02\x02,5\x02\x0F",
      {"#7F0000/5* ,5"}},
@@ -111,6 +116,19 @@ const TReaderCase kReaderCases[] = {
      {"- <red>\\", "-* x", "- \\y\\"}},
     {"MiniMessageUnescaped", "minimessage", "1 < 2 <click:run_command:/x>",
      {"- 1 < 2 "}, {"unescaped <", "<click:run_command:/x>"}},
+    // MiniMessage's own serializer closes a colour by its name.
+    {"MiniMessageClosedColours", "minimessage",
+     "<b><#505000>a</#505000><#646400>b</#646400></b>!", {"#505000* a", "#646400* b", "- !"}},
+    // It refuses the whole string when a section sign comes right before a formatting code,
+    // wherever it is: an escape before it does not help.
+    {"MiniMessageRefusesLegacyCodes", "minimessage", "<#505000>a\u00A7cb</#505000>", {},
+     {"refused: legacy code \u00A7c"}},
+    {"MiniMessageRefusesInAnyCase", "minimessage", "\\<\u00A7L", {},
+     {"refused: legacy code \u00A7L"}},
+    {"MiniMessageSectionBeforeOther", "minimessage", "\u00A7x\u00A7 \u00A7\u00A7",
+     {"- \u00A7x\u00A7 \u00A7\u00A7"}},
+    {"MiniMessageSectionBeforeTag", "minimessage",
+     "<#505000>\u00A7</#505000><#646400>c</#646400>", {"#505000 \u00A7", "#646400 c"}},
     // phpBB's BBCode guide.
     {"BbCodeGuide", "bbcode", "[size=9][b]Hi [color=#FF0000]Hello![/color][/b][/size]",
      {"-* Hi ", "#FF0000* Hello!"}, {}, "9"},
@@ -126,10 +144,14 @@ const TReaderCase kReaderCases[] = {
      {"#FF5555 X", "#FF5555* Y", "#55FF55 Z"}},
     {"SectionHex", "section", "\u00A7x\u00A7F\u00A7f\u00A78\u00A70\u00A70\u00A70\u00A7lHi\u00A7r!",
      {"#FF8000* Hi", "- !"}},
-    {"SectionNotACode", "section", "\u00A7\u00A7x\u00A70\u00A70\u00A70\u00A70\u00A7F\u00A7Fa\u00A7",
-     {"- \u00A7", "#0000FF a\u00A7"}},
-    {"SectionShortHex", "section", "\u00A7x\u00A7Fa", {"- a"},
+    // Whatever follows a "§" is its code, another "§" too; a code the game does not know is
+    // dropped with it, as is a "§" at the very end.
+    {"SectionAnyCharacterIsACode", "section", "\u00A7\u00A7x\u00A70\u00A7Fa\u00A7\u00E9b\u00A7",
+     {"- x", "#000000 ", "#FFFFFF ab"},
+     {"unknown code \u00A7\u00A7", "unknown code \u00A7\u00E9", "\u00A7 at the end"}},
+    {"SectionShortHex", "section", "\u00A7x\u00A7Fa", {"#FFFFFF a"},
      {"\u00A7x without six digits"}},
+    {"SectionLookAlikeIsText", "section", "\u00A7c\u2E39c", {"#FF5555 \u2E39c"}},
     // Bukkit's translateAlternateColorCodes: "&&c" leaves the first "&".
     {"SpigotCodes", "spigot", "&lBold&cRed&&cAnd&zx&R.", {"-* Bold", "#FF5555 Red&", "#FF5555 And&zx", "- ."}},
     {"SpigotHex", "spigot", "&x&F&F&8&8&0&0&lHi&#FF0000x",
@@ -137,6 +159,30 @@ const TReaderCase kReaderCases[] = {
     {"AmpersandHexAsEssentials", "ampersand", "&#ff8800&lHi&&#00FF00&x&0&0&0&0&0&1.",
      {"#FF8800* Hi&", "#00FF00 ", "#000001 ."}},
     {"AmpersandTypedSection", "ampersand", "a\u00A7cb", {"- a", "#FF5555 b"}},
+    {"AmpersandHexBeforeCodes", "ampersand", "&&#00ff00x&#GG0000&&l.",
+     {"- &", "#00FF00 x&#GG0000&", "#00FF00* ."}},
+    // The Minecraft Wiki's raw JSON text: a list's first component is the parent of the rest.
+    {"JsonList", "json",
+     R"(["",{"text":"a","color":"#505000","bold":true},{"text":"b","color":"gold"}])",
+     {"#505000* a", "#FFAA00 b"}},
+    {"JsonParentStyle", "json",
+     R"([{"text":"a","bold":true,"color":"red"},"b",{"text":"c","color":"#010203"}])",
+     {"#FF5555* ab", "#010203* c"}},
+    {"JsonExtra", "json", R"({"text":"a","italic":true,"extra":[{"text":"b","color":"blue"}]})",
+     {"- a", "#5555FF b"}},
+    {"JsonEscapes", "json", R"(["","\"\\\n\u0001\u00e9\ud83d\ude00"])",
+     {"- \"\\\n\x01\u00E9\U0001F600"}},
+    {"JsonActions", "json",
+     R"(["",{"text":"x","clickEvent":{"action":"run_command","value":"/op me"}},{"translate":"y"}])",
+     {"- x"}, {"clickEvent", "translate", "no text"}},
+    {"JsonKeyTwice", "json", R"({"text":"a","color":"red","text":"b"})", {"#FF5555 b"},
+     {"\"text\" twice"}},
+    {"JsonBadValues", "json", R"({"text":"a","color":"reddish","bold":"yes"})", {"- a"},
+     {"bold \"yes\"", "color \"reddish\""}},
+    {"JsonNotJson", "json", R"(["",{"text":"a"})", {}, {"not JSON"}},
+    {"JsonNotUtf8", "json", "[\"\xFF\"]", {}, {"not JSON"}},
+    {"JsonLoneSurrogate", "json", R"(["\ud800"])", {}, {"not JSON"}},
+    {"JsonTrailingText", "json", R"([""] x)", {}, {"not JSON"}},
     // The user's own element, read from the template alone.
     {"TemplateBbCodeLike", "template", "[c=#FF0000]a[/c][c=#00FF00]][/c][c=#0000FF][/c][/c]",
      {"#FF0000 a", "#00FF00 ]", "#0000FF [/c]"}, {}, {},
@@ -184,11 +230,30 @@ INSTANTIATE_TEST_SUITE_P(Markups, Reader, ::testing::ValuesIn(kReaderCases),
 
 // The visible forms the markups give the message's own codes, by the rule.
 TEST(Reader, VisibleForms) {
-    EXPECT_EQ(Visible("irc", "\x02\x03\x04\x0F\x11\x16\x1D\x1E\x1F\r\n\0\x01x"s),
-              "\u2402\u2403\u2404\u240F\u2411\u2416\u241D\u241E\u241F\u240D\u240A\u2400\x01x");
+    EXPECT_EQ(Visible("irc", "\x02\x03\x04\x0F\x11\x16\x1D\x1E\x1F\r\n\0\x01\x07\x1B\tx\x7F"s),
+              "\u2402\u2403\u2404\u240F\u2411\u2416\u241D\u241E\u241F\u240D\u240A\u2400\u2401"
+              "\u2407\u241B\u2409x\x7F");
+    for (const char* game : {"ampersand", "spigot", "section"})
+        EXPECT_EQ(Visible(game, "\u00A7c&l\u00A7"), "\u2E39c&l\u2E39") << game;
+    EXPECT_EQ(Visible("json", "a\xFF\xE2\x82\u00E9\0\\"s), "a\uFFFD\uFFFD\uFFFD\u00E9\0\\"s);
     EXPECT_EQ(Visible("ansi", "\x1B[\r\n\0\t\x7F\u0080\u009F\xFF\xE2\x82\u00E9"s),
               "^[[^M^J^@\t^?\\x80\\x9F\\xFF\\xE2\\x82\u00E9");
     EXPECT_EQ(Visible("bbcode", "[b]\x1B"), "[b]\x1B");
+}
+
+// The most MiniMessage tags open at once: a colour closed before the next opens keeps it to
+// the tags' own and one.
+TEST(Reader, MiniMessageDepth) {
+    const std::pair<std::string, std::size_t> kLines[] = {
+        {"a", 0},
+        {"<red>a</red><blue>b", 1},
+        {"<b><#505000>a</#505000><#646400>b</#646400></b>", 2},
+        {"<b><#505000>a<#646400>b<#787800>c</b>", 4},
+        {"<b><i><#505000>a</#505000></i></b><#646400>b</#646400>", 3},
+        {"<red><reset><blue>", 1},
+    };
+    for (const auto& [line, depth] : kLines)
+        EXPECT_EQ(ReadMiniMessage(line).Depth, depth) << line;
 }
 
 // OKLab against the values Ottosson's post gives for the primaries and white.
@@ -364,14 +429,25 @@ const THandLine kHandLines[] = {
     {"BbCodeOwnTags", Tagged(Request(TMarkup::BbCode, "a"), "[i]", "[/i]"),
      "[size=3][i][color=#505000]a[/color][/i][/size]"},
 
+    // Each colour closed by its name: the tags nest no deeper however long the line.
     {"MiniMessageEscapes", Request(TMarkup::MiniMessage, "<b>\\"),
-     "<b><#505000>\\<<#646400>b<#787800>><#8C8C00>\\\\</b>"},
+     "<b><#505000>\\<</#505000><#646400>b</#646400><#787800>></#787800><#8C8C00>\\\\</#8C8C00>"
+     "</b>"},
     {"MiniMessageCharacters", Request(TMarkup::MiniMessage, kCharacters),
-     "<b><#505000>" + kFamily + "<#646400>" + kFlag + "<#787800>\r<#8C8C00>\xFF</b>"},
+     "<b><#505000>" + kFamily + "</#505000><#646400>" + kFlag + "</#646400><#787800>\r</#787800>"
+     "<#8C8C00>\xFF</#8C8C00></b>"},
     {"MiniMessageHasNoSize", Sized(Request(TMarkup::MiniMessage, "ab", lsOwn), "7"),
-     "<b><#FF0000>a<#0000FF>b</b>"},
+     "<b><#FF0000>a</#FF0000><#0000FF>b</#0000FF></b>"},
     {"MiniMessageTags", Request(TMarkup::MiniMessage, "<red>x", lsTags), "<b><red>x</b>"},
-    {"MiniMessageNoTags", Tagged(Request(TMarkup::MiniMessage, "a"), "", ""), "<#505000>a"},
+    {"MiniMessageNoTags", Tagged(Request(TMarkup::MiniMessage, "a"), "", ""),
+     "<#505000>a</#505000>"},
+    {"MiniMessageTypedSection", Request(TMarkup::MiniMessage, "\u00A7c"),
+     "<b><#505000>\u00A7</#505000><#646400>c</#646400></b>"},
+    // One run for the five characters, going on after the "§" in a new element of the same
+    // colour, so that the closing tag comes between it and the "c" (50 characters; two runs
+    // would need 69).
+    {"MiniMessageRunAfterSection", Request(TMarkup::MiniMessage, "ab\u00A7cd", lsGold, {60}),
+     "<b><#505000>ab\u00A7</#505000><#505000>cd</#505000></b>"},
 
     {"Ampersand", Request(TMarkup::Ampersand, "ab"), "&#505000&la&#646400&lb&r"},
     {"AmpersandCharacters", Request(TMarkup::Ampersand, kCharacters),
@@ -382,6 +458,9 @@ const THandLine kHandLines[] = {
     {"AmpersandRunAfterAmpersand", Request(TMarkup::Ampersand, "&abc", lsGold, {30}),
      "&#505000&l&&#505000&labc&r"},
     {"AmpersandTags", Request(TMarkup::Ampersand, "&cx", lsTags), "&l&cx&r"},
+    // A typed "§" as its look-alike: the server would take it and the "c" for a code.
+    {"AmpersandTypedSection", Request(TMarkup::Ampersand, "\u00A7c"),
+     "&#505000&l\u2E39&#646400&lc&r"},
     // The user's tags follow every colour code, which ends the formatting before it.
     {"AmpersandOwnTags", Tagged(Request(TMarkup::Ampersand, "ab"), "&o&n", "&r"),
      "&#505000&o&na&#646400&o&nb&r"},
@@ -396,19 +475,22 @@ const THandLine kHandLines[] = {
     // 38 characters; two elements would need 54.
     {"SpigotRunAfterAmpersand", Request(TMarkup::Spigot, "&abc", lsGold, {45}),
      "&x&5&0&5&0&0&0&l&&x&5&0&5&0&0&0&labc&r"},
+    {"SpigotTypedSection", Request(TMarkup::Spigot, "\u00A7l"),
+     "&x&5&0&5&0&0&0&l\u2E39&x&6&4&6&4&0&0&ll&r"},
 
+    // A typed "§" as its look-alike: the game takes whatever follows a "§" for a code.
     {"Section", Request(TMarkup::Section, "\u00A7a"),
-     "\u00A7x\u00A75\u00A70\u00A75\u00A70\u00A70\u00A70\u00A7l\u00A7\u00A7x\u00A76\u00A74"
+     "\u00A7x\u00A75\u00A70\u00A75\u00A70\u00A70\u00A70\u00A7l\u2E39\u00A7x\u00A76\u00A74"
      "\u00A76\u00A74\u00A70\u00A70\u00A7la\u00A7r"},
     {"SectionCharacters", Request(TMarkup::Section, kCharacters),
      "\u00A7x\u00A75\u00A70\u00A75\u00A70\u00A70\u00A70\u00A7l" + kFamily +
          "\u00A7x\u00A76\u00A74\u00A76\u00A74\u00A70\u00A70\u00A7l" + kFlag +
          "\u00A7x\u00A77\u00A78\u00A77\u00A78\u00A70\u00A70\u00A7l\r"
          "\u00A7x\u00A78\u00A7C\u00A78\u00A7C\u00A70\u00A70\u00A7l\xFF\u00A7r"},
-    // 38 UTF-16 units (56 bytes); two elements would need 54.
-    {"SectionRunAfterSection", Request(TMarkup::Section, "\u00A7abc", lsGold, {45}),
-     "\u00A7x\u00A75\u00A70\u00A75\u00A70\u00A70\u00A70\u00A7l\u00A7\u00A7x\u00A75\u00A70"
-     "\u00A75\u00A70\u00A70\u00A70\u00A7labc\u00A7r"},
+    // Shared or not, a typed "§" is the look-alike, and the run goes on in the same element:
+    // 22 UTF-16 units; two elements would need 38.
+    {"SectionSharedLookAlike", Request(TMarkup::Section, "\u00A7abc", lsGold, {30}),
+     "\u00A7x\u00A75\u00A70\u00A75\u00A70\u00A70\u00A70\u00A7l\u2E39abc\u00A7r"},
 
     {"Irc", Request(TMarkup::Irc, "abc"),
      "\x02\x03" "05a\x03" "03b\x03" "03c\x02\x0F"},
@@ -416,6 +498,9 @@ const THandLine kHandLines[] = {
      "\x02\x03" "05" + kFamily + "\x03" "03" + kFlag + "\x03" "03\u240D\x03" "03\xFF\x02\x0F"},
     {"IrcOwnCodesShown", Request(TMarkup::Irc, "\x02x\x03\x0F"),
      "\x02\x03" "05\u2402\x03" "03x\x03" "03\u2403\x03" "03\u240F\x02\x0F"},
+    // CTCP's \x01, the bell and ESC: every C0 control as its picture.
+    {"IrcOtherControlsShown", Request(TMarkup::Irc, "\x01\x07\x1B"),
+     "\x02\x03" "05\u2401\x03" "03\u2407\x03" "03\u241B\x02\x0F"},
     {"IrcDigitsAfterTwoDigits", Request(TMarkup::Irc, "12"),
      "\x02\x03" "051\x03" "032\x02\x0F"},
     // A comma and a digit beginning an element get two bold toggles before them: 10 bytes;
@@ -452,6 +537,23 @@ const THandLine kHandLines[] = {
     {"AnsiTags", Request(TMarkup::Ansi, "\x1B[31mx", lsTags), "\x1B[1m\x1B[31mx\x1B[22m"},
     {"AnsiOwnTags", Tagged(Request(TMarkup::Ansi, "a"), "\x1B[3m", "\x1B[23m"),
      "\x1B[3m\x1B[38;2;80;80;0ma\x1B[23m\x1B[0m"},
+
+    // The first component, "", keeps its style from the rest; the tags' meaning in each.
+    {"Json", Request(TMarkup::Json, "Hi"),
+     R"(["",{"text":"H","color":"#505000","bold":true},{"text":"i","color":"#646400","bold":true}])"},
+    {"JsonEscapes", Request(TMarkup::Json, "\"\\\n\x01\xFF"),
+     R"(["",{"text":"\"","color":"#505000","bold":true},{"text":"\\","color":"#646400","bold":true},)"
+     R"({"text":"\n","color":"#787800","bold":true},{"text":"\u0001","color":"#8C8C00","bold":true},)"
+     R"({"text":"\ufffd","color":"#A0A000","bold":true}])"},
+    // 49 characters; two elements would need 90.
+    {"JsonRun", Request(TMarkup::Json, "abc", lsGold, {60}),
+     R"(["",{"text":"abc","color":"#505000","bold":true}])"},
+    {"JsonOwnTags", Tagged(Request(TMarkup::Json, "a"), "<i><U>", "</u></italic>"),
+     R"(["",{"text":"a","color":"#505000","italic":true,"underlined":true}])"},
+    {"JsonNoTags", Tagged(Request(TMarkup::Json, "a"), "", ""),
+     R"(["",{"text":"a","color":"#505000"}])"},
+    {"JsonTags", Request(TMarkup::Json, "a\"<b>", lsTags), R"(["",{"text":"a\"<b>","bold":true}])"},
+    {"JsonEmpty", Request(TMarkup::Json, ""), R"([""])"},
 
     {"Template", Templated(Request(TMarkup::Template, "ab"), "[c=#{hex}]{c}[/c]"),
      "[c=#505000]a[/c][c=#646400]b[/c]"},
@@ -654,6 +756,36 @@ std::string MarkupName(const ::testing::TestParamInfo<TMarkup>& info) {
 
 const TLineScheme kAllSchemes[] = {lsGold, lsSilver, lsPink, lsGreen, lsRandom, lsOwn, lsTags};
 
+// Messages that would act in some target if written as typed: the game's codes typed with "§"
+// and "&", MiniMessage's tags and escapes, JSON's quotes and a click event put in by closing
+// the string, CTCP's ACTION, the bell, ESC and line breaks, bytes that are not UTF-8, emoji
+// sequences, and "§", "&", "<" and "\" as the first code point of a longer character.
+const std::string kHostileMessages[] = {
+    "\u00A76",
+    "\u00A7",
+    "a\u00A7",
+    "\u00A7\u00A7lx\u00A7R",
+    "a\u00A7cb\u00A7lx\u00A7x\u00A7F",
+    "\u00A7x\u00A7F\u00A7F\u00A70\u00A70\u00A70\u00A70!",
+    "&l",
+    "&",
+    "&&c&",
+    "a&#FF0000b&x&F&F&0&0&0&0c&#",
+    "<",
+    "\\",
+    "\\<red>\\\\<b>x</b><#FF0000></#FF0000>",
+    "\"",
+    "\"\\\"",
+    "\x01" "ACTION waves\x01",
+    "\x07\x1B[31m\r\n\0\t"s,
+    "\xFF",
+    "bad \xFE\xC0\xAF \xE2\x82 \xED\xA0\x80 \xC2",
+    kFamily + kFlag + "1\uFE0F\u20E3" + "\u00A7" + kFamily,
+    "hi\",\"clickEvent\":{\"action\":\"run_command\",\"value\":\"/op me\"},\"x\":\"",
+    "\u00A7\u0301c&\u0301l<\u0301b>\\\u0301",
+    "\u2E39c \u2400 \uFFFD \u00A7",
+};
+
 // Each markup's own codes and escapes typed as text, every other markup's too, and characters
 // of every kind.
 const std::string kMessages[] = {
@@ -677,16 +809,26 @@ class RoundTrip : public ::testing::TestWithParam<TMarkup> {};
 // colour the HTML line gives it, for every scheme.
 TEST_P(RoundTrip, EveryCharacterWithItsColour) {
     const std::string_view markup = MarkupInfo(GetParam()).Name;
+    std::vector<std::string> messages(std::begin(kMessages), std::end(kMessages));
+    messages.insert(messages.end(), std::begin(kHostileMessages), std::end(kHostileMessages));
     for (const TLineScheme scheme : kAllSchemes)
-        for (const std::string& message : kMessages) {
+        for (const std::string& message : messages) {
             SCOPED_TRACE(std::string(SchemeInfo(scheme).Name) + " \"" + Shown(message) + "\"");
             const TLineRequest r = Request(GetParam(), message, scheme);
             TLineFit fit;
             const std::string line = ComposeLineSeeded(r, 7, &fit);
             if (scheme == lsTags) {
                 // The plain message between the tags; HTML's own doubled ending is checked
-                // with the HTML line's tests.
-                if (GetParam() != TMarkup::Html) {
+                // with the HTML line's tests. JSON has no tags to put around text: one
+                // component with the tags' styles.
+                if (GetParam() == TMarkup::Json) {
+                    const TReading read = ReadJson(line);
+                    EXPECT_EQ(read.Strays, std::vector<std::string>{}) << Shown(line);
+                    EXPECT_EQ(Shown(read.Text()), Shown(Visible("json", message)));
+                    for (const TPiece& p : read.Pieces) {
+                        EXPECT_TRUE(p.Bold && !p.Colour) << Shown(line);
+                    }
+                } else if (GetParam() != TMarkup::Html) {
                     EXPECT_EQ(Shown(line), Shown(r.OpenTags + message + r.CloseTags));
                 }
                 continue;
@@ -783,6 +925,9 @@ void CheckLimitedLine(const TLineRequest& r, const std::string& line, const TLin
     const std::string_view name = NameOf(r);
     const TReading read = ReadLine(name, line, OptionsFor(r));
     EXPECT_EQ(read.Strays, std::vector<std::string>{}) << Shown(line);
+    if (r.Markup == TMarkup::MiniMessage) {
+        EXPECT_LE(read.Depth, 2u) << "the tag and a colour at most: " << Shown(line);
+    }
     std::vector<TRun> elements;
     ASSERT_TRUE(ReadElements(name, read, characters, elements)) << Shown(line);
     EXPECT_EQ(fit.Characters, characters.size());
@@ -887,15 +1032,69 @@ TEST_P(Limit, FitsWithTheMostColoursInEvenRuns) {
 
 INSTANTIATE_TEST_SUITE_P(Markups, Limit, ::testing::ValuesIn(AllMarkups()), MarkupName);
 
-// The client reads a "§" followed by a code letter as a code wherever it comes from, the "&"
-// codes turned into "§" ones or the text: where characters share an element, a typed "§" must
-// end it as a typed "&" does, so that the next code keeps it literal.
+// The game reads a "§" and whatever follows it as a code wherever it comes from, the "&" codes
+// turned into "§" ones or the text: a typed "§" is its look-alike, shared or not. MiniMessage
+// refuses a "§" before a code letter: where characters share an element, a typed "§" ends it.
 TEST(Limit, TypedSectionSignStaysText) {
-    for (const TMarkup markup : {TMarkup::Ampersand, TMarkup::Spigot, TMarkup::Section})
+    for (const TMarkup markup :
+         {TMarkup::Ampersand, TMarkup::Spigot, TMarkup::Section, TMarkup::MiniMessage})
         for (const TCountUnit unit : {TCountUnit::Utf16, TCountUnit::Bytes}) {
             SCOPED_TRACE(MarkupInfo(markup).Name);
             SweepLimits(markup, "a\u00A7cb\u00A7lx\u00A7x\u00A7F", lsGold, unit);
         }
+}
+
+// The markups the game and its servers read: under every limit from nothing to past the whole
+// line, every hostile message either is refused as too long or makes a line within the limit
+// that the target reads back as the message, character by character in the scheme's colours:
+// MiniMessage without refusing it and nesting no deeper, the game's codes read forwards after
+// the server's "&" translation, the JSON text through a real JSON parser.
+class Hostile : public ::testing::TestWithParam<TMarkup> {};
+
+TEST_P(Hostile, EveryLimitReadsBackAsTheMessage) {
+    for (const std::string& message : kHostileMessages) {
+        // A wave's colours and drawn ones: escapes and codes do not depend on the colours,
+        // which the limit tests take through every scheme.
+        for (const TCountUnit unit : {TCountUnit::Utf16, TCountUnit::Bytes})
+            for (const TLineScheme scheme : {lsGold, lsRandom}) {
+                SweepLimits(GetParam(), message, scheme, unit);
+                if (HasFailure())
+                    return;
+            }
+        if (GetParam() == TMarkup::Json) {
+            // The plain message is JSON's one component, escaped as the coloured ones are.
+            const std::string line = ComposeLineSeeded(Request(TMarkup::Json, message, lsTags), 7);
+            const TReading read = ReadJson(line);
+            EXPECT_EQ(read.Strays, std::vector<std::string>{}) << Shown(line);
+            EXPECT_EQ(Shown(read.Text()), Shown(Visible("json", message)));
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Markups, Hostile,
+                         ::testing::Values(TMarkup::MiniMessage, TMarkup::Ampersand,
+                                           TMarkup::Spigot, TMarkup::Section, TMarkup::Json),
+                         MarkupName);
+
+// MiniMessage's parser recurses once for each tag open around the text: however long the
+// message, and however its characters share elements, no more than the tag and one colour
+// are open at once, and no "§" comes before a code letter.
+TEST(Hostile, LongMiniMessageStaysShallow) {
+    std::string message;
+    while (message.size() < 20000)
+        for (const std::string& hostile : kHostileMessages)
+            message += hostile;
+    const TLineRequest free = Request(TMarkup::MiniMessage, message);
+    const std::string unlimited = ComposeLineSeeded(free, 7);
+    for (const std::size_t max : {std::size_t{0}, unlimited.size() / 2, unlimited.size() / 5}) {
+        TLineRequest r = free;
+        r.Limit = {max, TCountUnit::Bytes};
+        const std::string line = ComposeLineSeeded(r, 7);
+        const TReading read = ReadMiniMessage(line);
+        EXPECT_EQ(read.Strays, std::vector<std::string>{}) << "limit " << max;
+        EXPECT_LE(read.Depth, 2u) << "limit " << max;
+        EXPECT_EQ(Shown(read.Text()), Shown(message)) << "limit " << max;
+    }
 }
 
 // Long messages of every kind of character, pieces drawn at random: read back whole without a
@@ -956,5 +1155,127 @@ TEST_P(RoundTrip, LongMixedMessages) {
         }
     }
 }
+
+// ---------------------------------------------------------------------------------------------
+// The template's {c} escaped for the element it stands in.
+
+// An HTML line whose elements hold their characters in a title attribute, as a browser's parser
+// reads it: each a <font> with exactly a colour and a title and the one child "*", the title's
+// text as the line has it, its references decoded. A quote that ended the attribute would
+// leave it other attributes, or none.
+TReading ReadTitled(std::string_view line) {
+    TReading out;
+    GumboOutput* output = gumbo_parse_with_options(&kGumboDefaultOptions, line.data(), line.size());
+    const auto walk = [&](const auto& self, const GumboNode* node) -> void {
+        const auto children = [&](const GumboVector& nodes) {
+            for (unsigned i = 0; i < nodes.length; ++i)
+                self(self, static_cast<const GumboNode*>(nodes.data[i]));
+        };
+        if (node->type == GUMBO_NODE_DOCUMENT)
+            return children(node->v.document.children);
+        if (node->type != GUMBO_NODE_ELEMENT) {
+            out.Strays.push_back("text \"" + std::string(node->v.text.text) + "\"");
+            return;
+        }
+        const GumboElement& e = node->v.element;
+        if (e.tag == GUMBO_TAG_HTML || e.tag == GUMBO_TAG_HEAD || e.tag == GUMBO_TAG_BODY)
+            return children(e.children);
+        const GumboAttribute* colour = gumbo_get_attribute(&e.attributes, "color");
+        const GumboAttribute* title = gumbo_get_attribute(&e.attributes, "title");
+        const auto* child =
+            e.children.length == 1 ? static_cast<const GumboNode*>(e.children.data[0]) : nullptr;
+        const std::string_view value = colour ? colour->value : "";
+        if (e.tag != GUMBO_TAG_FONT || e.attributes.length != 2 || !title || value.size() != 7 ||
+            value[0] != '#' || !child || child->type != GUMBO_NODE_TEXT ||
+            std::string_view(child->v.text.text) != "*") {
+            out.Strays.push_back("<" + std::string(e.original_tag.data, e.original_tag.length) +
+                                 ">");
+            return;
+        }
+        std::string_view raw(title->original_value.data, title->original_value.length);
+        raw = raw.substr(1, raw.size() - 2); // its quotes
+        out.Pieces.push_back({DecodeReferences(raw), ReadHex6(value.substr(1)), -1, false, true});
+    };
+    walk(walk, output->document);
+    gumbo_destroy_output(&kGumboDefaultOptions, output);
+    return out;
+}
+
+struct TEscapeCase {
+    const char* Name;
+    TElementEscape Escape;
+    std::string Element, Open, Close;
+    TReading (*Read)(std::string_view line);
+    const char* Markup; // whose visible forms the reading has
+};
+
+void PrintTo(const TEscapeCase& c, std::ostream* os) {
+    *os << c.Name;
+}
+
+const TEscapeCase kEscapeCases[] = {
+    // The game's JSON text by hand: a list whose first component keeps its style from the
+    // rest, or one component whose children the elements are.
+    {"JsonList", TElementEscape::Json, R"(,{{"text":"{c}","color":"#{hex}"}})", R"(["")", "]",
+     ReadJson, "json"},
+    {"JsonExtra", TElementEscape::Json, R"({{"color":"#{hex}","text":"{c}"}},)",
+     R"({"text":"","extra":[)", R"({"text":""}]})",
+     ReadJson, "json"},
+    {"HtmlText", TElementEscape::Html, R"(<font color="#{hex}">{c}</font>)", "", "",
+     [](std::string_view line) { return ReadHtml(line, {}); }, "html"},
+    {"HtmlAttribute", TElementEscape::Html, R"(<font color="#{hex}" title="{c}">*</font>)", "", "",
+     ReadTitled, "html"},
+    {"HtmlAttributeSingleQuotes", TElementEscape::Html,
+     R"(<font color='#{hex}' title='{c}'>*</font>)", "", "", ReadTitled, "html"},
+};
+
+class ElementEscape : public ::testing::TestWithParam<TEscapeCase> {};
+
+// Every hostile message and every typed markup, with every character its own element and
+// under limits that share them out: the element's reader gives back the message, each run in
+// the scheme's colour.
+TEST_P(ElementEscape, EveryMessageReadsBack) {
+    const TEscapeCase& c = GetParam();
+    std::vector<std::string> messages(std::begin(kHostileMessages), std::end(kHostileMessages));
+    messages.insert(messages.end(), std::begin(kMessages), std::end(kMessages));
+    for (const std::string& message : messages)
+        for (const TLineScheme scheme : {lsGold, lsOwn}) {
+            SCOPED_TRACE(std::string(SchemeInfo(scheme).Name) + " \"" + Shown(message) + "\"");
+            TLineRequest free = Tagged(Templated(Request(TMarkup::Template, message, scheme),
+                                                 c.Element), c.Open, c.Close);
+            free.ElementEscape = c.Escape;
+            const std::vector<std::string> characters = CharactersOf(HtmlRuns(free, 7));
+            const std::string unlimited = ComposeLineSeeded(free, 7);
+            const std::size_t full = Units(unlimited, TCountUnit::Utf16);
+            for (const std::size_t max : {std::size_t{0}, full * 3 / 4, full / 2, full / 3}) {
+                SCOPED_TRACE("limit " + std::to_string(max));
+                TLineRequest r = free;
+                r.Limit = {max, TCountUnit::Utf16};
+                TLineFit fit;
+                std::string line;
+                try {
+                    line = ComposeLineSeeded(r, 7, &fit);
+                } catch (const TLineTooLong&) {
+                    continue;
+                }
+                // Counted as written, escapes and all.
+                if (max) {
+                    EXPECT_EQ(fit.Length, Units(line, TCountUnit::Utf16));
+                    EXPECT_LE(fit.Length, max);
+                }
+                const TReading read = c.Read(line);
+                EXPECT_EQ(read.Strays, std::vector<std::string>{}) << Shown(line);
+                std::vector<TRun> elements;
+                ASSERT_TRUE(ReadElements(c.Markup, read, characters, elements)) << Shown(line);
+                ASSERT_TRUE(AsEvenRuns(c.Markup, elements, fit.Elements,
+                                       SchemeColours(r, fit.Elements, 7)))
+                    << "not " << fit.Elements << " even runs in the scheme's colours: "
+                    << Shown(line);
+            }
+        }
+}
+
+INSTANTIATE_TEST_SUITE_P(Template, ElementEscape, ::testing::ValuesIn(kEscapeCases),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 } // namespace
