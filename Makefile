@@ -14,7 +14,7 @@ DEB_OUT ?= build-deb
 # fuzzer-no-link: coverage for the fuzzer in the code under test, not just the fuzz target.
 SANITIZER_FLAGS = -fsanitize=address,undefined,fuzzer-no-link -fno-sanitize-recover=all -fno-omit-frame-pointer
 
-.PHONY: all setup setup-build configure build sanitize-build run check test bench fuzz deb screenshot web clean
+.PHONY: all setup setup-build setup-check configure build sanitize-build run check test bench fuzz deb screenshot web clean
 
 all: build
 
@@ -25,6 +25,9 @@ setup:
 
 setup-build:
 	@./scripts/setup.sh --build
+
+setup-check:
+	@./scripts/setup.sh --check
 
 # The tests and benchmarks are switched on at every configure, in case `make run` made the tree
 # without them.
@@ -54,7 +57,7 @@ run:
 # The quick loop: builds what the unit and window tests run (check_build, from the tests'
 # labels in tests/CMakeLists.txt), and runs those (no sanitizers, fuzzing, X servers or
 # package). A test executable left unbuilt fails it rather than being skipped.
-check: configure
+check: setup-check configure
 	cmake --build $(BUILD) -j$(JOBS) --target check_build
 	@if ctest --test-dir $(BUILD) -N | grep -q '_NOT_BUILT'; then \
 	  echo "check: a test's executable is not built:" >&2; \

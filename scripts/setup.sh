@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the project needs: with --run only what building and running
-# the window takes (`make run`), otherwise everything building, testing, benchmarking and
-# packaging take. Quiet when everything is already there; never prompts.
+# the window takes (`make run`), with --build what building the tree with its tests takes
+# (`make`), with --check what the quick loop's tests run too (`make check`), otherwise
+# everything testing, benchmarking, the page and packaging take (and, for the page, a deb-src
+# line for ICU's source). Quiet when everything is already there; never prompts.
 set -euo pipefail
 
 packages=(
@@ -28,25 +30,43 @@ packages=(
   # preview and the dialog's note
   fonts-noto-mono
 )
-if [[ ${1:-} != --run ]]; then
+# What is asked for: --run (the window), --build (the tree with its tests and benchmarks),
+# --check (and what the unit and window tests run), or everything (make test, web, deb).
+tier=${1:-all}
+case $tier in
+  --run | --build | --check | all) ;;
+  *) echo "setup: unknown option $tier: --run, --build or --check" >&2; exit 2 ;;
+esac
+if [[ $tier != --run ]]; then
   packages+=(
-    # tests and benchmarks
+    # the tests and benchmarks, built
     libgtest-dev libbenchmark-dev
     nlohmann-json3-dev  # the tests read the game's JSON text with a real JSON parser
+  )
+fi
+if [[ $tier == --check || $tier == all ]]; then
+  packages+=(
+    # the manual pages and the completions, read by the unit tests
+    man-db groff-base bash-completion
+    zsh fish  # the zsh and fish completions, loaded by their own shells in the test
+    dpkg-dev  # dpkg-parsechangelog: one version everywhere
+  )
+fi
+if [[ $tier == all ]]; then
+  packages+=(
     clang-14 libfuzzer-14-dev libclang-rt-14-dev
     xvfb xauth xdotool x11-utils imagemagick
     xfce4-clipman dbus-daemon  # a clipboard manager that runs headless, for the end-to-end test
     dbus-bin  # dbus-run-session: each window test on a private session bus
     weston  # a Wayland compositor, nested in Xvfb, for the end-to-end test on Wayland
     desktop-file-utils appstream
-    # the Debian package (make deb), its check, the manual pages and the completion
-    debhelper dpkg-dev fakeroot lintian man-db groff-base bash-completion
-    zsh fish  # the zsh and fish completions, loaded by their own shells in the test
+    # the Debian package (make deb) and its check
+    debhelper fakeroot lintian
     at-spi2-core python3-pyatspi  # the accessibility tree, read as a screen reader reads it
     # the web page (make web): the composer and ICU compiled by emscripten, ICU's data items
     # cut out by icupkg and genccode, ICU's source fetched by apt-get source (dpkg-dev); its
     # tests drive Debian's chromium
-    emscripten icu-devtools dpkg-dev chromium
+    emscripten icu-devtools chromium
   )
   # node and npm drive the page's tests; Debian's where the machine has none of its own.
   command -v npm >/dev/null || packages+=(nodejs npm)
@@ -89,7 +109,7 @@ for p in "${packages[@]}"; do
   [[ "$status" == "install ok installed" ]] || missing+=("$p")
 done
 update=0
-if [[ ${1:-} != --run ]] && web_sources; then
+if [[ $tier == all ]] && web_sources; then
   update=1
 fi
 if [[ ${#missing[@]} -gt 0 || $update -eq 1 ]]; then
@@ -104,6 +124,6 @@ if [[ ${#missing[@]} -gt 0 ]]; then
   echo "Installing: ${missing[*]}"
   "${sudo[@]}" apt-get -o DPkg::Lock::Timeout=600 install -y -qq "${missing[@]}"
 fi
-if [[ ${1:-} != --run ]]; then
+if [[ $tier == all ]]; then
   web_node_modules
 fi
