@@ -1,19 +1,24 @@
-// The line composer: turns a chat message into one line of HTML in which every character
-// stands in its own coloured <font> element.
+// The line composer: turns a chat message into one line in which every character stands in
+// an element of its own colour, in HTML (<font>) or another markup (CSS, BBCode, MiniMessage,
+// the game's codes and JSON text, IRC, terminals, the user's own element).
 //
 // How data flows through the program:
-//   window (src/window) or command line (src/cli)
-//     -> TLineRequest {size, tags, message, scheme, own colours, the chat's limit}
-//     -> ComposeLine for a whole message (the window), or TLineComposer for messages
-//          arriving in pieces (the command line); here, no Qt, no I/O. Both choose their way
-//          in detail/linestream.h, which takes each element's colour from the scheme's colour
-//          source (detail/coloursources.h) and finds where each character ends
-//          (detail/characters.h)
+//   window (src/window), command line (src/cli) or page (web/)
+//     -> the fields as typed, read by ReadRequest (requestreader.h) into a TLineRequest
+//          {size, tags, message, scheme, own colours, the chat's limit, markup, element}, or
+//          a typed TRequestError that each face words (src/words)
+//     -> ComposeLine for a whole message (the window, the page), or TLineComposer for
+//          messages arriving in pieces (the command line); here, no Qt, no I/O. HTML's line is
+//          written by detail/linestream.h, every other markup's by markups/markupstream.h with
+//          each markup's element in markups/elementform.h; both take each element's colour
+//          from the scheme's colour source (detail/coloursources.h) and find where each
+//          character ends (detail/characters.h)
 //     -> the finished line: into the memo and onto the clipboard, or to stdout.
 //
 // Text is UTF-8 in std::string. A "character" is one extended grapheme cluster, so a
 // letter with its accents, an emoji sequence or a flag gets one colour and is never split.
-// A byte that is not valid UTF-8 is a character of its own and is copied unchanged.
+// A byte that is not valid UTF-8 is a character of its own; HTML's line copies it unchanged,
+// the other markups write it as their target can take it.
 #pragma once
 
 #include "request.h"

@@ -1,6 +1,7 @@
 // Where the colours of a line come from: each colouring scheme is a colour source, asked once
-// for every element of the line, first to last, through Next(). The writer (composer.cpp)
-// copies the source into a local before its loop, so the state stays in registers.
+// for every element of the line, first to last, through Next(). The writers (HTML's in
+// linestream.cpp, every other markup's in markups/markupstream.cpp) copy the source into a
+// local before their loops, so the state stays in registers.
 #pragma once
 
 #include "colours.h"
