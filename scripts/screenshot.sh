@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Renews the screenshots that the README and the AppStream metainfo show: the window on a private
+# Renews the screenshots that the README, docs/window.md and the AppStream metainfo show: the window on a private
 # Xvfb, a greeting pasted into the message field, "Есть!" pressed, then the window captured;
 # then the own colours' dialog, opened by its button, captured beside it.
 # Usage: screenshot.sh [BUILD-DIR [OUT.png [DIALOG.png]]]

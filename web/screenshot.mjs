@@ -1,4 +1,4 @@
-// web/screenshot.png anew: the page in headless chromium after "Есть!", as the README shows it.
+// web/screenshot.png anew: the page in headless chromium after "Есть!", as docs/page.md shows it.
 // Usage: node web/screenshot.mjs build-web/pestroslov.html web/screenshot.png
 import path from "node:path";
 import { pathToFileURL } from "node:url";
