@@ -42,6 +42,24 @@ std::string CountWord(TCountUnit unit) {
     return unit == TCountUnit::Bytes ? "байтов UTF-8" : "знаков UTF-16";
 }
 
+// The page's name for a field, as its form labels it.
+std::string FieldName(TRequestField field) {
+    switch (field) {
+    case TRequestField::Size: return "Размер";
+    case TRequestField::OpenTags: return "Открытые тэги";
+    case TRequestField::CloseTags: return "Закрытые тэги";
+    case TRequestField::Message: return "Сообщение";
+    case TRequestField::Scheme: return "Схема";
+    case TRequestField::Stops: return "Свои цвета";
+    case TRequestField::Limit: return "Предел строки";
+    case TRequestField::Unit: return "Как чат считает длину";
+    case TRequestField::Markup: return "Разметка";
+    case TRequestField::Element: return "Шаблон";
+    case TRequestField::Escape: return "Знак {c}";
+    }
+    return "Поле";
+}
+
 } // namespace
 
 extern "C" {
@@ -86,24 +104,6 @@ EMSCRIPTEN_KEEPALIVE const char* PestroslovTables() {
               ",\"maxStops\":" + std::to_string(kMaxStops) +
               ",\"mostLimit\":" + std::to_string(TChatLimit::kMost) + "}";
     return tables.c_str();
-}
-
-// The page's name for a field, as its form labels it.
-std::string FieldName(TRequestField field) {
-    switch (field) {
-    case TRequestField::Size: return "Размер";
-    case TRequestField::OpenTags: return "Открытые тэги";
-    case TRequestField::CloseTags: return "Закрытые тэги";
-    case TRequestField::Message: return "Сообщение";
-    case TRequestField::Scheme: return "Схема";
-    case TRequestField::Stops: return "Свои цвета";
-    case TRequestField::Limit: return "Предел строки";
-    case TRequestField::Unit: return "Как чат считает длину";
-    case TRequestField::Markup: return "Разметка";
-    case TRequestField::Element: return "Шаблон";
-    case TRequestField::Escape: return "Знак {c}";
-    }
-    return "Поле";
 }
 
 // Composes one line from one request: its fields as the form holds them, each a 32-bit
