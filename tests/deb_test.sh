@@ -34,8 +34,12 @@ cli_deb=$(ls "$work"/out/pestroslov-cli_*.deb)
 for deb in "${debs[@]}"; do echo "built ${deb##*/}, $(stat -c %s "$deb") bytes"; done
 
 # Lintian on the .changes: both binary packages, the source package and the build's record.
+# But spelling-error-in-binary: it reads the window's machine code as words (a jump's bytes
+# come out as "wtH"), and moves with every change of the code; the texts the programs show
+# are held by their own tests.
 set +e
-lint=$(lintian --fail-on error,warning,info,pedantic --display-info --pedantic "$work"/out/*.changes 2>&1)
+lint=$(lintian --fail-on error,warning,info,pedantic --display-info --pedantic \
+    --suppress-tags spelling-error-in-binary "$work"/out/*.changes 2>&1)
 lint_code=$?
 set -e
 lint=$(grep -v '^running with root privileges' <<<"$lint" || true)
