@@ -1,8 +1,13 @@
-// Composer throughput against its floor: a memcpy of as many bytes as the line has.
+// Composer throughput against its floor: a memcpy of as many bytes as the line has; and the
+// time to plan a long line under the chat's limit in every markup but HTML.
+#include "chattext.h"
 #include "composer.h"
+#include "detail/characters.h"
+#include "markups/markupstream.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -57,13 +62,103 @@ void Memcpy(benchmark::State& state, std::size_t bytes) {
     state.SetBytesProcessed(static_cast<std::int64_t>(bytes * state.iterations()));
 }
 
+// Chat text of exactly `characters` characters; `marked` puts the markups' own signs in every
+// few words, the characters that end an element or guard a comma: [b] &l <3 \\ ,5 §a.
+std::string ChatCharacters(std::size_t characters, bool marked) {
+    std::string text = ChatText(characters * 3);
+    if (marked) {
+        static const char* const kSigns[] = {"[b]", "&l", "<3", "\\", ",5", "\u00A7a"};
+        std::string out;
+        std::size_t words = 0, sign = 0;
+        for (const char c : text) {
+            out += c;
+            if (c == ' ' && ++words % 4 == 0)
+                out += std::string(kSigns[sign++ % std::size(kSigns)]) + " ";
+        }
+        text = std::move(out);
+    }
+    std::size_t seen = 0, cut = text.size();
+    TCharacters walk;
+    walk.Walk(text, true, [&](const unsigned char* ch, std::size_t) {
+        if (seen++ == characters)
+            cut = std::min(cut, static_cast<std::size_t>(reinterpret_cast<const char*>(ch) -
+                                                         text.data()));
+    });
+    text.resize(cut);
+    return text;
+}
+
+// A request in a markup whose limit is half its line without one: about half the characters
+// get an element of their own.
+TLineRequest Limited(TMarkup markup, TLineScheme scheme, std::string message) {
+    TLineRequest r = Request(scheme, message);
+    r.Markup = markup;
+    r.OpenTags = std::string(MarkupInfo(markup).OpenTags);
+    r.CloseTags = std::string(MarkupInfo(markup).CloseTags);
+    if (markup == TMarkup::Template)
+        r.Element = "[c={r},{g},{b}]{c}[/c]";
+    r.Limit = {LengthIn(ComposeLineSeeded(r, 1), TCountUnit::Utf16) / 2, TCountUnit::Utf16};
+    return r;
+}
+
+void PlanLine(benchmark::State& state, const TLineRequest& r) {
+    TLineFit fit;
+    for (auto _ : state) {
+        TMarkupStream stream;
+        stream.Seed(1);
+        fit = stream.Plan(r);
+        benchmark::DoNotOptimize(fit);
+    }
+    state.counters["characters"] = static_cast<double>(fit.Characters);
+    state.counters["elements"] = static_cast<double>(fit.Elements);
+}
+
+void RegisterPlans() {
+    struct TCase {
+        TLineScheme Scheme;
+        bool Marked;
+        std::vector<TMarkup> Markups;
+    };
+    std::vector<TMarkup> all;
+    for (const TMarkupInfo& info : kMarkups)
+        if (info.Markup != TMarkup::Html)
+            all.push_back(info.Markup);
+    const TCase cases[] = {
+        {lsGold, false, all},
+        {lsGold, true, {TMarkup::Css, TMarkup::BbCode, TMarkup::MiniMessage, TMarkup::Ampersand,
+                        TMarkup::Irc}},
+        {lsRandom, false, {TMarkup::Ansi, TMarkup::Ansi256}},
+        {lsOwn, false, {TMarkup::Ansi, TMarkup::Ansi256, TMarkup::Template}},
+    };
+    for (const std::size_t characters : {std::size_t{100'000}, std::size_t{1'000'000}})
+        for (const bool marked : {false, true}) {
+            const std::string message = ChatCharacters(characters, marked);
+            for (const TCase& c : cases) {
+                if (c.Marked != marked)
+                    continue;
+                for (const TMarkup markup : c.Markups) {
+                    const std::string name = "Plan/" + std::string(MarkupInfo(markup).Name) + "/" +
+                                             std::string(SchemeInfo(c.Scheme).Name) +
+                                             (marked ? "-marked/" : "/") +
+                                             std::to_string(characters);
+                    benchmark::RegisterBenchmark(name.c_str(), PlanLine,
+                                                 Limited(markup, c.Scheme, message))
+                        ->Unit(benchmark::kMillisecond)
+                        ->Repetitions(3)
+                        ->ReportAggregatesOnly(true);
+                }
+            }
+        }
+}
+
 // Prints the usual table, then each composition's speed as a share of its floor.
 class TRatioReporter : public benchmark::ConsoleReporter {
   public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const auto& run : runs)
-            Speed[run.benchmark_name()] = run.counters.at("bytes_per_second");
+            if (const auto speed = run.counters.find("bytes_per_second"); speed != run.counters.end())
+                Speed[run.benchmark_name()] = speed->second;
     }
     void Finalize() override {
         ConsoleReporter::Finalize();
@@ -93,6 +188,7 @@ int main(int argc, char** argv) {
             benchmark::RegisterBenchmark(("Memcpy/" + name).c_str(), Memcpy, bytes)
                 ->Unit(benchmark::kMillisecond);
         }
+    RegisterPlans();
     benchmark::Initialize(&argc, argv);
     TRatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
