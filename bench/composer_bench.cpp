@@ -81,8 +81,8 @@ std::string ChatCharacters(std::size_t characters, bool marked) {
     TCharacters walk;
     walk.Walk(text, true, [&](const unsigned char* ch, std::size_t) {
         if (seen++ == characters)
-            cut = std::min(cut, static_cast<std::size_t>(reinterpret_cast<const char*>(ch) -
-                                                         text.data()));
+            cut = std::min(
+                cut, static_cast<std::size_t>(reinterpret_cast<const char*>(ch) - text.data()));
     });
     text.resize(cut);
     return text;

@@ -1,13 +1,17 @@
 // The markups' lines as the composer writes them, seen from outside the markups: streamed
 // or whole they are the same bytes; under a limit they fit, with the most elements of any
-// limit's line; the escapes of the tags and the template's errors; the palettes' nearest.
+// limit's line, as the lengths of every number of elements measured one by one say; the
+// escapes of the tags and the template's errors; the palettes' nearest.
 #include "composer.h"
+#include "markups/markupstream.h"
 #include "markups/palettes.h"
 #include "streamed.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -228,3 +232,180 @@ TEST(Markups, NearestPaletteColour) {
     EXPECT_EQ(xterm.Of({0, 0, 0}), 16);      // 0-15 are the theme's: never used
     EXPECT_EQ(xterm.Of({128, 128, 128}), 244);
 }
+
+namespace {
+
+// Pieces of messages that change what a line costs: what a markup escapes or ends its element
+// on, IRC's comma before a digit, controls, bytes that are not UTF-8 (lone leads, lone
+// continuations, a sequence cut short) and characters of several code points.
+const std::string kHostile[] = {
+    "a", "Z", " ", "\u042F", "<", ">", "&", "[", "]", "\u00A7", "\u00A7l", ",5", ",", "7",
+    "\\", "\"", "'", "{", "\x01", "\x02", "\x03", "\x1B", "\r\n", "\t", "\x7F", "\u0085",
+    "\xFF", "\xC3", "\x80", "\xAC", "\xE2\x82", "\xF0\x9F", "\U0001F44B\U0001F3FD",
+    "\U0001F1FA\U0001F1E6", "\U0001F469\u200D\U0001F469\u200D\U0001F467", "e\u0301",
+    "[\u0301", "&\u0301", "<\u0301", "\u00A7\u0301", "1\uFE0F\u20E3", "\u2E39",
+};
+
+std::string HostileMessage(std::mt19937& random, std::size_t pieces) {
+    std::uniform_int_distribution<std::size_t> piece(0, std::size(kHostile) - 1);
+    std::string message;
+    for (std::size_t i = 0; i < pieces; ++i)
+        message += kHostile[piece(random)];
+    return message;
+}
+
+// What the plan must give for a limit, from the length of the line of every element count
+// (lengths[k], k = 1..n): the most k that fits, or the refusal naming the least line.
+struct TExpected {
+    std::size_t Elements = 0, Length = 0;
+    std::optional<std::size_t> Needed; // nothing fits
+};
+TExpected MostThatFit(const std::vector<std::size_t>& lengths, std::size_t limit) {
+    const std::size_t n = lengths.size() - 1;
+    for (std::size_t k = n; k >= std::min<std::size_t>(n, 1); --k) {
+        if (lengths[k] <= limit)
+            return {k, lengths[k], std::nullopt};
+        if (k == 0)
+            break;
+    }
+    return {0, 0, n < 2 ? lengths[n] : lengths[1]};
+}
+
+// Plans the request under each limit and holds the plan to the brute force's answer.
+void CheckPlans(const TLineRequest& free, TCountUnit unit, const std::vector<std::size_t>& limits,
+                const std::vector<std::size_t>& lengths, const std::string& where) {
+    for (const std::size_t limit : limits) {
+        TLineRequest r = free;
+        r.Limit = {limit, unit};
+        const TExpected expected = MostThatFit(lengths, limit);
+        TMarkupStream stream;
+        stream.Seed(3);
+        try {
+            const TLineFit fit = stream.Plan(r);
+            EXPECT_FALSE(expected.Needed) << where << " limit " << limit << " made " << fit.Elements;
+            EXPECT_EQ(fit.Characters, lengths.size() - 1) << where;
+            EXPECT_EQ(fit.Elements, expected.Elements) << where << " limit " << limit;
+            EXPECT_EQ(fit.Length, expected.Length) << where << " limit " << limit;
+        } catch (const TLineTooLong& e) {
+            ASSERT_TRUE(expected.Needed) << where << " limit " << limit << " refused";
+            EXPECT_EQ(e.Needed, *expected.Needed) << where << " limit " << limit;
+        }
+        if (::testing::Test::HasFailure())
+            return;
+    }
+}
+
+// The lengths of the lines of 1 to n elements, each written to the counting writer; and
+// limits around them: each length and one less, for every k of a short message, for a sample
+// of a long one.
+void BruteForce(const TLineRequest& free, TCountUnit unit, std::mt19937& random,
+                const std::string& where) {
+    TLineRequest measured = free;
+    measured.Limit = {1, unit};
+    TMarkupStream stream;
+    stream.Seed(3);
+    const std::size_t n = stream.Plan(free).Characters;
+    std::vector<std::size_t> lengths(n + 1, 0);
+    for (std::size_t k = 1; k <= n; ++k)
+        lengths[k] = stream.LengthWith(measured, n, k);
+    if (n == 0)
+        lengths[0] = stream.LengthWith(measured, 0, 0);
+    std::vector<std::size_t> limits = {1, lengths[n], lengths[n] + 1};
+    std::uniform_int_distribution<std::size_t> pick(1, std::max<std::size_t>(n, 1));
+    for (std::size_t i = 1; i <= std::min<std::size_t>(n, 150); ++i) {
+        const std::size_t k = n <= 150 ? i : pick(random);
+        limits.push_back(lengths[k]);
+        limits.push_back(lengths[k] - 1);
+    }
+    CheckPlans(free, unit, limits, lengths, where);
+}
+
+std::string Described(const TLineRequest& r, TCountUnit unit) {
+    return std::string(MarkupInfo(r.Markup).Name) + " " + std::string(SchemeInfo(r.Scheme).Name) +
+           (unit == TCountUnit::Bytes ? " bytes " : " UTF-16 ") + std::to_string(r.Message.size()) +
+           " bytes of message: \"" + r.Message.substr(0, 80) + "\"";
+}
+
+} // namespace
+
+std::vector<TMarkup> PlannedMarkups() {
+    std::vector<TMarkup> markups;
+    for (const TMarkupInfo& info : kMarkups)
+        if (info.Markup != TMarkup::Html) // planned by its own writer
+            markups.push_back(info.Markup);
+    return markups;
+}
+
+class Planner : public ::testing::TestWithParam<TMarkup> {
+  protected:
+    void Check(TLineRequest r, TCountUnit unit, std::size_t pieces) {
+        r.Message = HostileMessage(Random, pieces);
+        std::uniform_int_distribution<int> channel(0, 255), stops(2, 5);
+        r.Stops.resize(static_cast<std::size_t>(stops(Random)));
+        for (TRgb& stop : r.Stops)
+            stop = {static_cast<std::uint8_t>(channel(Random)),
+                    static_cast<std::uint8_t>(channel(Random)),
+                    static_cast<std::uint8_t>(channel(Random))};
+        BruteForce(r, unit, Random, Described(r, unit));
+    }
+    std::mt19937 Random{static_cast<std::uint32_t>(GetParam()) + 2024};
+};
+
+// The plan's elements against the lengths of every element count, measured: in every scheme,
+// in either unit, for messages of every kind of character up to 2,000 of them; the longest
+// in own colours, whose gradient moves with the count, and in one other scheme a markup.
+TEST_P(Planner, MostElementsAsEveryCountMeasures) {
+    const auto index = static_cast<std::size_t>(GetParam());
+    for (const TSchemeInfo& scheme : kSchemes) {
+        const TLineRequest r = InMarkup(GetParam(), "", scheme.Scheme);
+        for (const TCountUnit unit : {TCountUnit::Utf16, TCountUnit::Bytes})
+            for (const std::size_t pieces : {0, 1, 2, 5, 23, 140}) {
+                Check(r, unit, pieces);
+                if (HasFailure())
+                    return;
+            }
+        Check(r, TCountUnit::Utf16, 400);
+        const bool longest = scheme.Kind == TSchemeKind::Own ||
+                             &scheme == &kSchemes[index % (std::size(kSchemes) - 1)];
+        if (longest)
+            Check(r, TCountUnit::Utf16, 1800);
+        if (HasFailure())
+            return;
+    }
+}
+
+// Tags and a template cut inside a UTF-8 sequence: where they meet a lone byte of the message
+// the two may make one character, which the line's length must count as one.
+TEST_P(Planner, FramesCutInsideASequence) {
+    const struct {
+        const char* Open;
+        const char* Close;
+        const char* Element;
+    } kFrames[] = {
+        {"\xE2\x82", "\xAC", "\xE2{c}\x82"},
+        {"\xAC", "\xF0\x9F", "\x82\xAC{hex}\xE2{c}\xF0\x9F"},
+        {"\xC3", "\x80\xE2", "{r}\xAC{c}\x82{g}"},
+        {"\x9F\x91\x8B", "\xF0", "\x9F\x91{c}\x8B"},
+    };
+    for (const auto& frame : kFrames) {
+        if (TagsError(GetParam(), frame.Open, frame.Close))
+            continue;
+        for (const TSchemeInfo& scheme : kSchemes) {
+            TLineRequest r = InMarkup(GetParam(), "", scheme.Scheme);
+            r.OpenTags = frame.Open;
+            r.CloseTags = frame.Close;
+            if (GetParam() == TMarkup::Template)
+                r.Element = frame.Element;
+            for (const std::size_t pieces : {1, 2, 6, 30, 200}) {
+                Check(r, TCountUnit::Utf16, pieces);
+                if (HasFailure())
+                    return;
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Markups, Planner, ::testing::ValuesIn(PlannedMarkups()),
+                         [](const ::testing::TestParamInfo<TMarkup>& info) {
+                             return std::string(MarkupInfo(info.param).Name);
+                         });

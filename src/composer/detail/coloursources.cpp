@@ -82,6 +82,41 @@ TRgb TOwnColours::Mix(std::size_t segment, std::size_t rest) const {
     return FromLab({a.L + (b.L - a.L) * t, a.A + (b.A - a.A) * t, a.B + (b.B - a.B) * t});
 }
 
+TOwnColours::TBounds TOwnColours::Between(std::size_t segment, double t0, double t1) const {
+    // L, a and b each move one way along a segment, so its ends bound them; each of l, m, s
+    // moves one way with each of L, a, b, and each channel one way with each of their cubes,
+    // so the corners bound those in turn. The margin covers rounding, which the mix does not
+    // do exactly as this does.
+    const TLab& a = Labs[segment];
+    const TLab& b = Labs[segment + 1];
+    const auto at = [&](double t) {
+        return TLab{a.L + (b.L - a.L) * t, a.A + (b.A - a.A) * t, a.B + (b.B - a.B) * t};
+    };
+    const TLab p = at(t0), q = at(t1);
+    const TLab lo{std::min(p.L, q.L), std::min(p.A, q.A), std::min(p.B, q.B)};
+    const TLab hi{std::max(p.L, q.L), std::max(p.A, q.A), std::max(p.B, q.B)};
+    const auto cube = [](double v) { return v * v * v; };
+    const double l3[2] = {cube(lo.L + 0.3963377774 * lo.A + 0.2158037573 * lo.B),
+                          cube(hi.L + 0.3963377774 * hi.A + 0.2158037573 * hi.B)};
+    const double m3[2] = {cube(lo.L - 0.1055613458 * hi.A - 0.0638541728 * hi.B),
+                          cube(hi.L - 0.1055613458 * lo.A - 0.0638541728 * lo.B)};
+    const double s3[2] = {cube(lo.L - 0.0894841775 * hi.A - 1.2914855480 * hi.B),
+                          cube(hi.L - 0.0894841775 * lo.A - 1.2914855480 * lo.B)};
+    constexpr double kMargin = 1e-9;
+    const auto channel = [&](double cl, double cm, double cs, int end) {
+        // The corner that makes the channel least (end 0) or most (end 1).
+        const double v = cl * l3[cl > 0 ? end : 1 - end] + cm * m3[cm > 0 ? end : 1 - end] +
+                         cs * s3[cs > 0 ? end : 1 - end];
+        return Encode(end ? v + kMargin : v - kMargin);
+    };
+    const auto rgb = [&](int end) {
+        return TRgb{channel(4.0767416621, -3.3077115913, 0.2309699292, end),
+                    channel(-1.2684380046, 2.6097574011, -0.3413193965, end),
+                    channel(-0.0041960863, -0.7034186147, 1.7076147010, end)};
+    };
+    return {rgb(0), rgb(1)};
+}
+
 // OKLab as Björn Ottosson published it (2020), from linear sRGB.
 TOwnColours::TLab TOwnColours::ToLab(TRgb colour) {
     const double r = Decode(colour.Red / 255.0), g = Decode(colour.Green / 255.0),

@@ -124,6 +124,13 @@ class TOwnColours {
     }
     // The colour of element i of the n given.
     TRgb At(std::size_t i) const;
+    // Bounds on each channel of every colour the gradient mixes between t0 and t1 (0 < t0 <=
+    // t1 < 1) of the way from stop `segment` to the next, whatever the number of elements:
+    // a planner learns from them where an element's cost cannot change.
+    struct TBounds {
+        TRgb Low, High;
+    };
+    TBounds Between(std::size_t segment, double t0, double t1) const;
 
   private:
     struct TLab {

@@ -112,6 +112,20 @@ std::size_t TElementForm::PartsRoom(const std::vector<TPart>& parts) {
     return room;
 }
 
+TElementForm::TDecimals TElementForm::Decimals() const {
+    TDecimals decimals;
+    if (Kind == TMarkup::Ansi)
+        decimals.Channels[0] = decimals.Channels[1] = decimals.Channels[2] = 1;
+    decimals.Palette = Kind == TMarkup::Ansi256;
+    if (Kind == TMarkup::Template)
+        for (const auto* side : {&Prefix, &Suffix})
+            for (const TPart& part : *side)
+                if (part.Kind == TPart::Red || part.Kind == TPart::Green ||
+                    part.Kind == TPart::Blue)
+                    ++decimals.Channels[part.Kind - TPart::Red];
+    return decimals;
+}
+
 bool TElementForm::Reset(const TLineRequest& frame) {
     if (Made && frame.Markup == Kind && frame.SizeText == Size && frame.OpenTags == Tags[0] &&
         frame.CloseTags == Tags[1] && frame.Element == Element &&

@@ -31,6 +31,16 @@ class TElementForm {
     std::size_t LeastCost(TCountUnit unit) { return Cost({0, 0, 0}, unit); }
     std::size_t MostCost(TCountUnit unit) { return Cost({255, 255, 255}, unit); }
 
+    // How an element's length follows its colour: besides parts that are the same for every
+    // colour, a decimal number for each {r}, {g}, {b} it holds (ANSI's 24-bit code has one of
+    // each) and the palette's number (ANSI's 256 colours).
+    struct TDecimals {
+        unsigned Channels[3] = {0, 0, 0}; // red, green, blue
+        bool Palette = false;
+    };
+    TDecimals Decimals() const;
+    int PaletteNumber(TRgb colour) { return Nearest.Of(colour); }
+
     // The line's start and end around its elements, for the schemes that colour.
     const std::string& Start() const { return StartText; }
     const std::string& End() const { return EndText; }

@@ -1,5 +1,7 @@
 #include "markupstream.h"
 
+#include "lineplanner.h"
+
 #include <algorithm>
 #include <cstring>
 #include <stdexcept>
@@ -121,10 +123,6 @@ class TCount {
     std::string Pending;
     std::string Room; // where an opening is written before it is counted
 };
-
-// A line of at most this many characters gets the most elements that fit, exactly; a longer
-// one at most 1 % fewer, so that finding them stays a matter of a few walks.
-constexpr std::size_t kExactMost = 10000;
 
 } // namespace
 
@@ -502,52 +500,19 @@ TLineFit TMarkupStream::Plan(const TLineRequest& r) {
         throw std::invalid_argument("own colours need 2 to 16 stops");
     CheckFrame(r);
     TLineFit fit;
-    if (kind != TSchemeKind::Tags)
-        fit.Characters = fit.Elements = Characters.Count(r.Message);
-    if (r.Limit.Max == 0)
-        return fit;
-    const std::size_t n = fit.Characters;
-    const std::size_t whole = LengthWith(r, n, n);
-    if (whole <= r.Limit.Max) {
-        fit.Length = whole;
+    if (r.Limit.Max == 0) {
+        if (kind != TSchemeKind::Tags)
+            fit.Characters = fit.Elements = Characters.Count(r.Message);
         return fit;
     }
-    if (kind == TSchemeKind::Tags || n < 2)
-        throw TLineTooLong(r.Limit, whole);
-    // Fewer elements than characters. Every element costs at least the cheapest one, which
-    // bounds how many could fit; below that bound, lengths are measured, not estimated.
-    const std::size_t least = std::max<std::size_t>(Form.LeastCost(r.Limit.Unit), 1);
-    const std::size_t floor = whole - std::min(whole, n * Form.MostCost(r.Limit.Unit));
-    std::size_t most = n - 1;
-    if (r.Limit.Max > floor)
-        most = std::min(most, (r.Limit.Max - floor) / least + 1);
-    else
-        most = 1;
-    std::size_t step = n > kExactMost ? std::max<std::size_t>(1, most / 200) : 1;
-    std::size_t k = most + step;
-    std::size_t length = 0;
-    do {
-        k = k > step ? k - step : 0;
-        if (k == 0)
-            throw TLineTooLong(r.Limit, LengthWith(r, n, 1));
-        length = LengthWith(r, n, k);
-    } while (length > r.Limit.Max);
-    // A long line: between the last that fit and the next that did not, more closely.
-    while (step > 1) {
-        const std::size_t finer = std::max<std::size_t>(1, step / 20);
-        for (std::size_t c = k + step - finer; c > k; c -= finer) {
-            if (c > most)
-                continue;
-            const std::size_t l = LengthWith(r, n, c);
-            if (l <= r.Limit.Max) {
-                k = c;
-                length = l;
-                break;
-            }
-        }
-        step = finer;
+    if (kind == TSchemeKind::Tags) {
+        fit.Length = LengthWith(r, 0, 0);
+        if (fit.Length > r.Limit.Max)
+            throw TLineTooLong(r.Limit, fit.Length);
+        return fit;
     }
-    fit.Elements = k;
-    fit.Length = length;
-    return fit;
+    // The wave's openings follow the form: made anew, they are made again for the line.
+    if (Form.Reset(r))
+        Openings = false;
+    return PlanLine(r, Form, Characters, Random);
 }

@@ -1,8 +1,8 @@
 // Lines in every markup but HTML's own (detail/linestream.h writes that one, word by word):
 // the same colours for the same characters, each markup's element around them. Streamed as
 // the message comes when nothing needs counting first; with own colours or a limit, counted
-// first (Plan), the limit's number of elements found from the exact length of candidate
-// lines, since an element's cost varies with its colour and the text around it.
+// first (Plan), the limit's number of elements worked out from one walk of the message
+// (lineplanner.h), since an element's cost varies with its colour and the text around it.
 #pragma once
 
 #include "detail/characters.h"
@@ -38,6 +38,10 @@ class TMarkupStream {
 
     // A whole message: what its line takes (throws TLineTooLong when nothing fits) ...
     TLineFit Plan(const TLineRequest& request);
+    // The length of the line of `elements` elements in the limit's unit, measured by writing
+    // it to a counter: what the plan's lengths must agree with.
+    std::size_t LengthWith(const TLineRequest& request, std::size_t characters,
+                           std::size_t elements);
     // ... then its line, whole, or streamed as above once begun with the plan.
     std::string WholeLine(const TLineRequest& request, const TLineFit& plan);
     char* Begin(const TLineRequest& frame, const TLineFit& plan, char* out);
@@ -106,9 +110,6 @@ class TMarkupStream {
                    Out& out);
     // Writes the characters of Held that are certain, and keeps the rest.
     template <class Out> void PutHeld(bool last, Out& out);
-    // The length of the line of `elements` elements, in the limit's unit.
-    std::size_t LengthWith(const TLineRequest& request, std::size_t characters,
-                           std::size_t elements);
 
     const TLineRequest* Frame = nullptr;
     TSchemeKind Kind = TSchemeKind::Wave;
