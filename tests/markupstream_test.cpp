@@ -3,6 +3,7 @@
 // limit's line, as the lengths of every number of elements measured one by one say; the
 // escapes of the tags and the template's errors; the palettes' nearest.
 #include "composer.h"
+#include "detail/characters.h"
 #include "markups/markupstream.h"
 #include "markups/palettes.h"
 #include "streamed.h"
@@ -282,7 +283,8 @@ void CheckPlans(const TLineRequest& free, TCountUnit unit, const std::vector<std
         stream.Seed(3);
         try {
             const TLineFit fit = stream.Plan(r);
-            EXPECT_FALSE(expected.Needed) << where << " limit " << limit << " made " << fit.Elements;
+            EXPECT_FALSE(expected.Needed)
+                << where << " limit " << limit << " made " << fit.Elements;
             EXPECT_EQ(fit.Characters, lengths.size() - 1) << where;
             EXPECT_EQ(fit.Elements, expected.Elements) << where << " limit " << limit;
             EXPECT_EQ(fit.Length, expected.Length) << where << " limit " << limit;
@@ -401,6 +403,50 @@ TEST_P(Planner, FramesCutInsideASequence) {
                 if (HasFailure())
                     return;
             }
+        }
+    }
+}
+
+// Chat text of exactly `characters` characters, a hostile piece in every few words.
+std::string LongMessage(std::mt19937& random, std::size_t characters) {
+    static const std::string kWords[] = {"hello", "chat", "\u0447\u0430\u0442", "ok"};
+    std::uniform_int_distribution<std::size_t> word(0, std::size(kWords) - 1), hostile(0, 5);
+    std::string message;
+    while (message.size() < 2 * characters) {
+        message += kWords[word(random)];
+        message += hostile(random) ? " " : HostileMessage(random, 1);
+    }
+    std::size_t seen = 0, cut = message.size();
+    TCharacters walk;
+    walk.Walk(message, true, [&](const unsigned char* ch, std::size_t) {
+        if (seen++ == characters && cut == message.size())
+            cut = static_cast<std::size_t>(reinterpret_cast<const char*>(ch) - message.data());
+    });
+    message.resize(cut);
+    return message;
+}
+
+// Long lines under a limit of half their length: the line the plan makes is as long as it
+// says and within the limit, and the counting writer finds one element more too long.
+TEST_P(Planner, LongLinesWithinTheLimit) {
+    for (const std::size_t characters : {std::size_t{100'000}, std::size_t{1'000'000}}) {
+        const std::string message = LongMessage(Random, characters);
+        for (const TLineScheme scheme : {lsGold, lsRandom, lsOwn}) {
+            if (characters > 100'000 && scheme == lsRandom)
+                continue;
+            TLineRequest r = InMarkup(GetParam(), message, scheme);
+            r.Stops = {{255, 0, 0}, {255, 200, 0}, {0, 0, 255}};
+            const std::string where = Described(r, TCountUnit::Utf16);
+            r.Limit = {Units(ComposeLineSeeded(r, 3), TCountUnit::Utf16) / 2, TCountUnit::Utf16};
+            TMarkupStream stream;
+            stream.Seed(3);
+            const TLineFit fit = stream.Plan(r);
+            EXPECT_EQ(fit.Characters, characters) << where;
+            ASSERT_LT(fit.Elements, fit.Characters) << where;
+            EXPECT_LE(fit.Length, r.Limit.Max) << where;
+            EXPECT_EQ(stream.LengthWith(r, fit.Characters, fit.Elements + 1) > r.Limit.Max, true)
+                << where << ": " << fit.Elements + 1 << " elements fit";
+            EXPECT_EQ(Units(stream.WholeLine(r, fit), TCountUnit::Utf16), fit.Length) << where;
         }
     }
 }
