@@ -340,8 +340,13 @@ std::vector<TMarkup> PlannedMarkups() {
 
 class Planner : public ::testing::TestWithParam<TMarkup> {
   protected:
-    void Check(TLineRequest r, TCountUnit unit, std::size_t pieces) {
-        r.Message = HostileMessage(Random, pieces);
+    // A message of random pieces, or with `period`, a few of them over and over: its
+    // characters that end an element or guard a comma then stand evenly spaced.
+    void Check(TLineRequest r, TCountUnit unit, std::size_t pieces, std::size_t period = 0) {
+        r.Message = HostileMessage(Random, period ? period : pieces);
+        if (period)
+            for (const std::string pattern = r.Message; r.Message.size() < pieces;)
+                r.Message += pattern;
         std::uniform_int_distribution<int> channel(0, 255), stops(2, 5);
         r.Stops.resize(static_cast<std::size_t>(stops(Random)));
         for (TRgb& stop : r.Stops)
@@ -367,6 +372,8 @@ TEST_P(Planner, MostElementsAsEveryCountMeasures) {
                     return;
             }
         Check(r, TCountUnit::Utf16, 400);
+        for (const std::size_t period : {1, 2, 3, 5})
+            Check(r, TCountUnit::Utf16, 300, period);
         const bool longest = scheme.Kind == TSchemeKind::Own ||
                              &scheme == &kSchemes[index % (std::size(kSchemes) - 1)];
         if (longest)

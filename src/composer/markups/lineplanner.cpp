@@ -6,6 +6,7 @@
 #include <cmath>
 #include <functional>
 #include <optional>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -295,118 +296,205 @@ class TCosts {
     std::optional<TGradientCosts> Gradients;
 };
 
-// What the runs' ends change: the characters that end their element, which cost an element
-// more unless a run ends there too (Z: the positions after them that end a run), and IRC's
-// commas before a digit, which cost a guard where they start a run of two or more (G).
-struct TSparse {
-    TUnits N = 0;
-    std::vector<TUnits> Singles;                   // positions after such a character, alone
-    std::vector<std::pair<TUnits, TUnits>> Blocks; // runs of them [a, b), longer
-    TUnits Count = 0, Pieces = 0;                  // positions, and singles and blocks
-    std::vector<TUnits> Guards;
+// Wide enough for the products of any count and modulus a message can give.
+__extension__ typedef unsigned __int128 TWide;
 
-    TSparse(TUnits n, const std::vector<TUnits>& after, std::vector<TUnits> guards)
-        : N(n), Guards(std::move(guards)) {
-        for (std::size_t i = 0; i < after.size();) {
-            std::size_t j = i + 1;
-            while (j < after.size() && after[j] == after[j - 1] + 1)
-                ++j;
-            if (j == i + 1)
-                Singles.push_back(after[i]);
-            else
-                Blocks.emplace_back(after[i], after[j - 1] + 1);
-            Count += static_cast<TUnits>(j - i);
-            ++Pieces;
-            i = j;
+// The sum of floor((a * i + b) / m) for i below `count` (a, b >= 0): Euclid's steps on the
+// lattice points under a line.
+TUnits FloorSum(TWide count, TWide m, TWide a, TWide b) {
+    TWide sum = 0;
+    for (;;) {
+        if (a >= m) {
+            sum += count * (count - 1) / 2 * (a / m);
+            a %= m;
         }
+        if (b >= m) {
+            sum += count * (b / m);
+            b %= m;
+        }
+        const TWide top = a * count + b;
+        if (top < m)
+            return static_cast<TUnits>(sum);
+        count = top / m;
+        b = top % m;
+        std::swap(m, a);
     }
-    bool Empty() const { return Count == 0 && Guards.empty(); }
+}
 
-    TUnits Z(TUnits k) const {
-        TUnits z = 0;
-        for (const TUnits p : Singles)
-            z += EndsRun(p, k, N);
-        // The run ends in [a, b) are the j with a <= n * j / k < b.
-        for (const auto& [a, b] : Blocks)
-            z += (b * k - 1) / N - (a * k - 1) / N;
-        return z;
-    }
-    TUnits G(TUnits k) const {
-        TUnits g = 0;
-        for (const TUnits p : Guards)
-            g += (p == 0 || EndsRun(p, k, N)) && !EndsRun(p + 1, k, N);
-        return g;
-    }
-    // Each block holds (b - a) * k / n run ends, give or take one.
-    TUnits ZHigh(TUnits k) const { return std::min({Count, k - 1, Count * k / N + Pieces}); }
-};
-
-// Z and G for k, then k - 1, ... without a division: for a position p, r = (p * k - 1) mod n
-// says whether a run ends there (r >= n - k), and loses p, mod n, when k does.
-class TSweep {
+// Positions of one kind in [1, n), grouped for counting those that end one of k runs: runs of
+// evenly spaced ones (long enough to be worth it) counted at once by floor sums, and the
+// others one by one. Messages that repeat a pattern put their positions in a few runs.
+class TPositions {
   public:
-    TSweep(const TSparse& sparse, TUnits k) : Sparse(sparse), K(k) {
-        const TUnits n = sparse.N;
-        for (const TUnits p : sparse.Singles)
-            Singles.push_back((p * k - 1) % n);
-        for (const auto& [a, b] : sparse.Blocks)
-            for (const TUnits x : {a, b})
-                Ends.push_back({(x * k - 1) % n, (x * k - 1) / n});
-        for (const TUnits p : sparse.Guards)
-            Guards.push_back(p == 0 ? 0 : (p * k - 1) % n);
-    }
-    TUnits Z() const {
-        const TUnits n = Sparse.N, edge = n - K;
-        TUnits z = 0;
-        for (const TUnits r : Singles)
-            z += r >= edge;
-        for (std::size_t i = 0; i < Ends.size(); i += 2)
-            z += Ends[i + 1].Quotient - Ends[i].Quotient;
-        return z;
-    }
-    // A comma at p starts a run when p ends one (or p is 0), and the run goes on past it when
-    // p + 1 ends none: r + k, mod n, is p + 1's.
-    TUnits G() const {
-        const TUnits n = Sparse.N, edge = n - K;
-        TUnits g = 0;
-        for (std::size_t i = 0; i < Guards.size(); ++i) {
-            if (Sparse.Guards[i] == 0)
-                g += 2 * K <= n;
-            else
-                g += Guards[i] >= edge && Guards[i] < 2 * edge;
-        }
-        return g;
-    }
-    void Down() {
-        const TUnits n = Sparse.N;
-        for (std::size_t i = 0; i < Singles.size(); ++i) {
-            TUnits r = Singles[i] - Sparse.Singles[i];
-            Singles[i] = r < 0 ? r + n : r;
-        }
-        for (std::size_t i = 0; i < Ends.size(); ++i) {
-            const auto& block = Sparse.Blocks[i / 2];
-            TEnd& e = Ends[i];
-            e.Remainder -= i % 2 ? block.second : block.first;
-            if (e.Remainder < 0) {
-                e.Remainder += n;
-                --e.Quotient;
+    TPositions(TUnits n, const std::vector<TUnits>& sorted) : N(n) {
+        constexpr std::size_t kShortest = 8;
+        for (std::size_t i = 0; i < sorted.size();) {
+            std::size_t j = i + 1;
+            while (j + 1 < sorted.size() && i + 1 < sorted.size() &&
+                   sorted[j + 1] - sorted[j] == sorted[i + 1] - sorted[i])
+                ++j;
+            if (i + 1 < sorted.size() && j + 1 - i >= kShortest) {
+                const TUnits step = sorted[i + 1] - sorted[i];
+                Evenly.push_back({sorted[i], step, static_cast<TUnits>(j + 1 - i)});
+                // A run ends at count - 1 or count positions of a step of 1; at every one of a
+                // longer step at a resonance.
+                Slack += step == 1 ? 1 : Evenly.back().Count;
+                i = j + 1;
+            } else {
+                Alone.push_back(sorted[i]);
+                ++Slack;
+                ++i;
             }
         }
-        for (std::size_t i = 0; i < Guards.size(); ++i) {
-            TUnits r = Guards[i] - Sparse.Guards[i];
-            Guards[i] = r < 0 ? r + n : r;
-        }
+        Total = static_cast<TUnits>(sorted.size());
+    }
+
+    TUnits Count() const { return Total; }
+    // How far above count * k / n the ends among them can be.
+    TUnits Spread() const { return Slack; }
+    const std::vector<TUnits>& Single() const { return Alone; }
+    // The evenly spaced ones, moved by `shift`, that end one of k runs.
+    TUnits EvenlyEnding(TUnits k, TUnits shift = 0) const {
+        TUnits ends = 0;
+        for (const TEvenly& e : Evenly)
+            ends += Ending(e.First + shift, e.Step, e.Count, k);
+        return ends;
+    }
+    TUnits SingleEnding(TUnits k) const {
+        TUnits ends = 0;
+        for (const TUnits p : Alone)
+            ends += EndsRun(p, k, N);
+        return ends;
+    }
+    // Of the ones counted alone, those that end a run while the next position ends none.
+    TUnits SingleEndingAlone(TUnits k) const {
+        TUnits ends = 0;
+        for (const TUnits p : Alone)
+            ends += EndsRun(p, k, N) && !EndsRun(p + 1, k, N);
+        return ends;
+    }
+
+  private:
+    struct TEvenly {
+        TUnits First, Step, Count;
+    };
+    // Of first, first + step, ..., those a run ends at: run j ends at floor(n * j / k), so the
+    // j from ceil(first * k / n) to just under (last + 1) * k / n land in the span, and of
+    // those, the ones whose end is first plus a multiple of the step.
+    TUnits Ending(TUnits first, TUnits step, TUnits count, TUnits k) const {
+        const TUnits last = first + step * (count - 1);
+        const TUnits from = (first * k + N - 1) / N, to = ((last + 1) * k + N - 1) / N;
+        if (to <= from)
+            return 0;
+        if (step == 1)
+            return to - from;
+        // floor((n * j - c * k) / (step * k)) steps up where floor(n * j / k) passes c
+        // modulo the step; started a period above, so that nothing is negative.
+        const TUnits m = step * k;
+        const auto steps = [&](TUnits c) {
+            return FloorSum(static_cast<TWide>(to - from), static_cast<TWide>(m),
+                            static_cast<TWide>(N), static_cast<TWide>(N * from - c * k + m)) -
+                   (to - from);
+        };
+        return steps(first) - steps(first + 1);
+    }
+
+    TUnits N;
+    std::vector<TEvenly> Evenly;
+    std::vector<TUnits> Alone;
+    TUnits Total = 0, Slack = 0;
+};
+
+// What the runs' ends change: the characters that end their element, which cost an element
+// more unless a run ends right after them (Z: how many do), and IRC's commas before a digit,
+// which cost a guard where they start a run of two or more (G).
+struct TSparse {
+    TUnits N;
+    TPositions After;  // the positions right after the characters that end their element
+    bool CommaFirst;   // a guarded comma starts the message
+    TPositions Commas; // the other guarded commas
+
+    TSparse(TUnits n, const std::vector<TUnits>& after, std::vector<TUnits> commas)
+        : N(n), After(n, after), CommaFirst(!commas.empty() && commas.front() == 0),
+          Commas(n, Without(std::move(commas))) {}
+    bool Empty() const { return After.Count() == 0 && Commas.Count() == 0 && !CommaFirst; }
+
+    TUnits Z(TUnits k) const { return After.EvenlyEnding(k) + After.SingleEnding(k); }
+    // A comma at p > 0 starts a run when p ends one; with runs of two or more (k <= n / 2)
+    // the run goes on past it; with runs of one or two, every two positions hold an end, and
+    // the run goes on unless p + 1 ends one too.
+    TUnits G(TUnits k) const {
+        return GuardsFirst(k) + CommasEvenly(k) + Commas.SingleEndingAlone(k);
+    }
+    TUnits GuardsFirst(TUnits k) const { return CommaFirst && 2 * k <= N; }
+    TUnits CommasEvenly(TUnits k) const {
+        return 2 * k <= N ? Commas.EvenlyEnding(k)
+                          : Commas.Count() - static_cast<TUnits>(Commas.Single().size()) -
+                                Commas.EvenlyEnding(k, 1);
+    }
+    // Each group of positions holds (count) * k / n run ends, give or take its spread.
+    TUnits ZHigh(TUnits k) const {
+        return std::min({After.Count(), k - 1, After.Count() * k / N + After.Spread()});
+    }
+
+  private:
+    static std::vector<TUnits> Without(std::vector<TUnits> commas) {
+        if (!commas.empty() && commas.front() == 0)
+            commas.erase(commas.begin());
+        return commas;
+    }
+};
+
+// Z and G of the positions counted one by one for k, then k - 1, ... without a division:
+// for a position p, r = (p * k - 1) mod n says whether a run ends there (r >= n - k), and
+// loses p, mod n, when k does. 32 bits hold a remainder of any line of up to 2^31 characters,
+// and twice as many of them go through the processor at once.
+template <class TInt> class TSweep {
+  public:
+    TSweep(const TSparse& sparse, TUnits k) : N(static_cast<TInt>(sparse.N)), K(k) {
+        const auto start = [&](const std::vector<TUnits>& positions, std::vector<TInt>& steps,
+                               std::vector<TInt>& remainders) {
+            for (const TUnits p : positions) {
+                steps.push_back(static_cast<TInt>(p));
+                remainders.push_back(static_cast<TInt>((p * k - 1) % sparse.N));
+            }
+        };
+        start(sparse.After.Single(), AfterSteps, After);
+        start(sparse.Commas.Single(), CommaSteps, Commas);
+    }
+    // The positions after enders that end a run (Z), and the commas that start a run going on
+    // past them (G: p ends a run, and p + 1, whose remainder is r + k mod n, does not; that
+    // is n - k <= r < 2 (n - k)); then k goes down by one.
+    void Next(TUnits& z, TUnits& g) {
+        const TInt edge = static_cast<TInt>(N - K);
+        z = Pass<false>(After, AfterSteps, edge);
+        g = Pass<true>(Commas, CommaSteps, edge);
         --K;
     }
 
   private:
-    struct TEnd {
-        TUnits Remainder, Quotient;
-    };
-    const TSparse& Sparse;
+    // Counts and steps in one pass, without a branch, so that it goes through in vectors.
+    template <bool Guards>
+    TInt Pass(std::vector<TInt>& remainders, const std::vector<TInt>& steps, TInt edge) const {
+        using TBits = std::make_unsigned_t<TInt>;
+        TInt* r = remainders.data();
+        const TInt* p = steps.data();
+        const TInt n = N;
+        TInt count = 0;
+        for (std::size_t i = 0, size = remainders.size(); i < size; ++i) {
+            const TInt now = r[i];
+            if constexpr (Guards)
+                count += static_cast<TBits>(now - edge) < static_cast<TBits>(edge);
+            else
+                count += now >= edge;
+            const TInt next = now - p[i];
+            r[i] = next + (n & (next >> (sizeof(TInt) * 8 - 1)));
+        }
+        return count;
+    }
+    TInt N;
     TUnits K;
-    std::vector<TUnits> Singles, Guards;
-    std::vector<TEnd> Ends; // of each block, its start then its end
+    std::vector<TInt> AfterSteps, After, CommaSteps, Commas;
 };
 
 // The length of the line of any k < n elements, and of n.
@@ -473,25 +561,37 @@ TLineFit Search(TModel& m, const TChatLimit& chat) {
     if (least > limit)
         throw tooLong(least);
     TUnits cap = n - 1;
-    const TUnits floor = m.Fixed - m.Extra * m.Sparse.Count;
+    const TUnits floor = m.Fixed - m.Extra * m.Sparse.After.Count();
     if (m.Costs.Least > 0)
         cap = std::clamp<TUnits>((limit + m.JoinsMost - floor) / m.Costs.Least, 1, n - 1);
     // No k above `top` fits even at its least; below it, the first k that fits is the most.
     const TUnits top = LastFitting(1, cap, [&](TUnits k) { return m.Lower(k) <= limit; });
-    std::optional<TSweep> sweep;
-    if (!m.Sparse.Empty())
-        sweep.emplace(m.Sparse, top);
-    for (TUnits k = top; k >= 1; --k) {
-        const TUnits length =
-            sweep ? m.Fixed + m.Costs.Of(k) - m.Extra * sweep->Z() + 2 * sweep->G() - m.JoinsOf(k)
-                  : m.Length(k);
-        if (length <= limit) {
-            fit.Elements = static_cast<std::size_t>(k);
-            fit.Length = static_cast<std::size_t>(length);
+    const auto fits = [&](TUnits k, TUnits length) {
+        if (length > limit)
+            return false;
+        fit.Elements = static_cast<std::size_t>(k);
+        fit.Length = static_cast<std::size_t>(length);
+        return true;
+    };
+    if (m.Sparse.Empty()) {
+        for (TUnits k = top; k >= 1; --k)
+            if (fits(k, m.Length(k)))
+                return fit;
+    } else {
+        const auto sweep = [&]<class TInt>(TSweep<TInt> s) {
+            for (TUnits k = top; k >= 1; --k) {
+                TUnits z, g;
+                s.Next(z, g);
+                z += m.Sparse.After.EvenlyEnding(k);
+                g += m.Sparse.GuardsFirst(k) + m.Sparse.CommasEvenly(k);
+                if (fits(k, m.Fixed + m.Costs.Of(k) - m.Extra * z + 2 * g - m.JoinsOf(k)))
+                    return true;
+            }
+            return false;
+        };
+        if (n < (TUnits{1} << 31) ? sweep(TSweep<std::int32_t>(m.Sparse, top))
+                                  : sweep(TSweep<std::int64_t>(m.Sparse, top)))
             return fit;
-        }
-        if (sweep)
-            sweep->Down();
     }
     throw std::logic_error("one run fitted, yet no number of runs did");
 }
@@ -591,7 +691,7 @@ TLineFit PlanIn(const TLineRequest& r, TElementForm& form, TCharacters& characte
     TModel m(n, TSparse(n, after, std::move(guards)), std::move(costs));
     const TUnits frame = units(start) + units(end) - startSaves - endSaves + glueSaves;
     m.Extra = cost.Fixed; // the markups with enders have a cost of one colour
-    m.Fixed = frame + shared + m.Extra * m.Sparse.Count;
+    m.Fixed = frame + shared + m.Extra * m.Sparse.After.Count();
     m.WholeFixed = frame + alone;
 
     if (openEnds && !lone.empty()) {
