@@ -37,7 +37,8 @@ const std::map<std::string, std::string>& Messages() {
 
 // Own colours through three stops, beside the fixed schemes.
 TLineRequest Request(TLineScheme scheme, const std::string& message) {
-    return {.Message = message, .Scheme = scheme, .Stops = {{255, 0, 0}, {255, 200, 0}, {0, 0, 255}}};
+    return {
+        .Message = message, .Scheme = scheme, .Stops = {{255, 0, 0}, {255, 200, 0}, {0, 0, 255}}};
 }
 
 void Compose(benchmark::State& state, TLineScheme scheme, const std::string& message) {
@@ -62,11 +63,31 @@ void Memcpy(benchmark::State& state, std::size_t bytes) {
     state.SetBytesProcessed(static_cast<std::int64_t>(bytes * state.iterations()));
 }
 
-// Chat text of exactly `characters` characters; `marked` puts the markups' own signs in every
-// few words, the characters that end an element or guard a comma: [b] &l <3 \\ ,5 §a.
-std::string ChatCharacters(std::size_t characters, bool marked) {
-    std::string text = ChatText(characters * 3);
-    if (marked) {
+// The texts planned: chat text; chat text with the markups' own signs in every few words
+// (the characters that end an element or guard a comma: [b] &l <3 \\ ,5 §a); those signs
+// dense among letters at random; and a pattern over and over, which puts them evenly spaced,
+// where the answer falls at a resonance of the runs with the pattern.
+enum TText { Chat, Marked, Dense, Repeated };
+constexpr const char* kTextNames[] = {"", "-marked", "-dense", "-repeated"};
+
+std::string PlannedText(std::size_t characters, TText kind) {
+    std::string text;
+    if (kind == Chat || kind == Marked) {
+        text = ChatText(characters * 3);
+    } else if (kind == Dense) {
+        static const char* const kPieces[] = {"a", "b",      " ", "[",  "&", ",5", "x",
+                                              "y", "\u00A7", "<", "\\", "1", "2",  ",",
+                                              "z", "w",      "q", "r",  "s", "t"};
+        std::uint32_t state = 7;
+        while (text.size() < characters * 2) {
+            state = state * 1664525u + 1013904223u;
+            text += kPieces[(state >> 8) % std::size(kPieces)];
+        }
+    } else {
+        while (text.size() < characters * 2)
+            text += ",5x[&";
+    }
+    if (kind == Marked) {
         static const char* const kSigns[] = {"[b]", "&l", "<3", "\\", ",5", "\u00A7a"};
         std::string out;
         std::size_t words = 0, sign = 0;
@@ -116,31 +137,33 @@ void PlanLine(benchmark::State& state, const TLineRequest& r) {
 void RegisterPlans() {
     struct TCase {
         TLineScheme Scheme;
-        bool Marked;
+        TText Text;
         std::vector<TMarkup> Markups;
     };
     std::vector<TMarkup> all;
     for (const TMarkupInfo& info : kMarkups)
         if (info.Markup != TMarkup::Html)
             all.push_back(info.Markup);
+    const std::vector<TMarkup> withSigns = {TMarkup::Css, TMarkup::BbCode, TMarkup::MiniMessage,
+                                            TMarkup::Ampersand, TMarkup::Irc};
     const TCase cases[] = {
-        {lsGold, false, all},
-        {lsGold, true, {TMarkup::Css, TMarkup::BbCode, TMarkup::MiniMessage, TMarkup::Ampersand,
-                        TMarkup::Irc}},
-        {lsRandom, false, {TMarkup::Ansi, TMarkup::Ansi256}},
-        {lsOwn, false, {TMarkup::Ansi, TMarkup::Ansi256, TMarkup::Template}},
+        {lsGold, Chat, all},
+        {lsRandom, Chat, {TMarkup::Ansi, TMarkup::Ansi256}},
+        {lsOwn, Chat, {TMarkup::Ansi, TMarkup::Ansi256, TMarkup::Template}},
+        {lsGold, Marked, withSigns},
+        {lsGold, Dense, withSigns},
+        {lsGold, Repeated, withSigns},
     };
     for (const std::size_t characters : {std::size_t{100'000}, std::size_t{1'000'000}})
-        for (const bool marked : {false, true}) {
-            const std::string message = ChatCharacters(characters, marked);
+        for (const TText text : {Chat, Marked, Dense, Repeated}) {
+            const std::string message = PlannedText(characters, text);
             for (const TCase& c : cases) {
-                if (c.Marked != marked)
+                if (c.Text != text)
                     continue;
                 for (const TMarkup markup : c.Markups) {
                     const std::string name = "Plan/" + std::string(MarkupInfo(markup).Name) + "/" +
                                              std::string(SchemeInfo(c.Scheme).Name) +
-                                             (marked ? "-marked/" : "/") +
-                                             std::to_string(characters);
+                                             kTextNames[text] + "/" + std::to_string(characters);
                     benchmark::RegisterBenchmark(name.c_str(), PlanLine,
                                                  Limited(markup, c.Scheme, message))
                         ->Unit(benchmark::kMillisecond)
@@ -157,7 +180,8 @@ class TRatioReporter : public benchmark::ConsoleReporter {
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const auto& run : runs)
-            if (const auto speed = run.counters.find("bytes_per_second"); speed != run.counters.end())
+            if (const auto speed = run.counters.find("bytes_per_second");
+                speed != run.counters.end())
                 Speed[run.benchmark_name()] = speed->second;
     }
     void Finalize() override {
