@@ -269,7 +269,7 @@ TExpected MostThatFit(const std::vector<std::size_t>& lengths, std::size_t limit
         if (k == 0)
             break;
     }
-    return {0, 0, n < 2 ? lengths[n] : lengths[1]};
+    return {0, 0, *std::min_element(lengths.begin() + (n > 0), lengths.end())};
 }
 
 // Plans the request under each limit and holds the plan to the brute force's answer.
@@ -319,6 +319,7 @@ void BruteForce(const TLineRequest& free, TCountUnit unit, std::mt19937& random,
         limits.push_back(lengths[k]);
         limits.push_back(lengths[k] - 1);
     }
+    std::erase(limits, 0); // no limit
     CheckPlans(free, unit, limits, lengths, where);
 }
 
@@ -395,6 +396,9 @@ TEST_P(Planner, FramesCutInsideASequence) {
         {"\xAC", "\xF0\x9F", "\x82\xAC{hex}\xE2{c}\xF0\x9F"},
         {"\xC3", "\x80\xE2", "{r}\xAC{c}\x82{g}"},
         {"\x9F\x91\x8B", "\xF0", "\x9F\x91{c}\x8B"},
+        // An element of one byte that completes a lone lead and continuation before it: more
+        // elements can make a shorter line than one.
+        {"", "", "{c}\xAC"},
     };
     for (const auto& frame : kFrames) {
         if (TagsError(GetParam(), frame.Open, frame.Close))
@@ -407,6 +411,7 @@ TEST_P(Planner, FramesCutInsideASequence) {
                 r.Element = frame.Element;
             for (const std::size_t pieces : {1, 2, 6, 30, 200}) {
                 Check(r, TCountUnit::Utf16, pieces);
+                Check(r, TCountUnit::Utf16, pieces, 2);
                 if (HasFailure())
                     return;
             }

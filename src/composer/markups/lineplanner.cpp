@@ -556,10 +556,11 @@ TLineFit Search(TModel& m, const TChatLimit& chat) {
     }
     if (n < 2)
         throw tooLong(*whole);
-    // One run is the shortest line of runs: every other has its elements and more.
-    const TUnits least = m.Length(1);
-    if (least > limit)
-        throw tooLong(least);
+    // One run is the shortest line of runs: every other has its elements and more. Not
+    // quite where the frame joins lone bytes: an element can save more than it costs.
+    if (!m.Joins)
+        if (const TUnits least = m.Length(1); least > limit)
+            throw tooLong(least);
     TUnits cap = n - 1;
     const TUnits floor = m.Fixed - m.Extra * m.Sparse.After.Count();
     if (m.Costs.Least > 0)
@@ -593,7 +594,13 @@ TLineFit Search(TModel& m, const TChatLimit& chat) {
                                   : sweep(TSweep<std::int64_t>(m.Sparse, top)))
             return fit;
     }
-    throw std::logic_error("one run fitted, yet no number of runs did");
+    if (!m.Joins)
+        throw std::logic_error("one run fitted, yet no number of runs did");
+    // Nothing fits: the least line of any count, for the refusal.
+    TUnits least = whole ? *whole : m.Length(n);
+    for (TUnits k = 1; k < n && m.Lower(k) < least; ++k)
+        least = std::min(least, m.Length(k));
+    throw tooLong(least);
 }
 
 template <TMarkup M>
