@@ -139,59 +139,6 @@ std::size_t TElementForm::Units(std::string_view text, TCountUnit unit) {
     return LengthIn(text, unit);
 }
 
-// An element in some markup, with nothing in it, as bytes.
-struct TBytes {
-    std::string Text, Room;
-    void Put(std::string_view text) { Text.append(text); }
-    void PutCharacter(const unsigned char* ch, std::size_t length) {
-        Text.append(reinterpret_cast<const char*>(ch), length);
-    }
-    char* Reserve(std::size_t bytes) {
-        Room.resize(std::max(Room.size(), bytes));
-        return Room.data();
-    }
-    void Advance(char* end) { Text.append(Room.data(), end); }
-};
-
-template <TMarkup M> std::size_t ElementUnits(TElementForm& form, TRgb colour, TCountUnit unit) {
-    TBytes element;
-    form.Open<M>(colour, element);
-    form.Close<M>(element);
-    return TElementForm::Units(element.Text, unit);
-}
-
-std::size_t TElementForm::Cost(TRgb colour, TCountUnit unit) {
-    switch (Kind) {
-    case TMarkup::Css:
-        return ElementUnits<TMarkup::Css>(*this, colour, unit);
-    case TMarkup::BbCode:
-        return ElementUnits<TMarkup::BbCode>(*this, colour, unit);
-    case TMarkup::MiniMessage:
-        return ElementUnits<TMarkup::MiniMessage>(*this, colour, unit);
-    case TMarkup::Ampersand:
-        return ElementUnits<TMarkup::Ampersand>(*this, colour, unit);
-    case TMarkup::Spigot:
-        return ElementUnits<TMarkup::Spigot>(*this, colour, unit);
-    case TMarkup::Section:
-        return ElementUnits<TMarkup::Section>(*this, colour, unit);
-    case TMarkup::Irc:
-        return ElementUnits<TMarkup::Irc>(*this, colour, unit);
-    case TMarkup::Irc99:
-        return ElementUnits<TMarkup::Irc99>(*this, colour, unit);
-    case TMarkup::Ansi:
-        return ElementUnits<TMarkup::Ansi>(*this, colour, unit);
-    case TMarkup::Ansi256:
-        return ElementUnits<TMarkup::Ansi256>(*this, colour, unit);
-    case TMarkup::Json:
-        return ElementUnits<TMarkup::Json>(*this, colour, unit);
-    case TMarkup::Template:
-        return ElementUnits<TMarkup::Template>(*this, colour, unit);
-    case TMarkup::Html:
-        break;
-    }
-    return 0;
-}
-
 std::string TElementForm::Escaped(const Byte* ch, std::size_t length, bool shared) const {
     static constexpr char kHex[] = "0123456789ABCDEF";
     std::string text;

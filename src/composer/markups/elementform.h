@@ -27,13 +27,10 @@ class TElementForm {
 
     // The length of `text` in the chat's unit; a byte that is not UTF-8 counts as one unit.
     static std::size_t Units(std::string_view text, TCountUnit unit);
-    // What the cheapest and the dearest element add to the line besides its characters.
-    std::size_t LeastCost(TCountUnit unit) { return Cost({0, 0, 0}, unit); }
-    std::size_t MostCost(TCountUnit unit) { return Cost({255, 255, 255}, unit); }
 
-    // How an element's length follows its colour: besides parts that are the same for every
-    // colour, a decimal number for each {r}, {g}, {b} it holds (ANSI's 24-bit code has one of
-    // each) and the palette's number (ANSI's 256 colours).
+    // How an element's length follows its colour: besides what is the same for every colour,
+    // a decimal number for each {r}, {g}, {b} it holds (ANSI's 24-bit code has one of each)
+    // and the palette's number (ANSI's 256 colours).
     struct TDecimals {
         unsigned Channels[3] = {0, 0, 0}; // red, green, blue
         bool Palette = false;
@@ -72,7 +69,6 @@ class TElementForm {
   private:
     template <TMarkup M> static bool NeedsEscape(const Byte* ch, std::size_t length, bool shared);
     std::string Escaped(const Byte* ch, std::size_t length, bool shared) const;
-    std::size_t Cost(TRgb colour, TCountUnit unit);
     // The template's text with the colour's placeholders filled in.
     struct TPart {
         enum TKind { Literal, Hex, Red, Green, Blue } Kind = Literal;

@@ -72,8 +72,8 @@ bool EndsRun(TUnits p, TUnits k, TUnits n) {
     return (p * k - 1) % n >= n - k;
 }
 
-// What an element adds to the line for a colour: its parts that every colour shares, and the
-// decimals of its numbers, which are ASCII, so the line grows by their digits and no more.
+// What an element adds to the line for a colour: what every colour shares, and the decimals of
+// its numbers, which are ASCII, so the line grows by their digits and no more.
 struct TColourCost {
     TUnits Fixed = 0;
     TElementForm::TDecimals Decimals;
@@ -617,7 +617,7 @@ TLineFit PlanIn(const TLineRequest& r, TElementForm& form, TCharacters& characte
     form.Close<M>(closing);
     const std::string &open = opening.Text, &close = closing.Text;
     const std::string &start = form.Start(), &end = form.End();
-    // Where the frame's own parts meet: an element's closing and the next one's opening, the
+    // Where the frame's own pieces meet: an element's closing and the next one's opening, the
     // start and the first opening, the last closing and the end; their ends may complete
     // each other's UTF-8, and then count less together.
     const TUnits glueSaves = units(close) + units(open) - units(close + open);

@@ -38,13 +38,13 @@ class TMarkupStream {
 
     // A whole message: what its line takes (throws TLineTooLong when nothing fits) ...
     TLineFit Plan(const TLineRequest& request);
+    // ... then its line, whole, or streamed as above once begun with the plan.
+    std::string WholeLine(const TLineRequest& request, const TLineFit& plan);
+    char* Begin(const TLineRequest& frame, const TLineFit& plan, char* out);
     // The length of the line of `elements` elements in the limit's unit, measured by writing
     // it to a counter: what the plan's lengths must agree with.
     std::size_t LengthWith(const TLineRequest& request, std::size_t characters,
                            std::size_t elements);
-    // ... then its line, whole, or streamed as above once begun with the plan.
-    std::string WholeLine(const TLineRequest& request, const TLineFit& plan);
-    char* Begin(const TLineRequest& frame, const TLineFit& plan, char* out);
 
     // A wave's colours, made once for its period.
     class TWaveRgb {
