@@ -262,10 +262,14 @@ class TCosts {
         : Least(cost.Least()), Most(cost.Most()), Kind(Drawn), Cost(cost), Random(random) {
         Prefix.push_back(0);
     }
-    // A gradient over the k elements.
-    TCosts(const std::vector<TRgb>& stops, const TColourCost& cost)
-        : Least(cost.Least()), Most(cost.Most()), Kind(Gradient),
-          Gradients(std::in_place, stops, cost) {}
+    // A gradient over the k elements: from cells of the way, or for a few short lines, each
+    // element coloured.
+    TCosts(const std::vector<TRgb>& stops, const TColourCost& cost, bool cells)
+        : Least(cost.Least()), Most(cost.Most()), Kind(cells ? Gradient : Coloured), Cost(cost),
+          Stops(stops) {
+        if (cells)
+            Gradients.emplace(stops, cost);
+    }
 
     TUnits Of(TUnits k) {
         switch (Kind) {
@@ -279,20 +283,30 @@ class TCosts {
             return Prefix[static_cast<std::size_t>(k)];
         case Gradient:
             return Gradients->Of(k);
+        case Coloured: {
+            TOwnColours colours(Stops, static_cast<std::size_t>(k));
+            TUnits sum = 0;
+            for (TUnits i = 0; i < k; ++i)
+                sum += Cost.Of(colours.Next());
+            return sum;
+        }
         default:
             return k * Same;
         }
     }
-    TUnits Low(TUnits k) { return Kind == Gradient ? Gradients->Low(k) : Of(k); }
+    TUnits Low(TUnits k) {
+        return Kind == Gradient ? Gradients->Low(k) : Kind == Coloured ? k * Least : Of(k);
+    }
 
     TUnits Least, Most; // an element's
 
   private:
-    enum { Constant, Periodic, Drawn, Gradient } Kind = Constant;
+    enum { Constant, Periodic, Drawn, Gradient, Coloured } Kind = Constant;
     TUnits Same = 0;
     std::vector<TUnits> Prefix; // of a period, or of the draws so far
     TColourCost Cost;
     TRandomColours Random;
+    std::vector<TRgb> Stops;
     std::optional<TGradientCosts> Gradients;
 };
 
@@ -603,6 +617,10 @@ TLineFit Search(TModel& m, const TChatLimit& chat) {
     throw tooLong(least);
 }
 
+// The most elements a plan colours one by one, over all the counts it tries, rather than
+// make the cells of a gradient.
+constexpr std::int64_t kColouredMost = 4096;
+
 template <TMarkup M>
 TLineFit PlanIn(const TLineRequest& r, TElementForm& form, TCharacters& characters,
                 const TRandomColours& random) {
@@ -685,7 +703,13 @@ TLineFit PlanIn(const TLineRequest& r, TElementForm& form, TCharacters& characte
         if (kind == TSchemeKind::Random) {
             costs = TCosts(cost, random);
         } else if (kind == TSchemeKind::Own) {
-            costs = TCosts(r.Stops, cost);
+            // The cells cost about as much as colouring a few thousand elements: a short line
+            // whose counts between the least and the most per element are few is coloured.
+            const TUnits room =
+                static_cast<TUnits>(r.Limit.Max) - units(start) - units(end) - shared;
+            const TUnits most = std::clamp<TUnits>(room / cost.Least(), 0, n - 1);
+            const TUnits least = std::clamp<TUnits>(room / cost.Most(), 0, most);
+            costs = TCosts(r.Stops, cost, (most - least + 1) * most > kColouredMost);
         } else {
             TMarkupStream::TWaveRgb wave(r.Scheme);
             std::vector<TUnits> period;
