@@ -15,8 +15,9 @@
 // a wave's or a random stream's colour for element i whatever k is, or a gradient over k
 // (own colours), which moves every colour when k does. L is not monotonic in k: a run that
 // ends on a character ending an element saves an element, a run that starts on a guarded
-// comma adds a guard, and a gradient's decimals go up and down; so the answer is bracketed
-// between bounds that are monotonic, and the k between them are tried from the top.
+// comma adds a guard, and a gradient's decimals go up and down; so the counts are tried from
+// the most whose least possible length, a bound that grows with k, fits, down to the first
+// whose line does.
 #pragma once
 
 #include "detail/characters.h"
