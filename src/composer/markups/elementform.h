@@ -153,7 +153,6 @@ constexpr bool IrcShown(Byte c) {
 
 // The game's section sign, which every forward reader takes with the character after it as
 // a formatting code, whatever that is: typed text gets a look-alike, U+2E39.
-inline constexpr std::string_view kSection = "\u00A7";
 inline constexpr std::string_view kSectionLookAlike = "\u2E39";
 
 // The characters an HTML element's text or attribute value must have as entities.

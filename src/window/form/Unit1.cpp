@@ -13,7 +13,6 @@
 #include "ui_Unit1.h"
 
 #include <QGuiApplication>
-#include <QRegularExpression>
 #include <QScreen>
 #include <QScrollArea>
 #include <QShortcut>
