@@ -6,6 +6,7 @@ parses a script of the same size. Without, the page for a web host: pestroslov.j
 beside it."""
 import argparse
 import base64
+import hashlib
 import gzip
 import pathlib
 
@@ -22,17 +23,35 @@ def script(text):
     return text.replace("</script", "<\\/script")
 
 
+def digest(text):
+    return "'sha256-" + base64.b64encode(hashlib.sha256(text.encode("utf-8")).digest()).decode("ascii") + "'"
+
+
 html = (args.source / "page.html").read_text(encoding="utf-8")
 css = (args.source / "page.css").read_text(encoding="utf-8")
-js = (args.source / "page.js").read_text(encoding="utf-8")
+js = script((args.source / "page.js").read_text(encoding="utf-8"))
+# The page's policy: its own scripts by their hashes, wasm compiled, inline styles (the page's
+# and a line's style attributes in the preview), pictures only from data: URLs; no frame, form,
+# base or connection anywhere (the hosted page fetches its module and wasm beside it). The
+# preview's frame inherits it: a line there fetches nothing and cannot be navigated away.
+scripts = [digest(js)]
 if args.wasm:
     # mtime=0: the same page from the same wasm, byte for byte.
     wasm = base64.b64encode(gzip.compress(args.wasm.read_bytes(), 9, mtime=0)).decode("ascii")
+    loader = script(args.module.read_text(encoding="utf-8"))
+    scripts.append(digest(loader))
     module = ('<script type="application/gzip" id="wasm">' + wasm + "</script>\n"
-              "<script>" + script(args.module.read_text(encoding="utf-8")) + "</script>")
+              "<script>" + loader + "</script>")
+    fetched = ""
 else:
     module = '<script src="pestroslov.js"></script>'
-for mark, text in (("/*STYLE*/", css), ("<!--MODULE-->", module), ("/*SCRIPT*/", script(js))):
+    scripts.append("'self'")
+    fetched = " connect-src 'self';"
+policy = ("default-src 'none'; script-src " + " ".join(scripts) + " 'wasm-unsafe-eval';"
+          " style-src 'unsafe-inline'; img-src data:;" + fetched +
+          " base-uri 'none'; form-action 'none'")
+for mark, text in (("/*POLICY*/", policy), ("/*STYLE*/", css), ("<!--MODULE-->", module),
+                   ("/*SCRIPT*/", js)):
     if html.count(mark) != 1:
         raise SystemExit(f"inline.py: page.html must hold {mark} once")
     html = html.replace(mark, text)

@@ -244,6 +244,29 @@
       (c) => "\\x" + c.charCodeAt(0).toString(16).toUpperCase().padStart(2, "0"));
   }
 
+  // The preview's document, and whether the frame is still to load it. Any other load (a
+  // refresh or a link that got past the frame's sandbox and the page's policy, which leave it
+  // an error page at most) puts the line back.
+  let frameDocument = "";
+  let frameLoading = false;
+
+  function showInFrame(html) {
+    frameDocument = html;
+    frameLoading = true;
+    $("frame").srcdoc = html;
+  }
+
+  function frameLoaded() {
+    if (frameLoading) {
+      frameLoading = false;
+    } else if (frameDocument) {
+      frameLoading = true;
+      // Set anew, since the attribute still holds it: the same text reloads.
+      $("frame").removeAttribute("srcdoc");
+      $("frame").srcdoc = frameDocument;
+    }
+  }
+
   function preview(result, s) {
     const info = tables.markups.find((r) => r.name === s.markup);
     const dark = $("dark").checked;
@@ -255,11 +278,11 @@
     if (info.readsAsHtml) {
       // Rendered by the browser as a chat would, in a frame with no scripts and, by its
       // policy, nothing fetched: a typed <img onerror> stays a picture that never loads.
-      $("frame").srcdoc = '<!doctype html><html><head><meta charset="utf-8">' +
+      showInFrame('<!doctype html><html><head><meta charset="utf-8">' +
         '<meta http-equiv="Content-Security-Policy" content="default-src \'none\'; style-src \'unsafe-inline\'">' +
         `<style>body{margin:8px;font:16px/1.4 sans-serif;background:${dark ? "#1e1f22" : "#ffffff"};` +
         `color:${dark ? "#dcddde" : "#000000"};overflow-wrap:anywhere}</style></head><body>` +
-        line + "</body></html>";
+        line + "</body></html>");
     } else {
       $("text-preview").textContent = visible(line);
     }
@@ -377,6 +400,7 @@
       changed();
     });
     $("form").addEventListener("submit", make);
+    $("frame").addEventListener("load", frameLoaded);
     // The message is one line, as in the window: Enter makes it, and a pasted text keeps its
     // line breaks only until they become spaces. A text box rather than a one-line field, which
     // would drop them and join the words.

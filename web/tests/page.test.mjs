@@ -3,6 +3,7 @@
 import { after, before, describe, it } from "node:test";
 import assert from "node:assert/strict";
 import { copyFile, mkdtemp, readFile, rm } from "node:fs/promises";
+import { createServer } from "node:http";
 import os from "node:os";
 import { createRequire } from "node:module";
 import path from "node:path";
@@ -163,19 +164,105 @@ describe("the page over http, with the clipboard", () => {
     }, { timeout: kWait });
     const box = await page.$("#frame");
     await box.hover();
-    // Control: the same line in a frame that may run scripts does run them, so the listener
-    // would hear the preview's too.
-    await page.evaluate((line) => {
-      const control = document.createElement("iframe");
-      control.sandbox = "allow-scripts";
-      control.srcdoc = line;
-      document.body.append(control);
+    // Control: the same line in a frame that may run scripts, on a page without the page's
+    // policy, does run them.
+    const control = await browser.newPage();
+    const ran = new Promise((resolve) => control.on("console", (m) => m.text() === "ran" && resolve()));
+    await control.evaluate((line) => {
+      const frame = document.createElement("iframe");
+      frame.sandbox = "allow-scripts";
+      frame.srcdoc = line;
+      document.body.append(frame);
     }, made.line);
-    await page.waitForFunction(() => window.heard.includes("other"), { timeout: kWait });
-    assert.deepEqual(await page.evaluate(() => window.heard.filter((h) => h === "preview")), []);
+    await ran;
+    await control.close();
+    // Made again so that anything the preview ran by now would have been heard.
+    await make(page);
+    assert.deepEqual(await page.evaluate(() => window.heard), []);
     assert.equal(await page.evaluate(() => document.getElementById("frame").getAttribute("sandbox")), "");
     assert.deepEqual(page.problems, []);
-    await page.evaluate(() => document.querySelectorAll("iframe:not(#frame)").forEach((f) => f.remove()));
+  });
+
+  it("fetches nothing and follows nothing from its preview", async () => {
+    // A server on the loopback that counts what is asked of it.
+    const asked = [];
+    const lure = createServer((request, response) => {
+      asked.push(new URL(request.url, "http://x").pathname);
+      response.writeHead(200, { "content-type": "text/html" }).end("<p>fetched</p>");
+    });
+    await new Promise((resolve) => lure.listen(0, "127.0.0.1", resolve));
+    const at = `http://127.0.0.1:${lure.address().port}`;
+    const fetching = [
+      `<img srcset="${at}/srcset.png 1x">`,
+      `<picture><source srcset="${at}/source.png"><img src="${at}/picture.png" alt="p"></picture>`,
+      `<link rel="stylesheet" href="${at}/link.css">`,
+      `<span style="background:url(${at}/url.png)">u</span>`,
+      `<span style="background-image:image-set('${at}/image-set.png' 1x)">i</span>`,
+      `<meta http-equiv="refresh" content="0;url=${at}/refresh">`,
+    ].join("");
+    const following = `<a id="link" href="${at}/clicked" style="font-size:40px">ссылка</a>` +
+      `<form action="${at}/submitted"><input name="q" value="1"><button id="send">Отправить</button></form>`;
+    const frameOf = async (tab, selector) => (await tab.$(selector)).contentFrame();
+    const rendered = async (tab, selector) => (await frameOf(tab, selector)).waitForFunction(
+      () => document.getElementById("send") && [...document.images].every((i) => i.complete),
+      { timeout: kWait });
+    const click = async (tab, frame, selector) =>
+      (await (await frameOf(tab, frame)).$(selector)).click();
+    const askedFor = async (paths) => {
+      const deadline = Date.now() + kWait;
+      while (!paths.every((p) => asked.includes(p)) && Date.now() < deadline)
+        await new Promise((resolve) => setTimeout(resolve, 100));
+      assert.deepEqual(paths.filter((p) => !asked.includes(p)), [], "the control");
+    };
+    try {
+      // Control: the same line in frames that may submit forms and run a refresh, on a page
+      // without the policy, fetches all of it and follows the link and the form.
+      const control = await browser.newPage();
+      await control.evaluate((fetching, following) => {
+        for (const [name, line] of [["fetching", fetching], ["link", following], ["form", following]]) {
+          const frame = document.createElement("iframe");
+          frame.name = name;
+          frame.sandbox = "allow-forms allow-scripts";
+          frame.style.height = "300px";
+          frame.srcdoc = line;
+          document.body.append(frame);
+        }
+      }, fetching, following);
+      await askedFor(["/srcset.png", "/source.png", "/link.css", "/url.png", "/image-set.png", "/refresh"]);
+      for (const [frame, selector, path] of [["[name=link]", "#link", "/clicked"], ["[name=form]", "#send", "/submitted"]]) {
+        await rendered(control, frame);
+        await click(control, frame, selector);
+        await askedFor([path]);
+      }
+      await control.close();
+      asked.length = 0;
+
+      // The page: the same in the message and in the tags, the link clicked and the form sent.
+      await setForm(page, { message: following + fetching, scheme: "tags", markup: "html",
+        open: fetching, close: "", limit: "0" });
+      const made = await make(page);
+      assert.equal(made.bad, false, made.status);
+      await rendered(page, "#frame");
+      await click(page, "#frame", "#link");
+      await click(page, "#frame", "#send");
+      await (await frameOf(page, "#frame")).focus("input[name=q]").catch(() => {});
+      await page.keyboard.press("Enter");
+      // The layer below: a link or a form that is reached (the frame no longer inert) is still
+      // not followed, by the page's policy, and the preview keeps the line.
+      await page.evaluate(() => document.getElementById("frame").removeAttribute("inert"));
+      await click(page, "#frame", "#link");
+      await click(page, "#frame", "#send");
+      // What was asked would have arrived by the time a fresh line's preview is drawn.
+      await make(page);
+      await rendered(page, "#frame");
+      assert.equal((await frameOf(page, "#frame")).url(), "about:srcdoc");
+      assert.deepEqual(asked, []);
+      assert.deepEqual(page.problems, []);
+    } finally {
+      await page.evaluate(() => document.getElementById("frame").setAttribute("inert", ""));
+      await setForm(page, { open: "<b>", close: "</b>", message: "" });
+      lure.close();
+    }
   });
 
   it("shows the line's colours in the preview, pixel by pixel", async () => {
