@@ -421,6 +421,118 @@ class TOwnColoursTest : public QObject {
         QVERIFY(C->RadioButton1->isChecked());
         QDir(TChatSettings::Path()).removeRecursively();
     }
+    // What the file held that was not read is said in the window at start, once, in a box
+    // that names the file and each value dropped and holds up nothing; the file is left as
+    // it is until the dialog's OK writes it anew (its old text then kept beside it).
+    void droppedSettingsSaidAtStart_data() {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QStringList>("said"); // each a line of the box; none: no box
+        QTest::newRow("good") << QByteArray("[Chat]\nLimit=500\nFormat=bbcode\n") << QStringList();
+        QTest::newRow("garbage") << QByteArray("\x01\xff[[[=\n==\n[Chat\nLimit")
+                                 << QStringList("• файл испорчен, ни одно значение не взято");
+        QTest::newRow("a limit past the largest")
+            << QByteArray("[Chat]\nLimit=99999999999\nCount=bytes\n")
+            << QStringList("• Limit=99999999999 — больше наибольшего, 10000000");
+        QTest::newRow("an unknown markup and a bad count")
+            << QByteArray("[Chat]\nCount=chars\nFormat=markdown\n")
+            << QStringList{"• Count=chars — не utf16 и не bytes",
+                           "• Format=markdown — нет такой разметки (есть html, "};
+        QTest::newRow("an element with two {c}")
+            << QByteArray("[Chat]\nFormat=template\nElement=<b>{c}{c}</b>\n")
+            << QStringList{"• Element=<b>{c}{c}</b> — ", "• Format=template — нет годного Element"};
+        QTest::newRow("a value of garbage, shortened")
+            << QByteArray("[Chat]\nCount=") + QByteArray(500, 'x') + "\x1b[31m\n"
+            << QStringList("• Count=" + QString(60, 'x') + "… — не utf16 и не bytes");
+    }
+    void droppedSettingsSaidAtStart() {
+        QFETCH(QByteArray, file);
+        QFETCH(QStringList, said);
+        WriteSettings(file);
+        const QString bad = TChatSettings::Path() + ".bad";
+        QFile::remove(bad);
+        StderrOf([&] { Start(); });
+        Flush();
+        const auto boxes = Form->findChildren<QMessageBox*>("DroppedSettings");
+        if (said.isEmpty()) {
+            QVERIFY(boxes.isEmpty());
+            return;
+        }
+        QCOMPARE(boxes.size(), 1);
+        QMessageBox* box = boxes.front();
+        QTRY_VERIFY_WITH_TIMEOUT(box->isVisible(), 10000);
+        QCOMPARE(box->windowModality(), Qt::WindowModal); // the program runs on beneath it
+        const QString text = box->text();
+        QVERIFY2(text.startsWith(QString("Настройки из файла %1 прочитаны не целиком. Отброшено:\n")
+                                     .arg(TChatSettings::Path())),
+                 qPrintable(text));
+        for (const QString& line : said)
+            QVERIFY2(text.contains("\n" + line), qPrintable(text));
+        QVERIFY2(text.contains(bad), qPrintable(text));
+        QCOMPARE(ReadSettings(), file); // nothing written at start
+        QVERIFY(!QFile::exists(bad));
+        C->Edit3->setText("abc");
+        C->Button1->click(); // the window works beneath the box
+        QVERIFY(C->Memo1->Text().contains("abc") || C->Memo1->Text().contains("<font"));
+        QCOMPARE(Clipboard()->text(), C->Memo1->Text());
+        box->button(QMessageBox::Ok)->click();
+        QTRY_VERIFY_WITH_TIMEOUT(Form->findChildren<QMessageBox*>("DroppedSettings").isEmpty(),
+                                 10000);
+        // Said once: seeing the window again says nothing more.
+        Form->hide();
+        Form->show();
+        Flush();
+        QVERIFY(Form->findChildren<QMessageBox*>("DroppedSettings").isEmpty());
+    }
+
+    // OK in the dialog behind "…" saves what was changed in it and nothing else: a ready set
+    // it shows for want of saved colours is not saved, so a click on "Свои" still opens the
+    // dialog; a stop edited there is saved; what the file holds otherwise stays as it was.
+    void lineSettingsSaveWhatWasChanged_data() {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QString>("change"); // markup, limit, stop
+        QTest::addColumn<QByteArray>("saved");
+        QTest::newRow("only the markup")
+            << QByteArray() << "markup" << QByteArray("[Chat]\nFormat=bbcode\n");
+        QTest::newRow("only the limit")
+            << QByteArray() << "limit" << QByteArray("[Chat]\nCount=utf16\nLimit=300\n");
+        QTest::newRow("a stop") << QByteArray() << "stop"
+                                << QByteArray("[Colours]\nStops=#123456, #FF9500, #FFCC00\n");
+        QTest::newRow("the markup, colours saved")
+            << QByteArray("[Colours]\nStops=#f00, #00F\n[Chat]\nLimit=100\n") << "markup"
+            << QByteArray("[Chat]\nFormat=bbcode\nLimit=100\n\n[Colours]\nStops=#f00, #00F\n");
+    }
+    void lineSettingsSaveWhatWasChanged() {
+        QFETCH(QByteArray, file);
+        QFETCH(QString, change);
+        QFETCH(QByteArray, saved);
+        if (!file.isEmpty())
+            WriteSettings(file);
+        Start();
+        Answer<TOwnColoursDialog>([&](TOwnColoursDialog* d) {
+            if (change == "markup") {
+                d->findChild<QComboBox*>("Markup")->setCurrentIndex(int(TMarkup::BbCode));
+            } else if (change == "limit") {
+                d->findChild<QSpinBox*>("Limit")->setValue(300);
+            } else {
+                d->findChild<QListWidget*>("StopList")->setCurrentRow(0);
+                auto* text = d->findChild<QLineEdit*>("StopText");
+                text->setText("#123456");
+                emit text->textEdited("#123456");
+            }
+            d->accept();
+        });
+        C->ButtonOwn->click();
+        QCOMPARE(ReadSettings(), saved);
+        if (change == "stop")
+            return;
+        if (file.isEmpty()) { // still no colours: "Свои" asks for them
+            Answer<TOwnColoursDialog>([](TOwnColoursDialog* d) { d->reject(); });
+            QTest::mouseClick(C->RadioButton7, Qt::LeftButton, {}, QPoint(5, 8));
+            QTRY_VERIFY(C->RadioButton1->isChecked());
+        }
+        QCOMPARE(ReadSettings(), saved);
+    }
+
     // The limit's field takes the one largest limit and says its range; a saved limit, the
     // largest included, comes back from the dialog's OK as it was.
     void dialogKeepsTheLimit_data() {
@@ -644,6 +756,10 @@ class TOwnColoursTest : public QObject {
         }
         WriteSettings(file);
         Start();
+        Flush();
+        // A wrong file is said at start (droppedSettingsSaidAtStart); read and closed here.
+        for (QMessageBox* box : Form->findChildren<QMessageBox*>("DroppedSettings"))
+            box->done(QMessageBox::Ok);
         TModalWatch boxes(true);
         const QByteArray said = StderrOf([&] {
             Answer<TOwnColoursDialog>([](TOwnColoursDialog* d) {
@@ -660,9 +776,9 @@ class TOwnColoursTest : public QObject {
                  wrong
                      ? Warning(QString("was wrong; written anew, its old text kept in %1").arg(bad))
                      : QByteArray());
-        // Not one key from the file: the dialog's first ready set, as no colours were saved.
-        QCOMPARE(ReadSettings(), QByteArray("[Chat]\nCount=utf16\nLimit=400\n\n[Colours]\n"
-                                            "Stops=#FF5E3A, #FF9500, #FFCC00\n"));
+        // Not one key from the file, and no colours: none were saved, and "…" keeps the ready
+        // set it shows for want of them to itself.
+        QCOMPARE(ReadSettings(), QByteArray("[Chat]\nCount=utf16\nLimit=400\n"));
         QFile kept(bad);
         QCOMPARE(kept.open(QIODevice::ReadOnly) ? kept.readAll() : QByteArray("(none)"),
                  wrong ? file : QByteArray("(none)"));

@@ -12,7 +12,9 @@
 #include "screenplace.h"
 #include "ui_Unit1.h"
 
+#include <QDir>
 #include <QGuiApplication>
+#include <QMessageBox>
 #include <QScreen>
 #include <QScrollArea>
 #include <QShortcut>
@@ -118,7 +120,8 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent), ui(new Ui::TForm1) {
     connect(ui->Button2, &QPushButton::clicked, this, &TForm1::Button2Click);
     connect(ui->Button3, &QPushButton::clicked, this, &TForm1::Button3Click);
     connect(ui->Button4, &QPushButton::clicked, this, &TForm1::Button4Click);
-    connect(ui->ButtonOwn, &QPushButton::clicked, this, &TForm1::EditOwnColours);
+    connect(ui->ButtonOwn, &QPushButton::clicked, this,
+            [this] { EditOwnColours(TOwnColoursDialog::TPurpose::LineSettings); });
     connect(ui->RadioButton7, &QRadioButton::toggled, this, [this](bool checked) {
         if (checked)
             AskOwn(TOwnAsk::Checked);
@@ -177,7 +180,28 @@ void TForm1::showEvent(QShowEvent* event) {
     if (!event->spontaneous() && !Shown) {
         Shown = true;
         PlaceOnScreen();
+        if (!Settings->Dropped().isEmpty())
+            QMetaObject::invokeMethod(this, &TForm1::SayDroppedSettings, Qt::QueuedConnection);
     }
+}
+
+// Someone who starts the program from a menu never sees standard error: what the settings
+// file held that was not taken is said once, over the window that has just opened. The box
+// does not hold up the window: it is window-modal and left to be read.
+void TForm1::SayDroppedSettings() {
+    const QString path = QDir::toNativeSeparators(TChatSettings::Path());
+    QString text = tr("Настройки из файла %1 прочитаны не целиком. Отброшено:").arg(path);
+    for (const QString& dropped : Settings->Dropped())
+        text += QStringLiteral("\n• ") + dropped;
+    text += QStringLiteral("\n\n") +
+            tr("Вместо отброшенного взяты значения по умолчанию. Файл будет написан заново, "
+               "когда вы нажмёте OK в «…», а его старый текст останется рядом, в %1.")
+                .arg(path + QStringLiteral(".bad"));
+    auto* box = new QMessageBox(QMessageBox::Warning, windowTitle(), text, QMessageBox::Ok, this);
+    box->setObjectName(QStringLiteral("DroppedSettings"));
+    box->setTextFormat(Qt::PlainText);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
 }
 
 void TForm1::Button1Click() {
@@ -366,8 +390,8 @@ TLineScheme TForm1::CheckedScheme() const {
     return lsGold;
 }
 
-bool TForm1::EditOwnColours() {
-    TOwnColoursDialog dialog(Settings->Get(), this);
+bool TForm1::EditOwnColours(TOwnColoursDialog::TPurpose purpose) {
+    TOwnColoursDialog dialog(Settings->Get(), this, purpose);
     if (dialog.exec() != QDialog::Accepted)
         return false;
     Settings->Set(dialog.Settings()); // the dialog has saved them

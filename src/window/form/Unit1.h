@@ -13,6 +13,7 @@
 #pragma once
 
 #include "linesettings.h"
+#include "owncoloursdialog.h"
 
 #include <QWidget>
 
@@ -44,8 +45,10 @@ class TForm1 : public QWidget {
     void Button2Click(); // About
     void Button3Click(); // Cut the memo's whole text to the clipboard
     void Button4Click(); // Exit
-    // The own colours' dialog; true when the user kept what it holds.
-    bool EditOwnColours();
+    // The own colours' dialog; true when the user kept what it holds. Opened by "…", it
+    // saves the colours only when they were edited in it.
+    bool EditOwnColours(
+        TOwnColoursDialog::TPurpose purpose = TOwnColoursDialog::TPurpose::OwnColours);
 
     // Opens the preview of the memo's line (F3, or the memo's context menu), leaving the
     // focus where it is; the preview is made the first time it is asked for.
@@ -57,6 +60,7 @@ class TForm1 : public QWidget {
 
   private:
     void PlaceOnScreen();
+    void SayDroppedSettings();
     TLineScheme CheckedScheme() const;
     // What Make composes: the fields, the checked scheme and the line's settings; none when
     // a tag field cannot be read in the markup's notation, with `error` saying why and

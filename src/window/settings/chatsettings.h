@@ -13,13 +13,16 @@
 // Escape (how the element writes {c}: none, html or json) only when it is not none: a file
 // of the defaults stays as it always was.
 // A missing, unreadable or malformed file gives the defaults and never stops the program;
-// a bad value is ignored with a warning on stderr. Saving over a file that is wrong in part
+// a bad value is ignored with a warning on stderr, and the window says at start what was
+// dropped. Saving over a file that is wrong in part
 // or whole writes it anew and keeps its old text beside it, as pestroslov.conf.bad.
 #pragma once
 
 #include "composer.h"
 
+#include <QCoreApplication>
 #include <QString>
+#include <QStringList>
 
 #include <vector>
 
@@ -32,9 +35,17 @@ struct TChatSettings {
     std::string Element = {};
     TElementEscape ElementEscape = TElementEscape::None; // how the element writes {c}
 
+    // The parts of the file, each written only when the dialog changed it.
+    enum TPart { kColours = 1, kLimit = 2, kMarkup = 4, kAll = 7 };
+
     static QString Path();
-    static TChatSettings Load();
-    // Returns false when the file cannot be written, with the reason in `why` in the
-    // window's words (Russian).
-    bool Save(QString* why = nullptr) const;
+    // The file's settings; `dropped` gets what was not read, each in the window's words
+    // ("Limit=99999999999 — больше наибольшего, 10000000"), empty when the file was read whole.
+    static TChatSettings Load(QStringList* dropped = nullptr);
+    // Writes the `parts` asked for and leaves the file's other keys as they are; a file
+    // that was wrong is written anew whole. Returns false when the file cannot be written,
+    // with the reason in `why` in the window's words.
+    bool Save(QString* why = nullptr, int parts = kAll) const;
+
+    Q_DECLARE_TR_FUNCTIONS(TChatSettings)
 };

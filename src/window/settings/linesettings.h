@@ -14,6 +14,9 @@ class TLineSettings : public QObject {
     explicit TLineSettings(QObject* parent = nullptr);
 
     const TChatSettings& Get() const { return Current; }
+    // What the file held that was not read at start, in the window's words; empty when it
+    // was read whole (or there was none).
+    const QStringList& Dropped() const { return DroppedAtStart; }
     // Takes settings the dialog has saved, and tells whoever follows them.
     void Set(const TChatSettings& settings);
 
@@ -21,5 +24,6 @@ class TLineSettings : public QObject {
     void Changed();
 
   private:
+    QStringList DroppedAtStart; // before Current, which is loaded into it
     TChatSettings Current;
 };

@@ -123,8 +123,9 @@ const std::vector<TOwnColoursDialog::TPreset>& TOwnColoursDialog::Presets() {
     return presets;
 }
 
-TOwnColoursDialog::TOwnColoursDialog(const TChatSettings& settings, QWidget* parent)
-    : QDialog(parent) {
+TOwnColoursDialog::TOwnColoursDialog(const TChatSettings& settings, QWidget* parent,
+                                     TPurpose purpose)
+    : QDialog(parent), Given(settings), Purpose(purpose) {
     setWindowTitle(QStringLiteral("Свои цвета"));
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(MakePresets());
@@ -146,6 +147,7 @@ TOwnColoursDialog::TOwnColoursDialog(const TChatSettings& settings, QWidget* par
     ElementText->setText(QString::fromStdString(settings.Element));
     EscapeBox->setCurrentIndex(static_cast<int>(settings.ElementEscape));
     MarkupChosen();
+    StopsEdited = false; // what it opened with is not an edit
     // On a screen too small for it (a large desktop font), it scrolls rather than putting
     // OK and Cancel out of reach.
     new ScreenFit::TOnShow(this);
@@ -306,14 +308,46 @@ std::vector<TRgb> TOwnColoursDialog::Stops() const {
 }
 
 TChatSettings TOwnColoursDialog::Settings() const {
-    return {.Stops = Stops(),
-            .Limit = {static_cast<std::size_t>(LimitBox->value()),
-                      UnitBox->currentIndex() == 1 ? TCountUnit::Bytes : TCountUnit::Utf16},
-            .Markup = ChosenMarkup(),
-            .Element = TemplateError(ElementText->text().toStdString())
-                           ? KeptElement
-                           : ElementText->text().toStdString(),
-            .ElementEscape = kElementEscapes[std::max(0, EscapeBox->currentIndex())].Escape};
+    const TChatSettings shown{
+        .Stops = Stops(),
+        .Limit = {static_cast<std::size_t>(LimitBox->value()),
+                  UnitBox->currentIndex() == 1 ? TCountUnit::Bytes : TCountUnit::Utf16},
+        .Markup = ChosenMarkup(),
+        .Element = TemplateError(ElementText->text().toStdString())
+                       ? KeptElement
+                       : ElementText->text().toStdString(),
+        .ElementEscape = kElementEscapes[std::max(0, EscapeBox->currentIndex())].Escape};
+    const int parts = ChangedParts();
+    TChatSettings settings = Given;
+    if (parts & TChatSettings::kColours)
+        settings.Stops = shown.Stops;
+    if (parts & TChatSettings::kLimit)
+        settings.Limit = shown.Limit;
+    if (parts & TChatSettings::kMarkup) {
+        settings.Markup = shown.Markup;
+        settings.Element = shown.Element;
+        settings.ElementEscape = shown.ElementEscape;
+    }
+    return settings;
+}
+
+// A ready set shown for want of saved colours is a suggestion: saved by "…" it would make
+// "Свои" a scheme the user never chose, and its dialog would no longer open on a click.
+int TOwnColoursDialog::ChangedParts() const {
+    int parts = 0;
+    if (StopsEdited || (Purpose == TPurpose::OwnColours && Stops() != Given.Stops))
+        parts |= TChatSettings::kColours;
+    const TChatLimit limit{static_cast<std::size_t>(LimitBox->value()),
+                           UnitBox->currentIndex() == 1 ? TCountUnit::Bytes : TCountUnit::Utf16};
+    if (limit.Max != Given.Limit.Max || limit.Unit != Given.Limit.Unit)
+        parts |= TChatSettings::kLimit;
+    const std::string element = TemplateError(ElementText->text().toStdString())
+                                    ? KeptElement
+                                    : ElementText->text().toStdString();
+    if (ChosenMarkup() != Given.Markup || element != Given.Element ||
+        kElementEscapes[std::max(0, EscapeBox->currentIndex())].Escape != Given.ElementEscape)
+        parts |= TChatSettings::kMarkup;
+    return parts;
 }
 
 TMarkup TOwnColoursDialog::ChosenMarkup() const {
@@ -351,6 +385,7 @@ void TOwnColoursDialog::SetStops(const std::vector<TRgb>& stops, int current) {
     for (const TRgb& stop : stops)
         StopList->addItem(new QListWidgetItem(Swatch(stop), QString::fromStdString(FormatRgb(stop))));
     StopList->setCurrentRow(current);
+    StopsEdited = true;
     Changed();
 }
 
@@ -414,6 +449,7 @@ bool TOwnColoursDialog::TakeStopText() {
     if (StopList->item(row)->text() != text) {
         StopList->item(row)->setText(text);
         StopList->item(row)->setIcon(Swatch(*colour));
+        StopsEdited = true;
         Changed();
     }
     return true;
@@ -457,7 +493,7 @@ void TOwnColoursDialog::accept() {
         return;
     }
     QString why;
-    if (!Settings().Save(&why)) {
+    if (!Settings().Save(&why, ChangedParts())) {
         QMessageBox::warning(this, windowTitle(),
                              QStringLiteral("Не могу сохранить настройки в %1: %2.\n"
                                             "Исправьте это и попробуйте ещё раз или отмените.")

@@ -47,10 +47,16 @@ class TOwnColoursDialog : public QDialog {
     };
     static const std::vector<TPreset>& Presets();
 
-    explicit TOwnColoursDialog(const TChatSettings& settings, QWidget* parent = nullptr);
-    // What it holds; an element that is not good (typed while another markup is chosen) is
-    // not kept, the one it was given staying.
+    // Opened for the own colours ("Свои", or Make with none saved), OK takes the colours it
+    // shows; opened by "…" for the line's settings, only colours edited in it.
+    enum class TPurpose { OwnColours, LineSettings };
+    explicit TOwnColoursDialog(const TChatSettings& settings, QWidget* parent = nullptr,
+                               TPurpose purpose = TPurpose::OwnColours);
+    // The settings it was given, with what was changed in it; an element that is not good
+    // (typed while another markup is chosen) is not kept, the one it was given staying.
     TChatSettings Settings() const;
+    // What OK saves: the parts (TChatSettings::TPart) changed here.
+    int ChangedParts() const;
     std::vector<TRgb> Stops() const;
 
     // OK: takes the colour field's text, then saves to the settings file. Stays open, the
@@ -106,4 +112,7 @@ class TOwnColoursDialog : public QDialog {
     QLabel* MarkupNote;   // what to know of the chosen markup, if anything
     QDialogButtonBox* Buttons;
     std::string KeptElement; // the element it was given, kept while the field's is not good
+    TChatSettings Given;
+    TPurpose Purpose;
+    bool StopsEdited = false; // a stop added, removed, moved, picked, typed, or a set chosen
 };
