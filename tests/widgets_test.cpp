@@ -217,6 +217,40 @@ class TWidgetsTest : public QObject, protected TWindowFixture {
         QCOMPARE(Clipboard()->text(), clipboard == "M" ? text : clipboard);
     }
 
+    // A held message's summary shows its beginning however the field came by it and
+    // whatever selects it whole: pasted, set, focused by Tab, Ctrl+A after End.
+    void longMessageShowsItsBeginning() {
+        QString text = "Начало сообщения ";
+        while (text.size() <= 20000)
+            text += "Жук 🐞 ok! ";
+        TEdit* edit = C->Edit3;
+        const auto showsBeginning = [edit](const char* after) {
+            QVERIFY2(edit->cursorPosition() == 0, after);
+            // The field draws from its first character on: the cursor stands at its left edge.
+            QVERIFY2(edit->inputMethodQuery(Qt::ImCursorRectangle).toRect().left() < edit->width() / 4,
+                     after);
+        };
+        edit->setFocus();
+        Clipboard()->setText(text);
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+        QVERIFY(edit->HoldsLongMessage());
+        showsBeginning("pasted");
+        QCOMPARE(edit->selectedText(), edit->text());
+        QTest::keyClick(edit, Qt::Key_End);
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        showsBeginning("Ctrl+A");
+        QCOMPARE(edit->selectedText(), edit->text());
+        C->Edit1->setFocus();
+        edit->SetMessage(text + "!");
+        showsBeginning("set while elsewhere");
+        QTest::keyClick(C->Edit1, Qt::Key_Backtab, Qt::ShiftModifier);
+        QTRY_VERIFY(edit->hasFocus());
+        showsBeginning("focused by the keys");
+        QCOMPARE(edit->selectedText(), edit->text());
+        QVERIFY(edit->text().startsWith("Начало сообщения Жук"));
+    }
+
     // Make takes a held message whole, and Ctrl+Z after it brings it back whole.
     void makeTakesAHeldMessage() {
         QString text;

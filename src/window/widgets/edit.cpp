@@ -51,9 +51,22 @@ void TEdit::SetMessage(const QString& message) {
     setReadOnly(hold);
     setText(hold ? Summary(message) : message);
     Setting = false;
-    if (hold && hasFocus())
-        selectAll();
+    if (hold) {
+        if (hasFocus())
+            SelectWhole();
+        else
+            setCursorPosition(0);
+    }
     UpdateCursorBlink();
+}
+
+// The whole text selected; a held message's summary with the cursor at its start, where the
+// field scrolls to show the message's beginning rather than the count at its end.
+void TEdit::SelectWhole() {
+    if (Holding)
+        setSelection(int(text().size()), -int(text().size()));
+    else
+        selectAll();
 }
 
 // A text set from outside (setText) that is long is taken over; one that replaces the held
@@ -95,6 +108,10 @@ bool TEdit::InsertLong(const QString& inserted) {
 
 bool TEdit::LongKey(QKeyEvent* event) {
     QClipboard* clipboard = QGuiApplication::clipboard();
+    if (event->matches(QKeySequence::SelectAll)) {
+        SelectWhole();
+        return true;
+    }
     if (event->matches(QKeySequence::Undo)) {
         if (HasPrevious)
             Replace(Previous); // and so Ctrl+Z again brings back what it took away
@@ -199,7 +216,7 @@ void TEdit::focusInEvent(QFocusEvent* event) {
     const bool leftClick = event->reason() == Qt::MouseFocusReason &&
                            (QGuiApplication::mouseButtons() & Qt::LeftButton);
     if (!leftClick)
-        selectAll();
+        SelectWhole();
 }
 
 void TEdit::focusOutEvent(QFocusEvent* event) {

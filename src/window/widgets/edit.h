@@ -61,6 +61,7 @@ class TEdit : public QLineEdit {
     // Pastes from the clipboard (or the X11 selection) with its breaks made spaces.
     void PasteSingleLine(QClipboard::Mode mode);
     void UpdateCursorBlink();
+    void SelectWhole();
     // Brings back what ClearUndoably took, if Qt has no undo step of its own left.
     bool UndoClear();
     // The text typed, pasted or dropped in place of the selection, when the message is long
