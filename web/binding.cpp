@@ -18,6 +18,12 @@ namespace {
 
 std::string Result; // the line, or the message of what went wrong
 TLineFit Fit;
+// What the last request's fault was about: the field, by its place in the request (-1: none,
+// or not one field, as a line the limit cannot hold) and its number (a stop's, from 1); and the limit as the reader read
+// it (-1: it refused it), so the page shows no number the reader would not take.
+int ErrorField = -1;
+std::size_t ErrorNumber = 0;
+long long LimitRead = -1;
 
 std::string_view Bytes(const char* data, std::size_t size) {
     return size ? std::string_view(data, size) : std::string_view();
@@ -58,6 +64,24 @@ std::string FieldName(TRequestField field) {
     case TRequestField::Escape: return "Знак {c}";
     }
     return "Поле";
+}
+
+// A field's place in the page's request (see PestroslovCompose), the order the page knows.
+int RequestPosition(TRequestField field) {
+    switch (field) {
+    case TRequestField::Message: return 0;
+    case TRequestField::Size: return 1;
+    case TRequestField::OpenTags: return 2;
+    case TRequestField::CloseTags: return 3;
+    case TRequestField::Scheme: return 4;
+    case TRequestField::Stops: return 5;
+    case TRequestField::Limit: return 6;
+    case TRequestField::Unit: return 7;
+    case TRequestField::Markup: return 8;
+    case TRequestField::Element: return 9;
+    case TRequestField::Escape: return 10;
+    }
+    return -1;
 }
 
 } // namespace
@@ -114,6 +138,9 @@ EMSCRIPTEN_KEEPALIVE int PestroslovCompose(const char* request, std::size_t size
                                            std::uint32_t seed) {
     Fit = {};
     Result.clear();
+    ErrorField = -1;
+    ErrorNumber = 0;
+    LimitRead = -1;
     try {
         std::string_view rest = Bytes(request, size);
         const auto next = [&](std::string& into) {
@@ -142,9 +169,13 @@ EMSCRIPTEN_KEEPALIVE int PestroslovCompose(const char* request, std::size_t size
         // An empty limit field is no limit.
         if (t.Limit.empty())
             t.Limit = "0";
+        if (std::size_t limit = 0; !ReadLimit(t.Limit, limit))
+            LimitRead = static_cast<long long>(limit);
         const TReadRequest read = ReadRequest(t);
         if (const auto* error = std::get_if<TRequestError>(&read)) {
             Result = FieldName(error->Field) + ": " + RussianFault(*error);
+            ErrorField = RequestPosition(error->Field);
+            ErrorNumber = error->Fault == TRequestFault::BadColour ? error->Number : 0;
             return 1;
         }
         Result = ComposeLineSeeded(std::get<TLineRequest>(read), seed, &Fit);
@@ -176,6 +207,18 @@ EMSCRIPTEN_KEEPALIVE std::size_t PestroslovFitElements() {
 }
 EMSCRIPTEN_KEEPALIVE std::size_t PestroslovFitLength() {
     return Fit.Length;
+}
+// The field the last refusal was about, by its place in the request (-1: none), and the
+// colour stop at fault (from 1; 0: none).
+EMSCRIPTEN_KEEPALIVE int PestroslovErrorField() {
+    return ErrorField;
+}
+EMSCRIPTEN_KEEPALIVE std::size_t PestroslovErrorNumber() {
+    return ErrorNumber;
+}
+// The limit as the request reader read it (0: none), or -1 where it refused the field.
+EMSCRIPTEN_KEEPALIVE double PestroslovLimit() {
+    return static_cast<double>(LimitRead);
 }
 // The line's memory back, once the page has its text: a 100,000-character line is megabytes.
 EMSCRIPTEN_KEEPALIVE void PestroslovRelease() {

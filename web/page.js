@@ -9,10 +9,40 @@
   const encoder = new TextEncoder();
   const decoder = new TextDecoder();
   const kSettings = "pestroslov.settings";
-  const kHints = {
-    gold: "Золотой цвет!", silver: "Серебрянный цвет!", pink: "Розовый  цвет!",
-    green: "Зеленый цвет!", random: "Цвета в СЛУЧАЙНОМ порядке", tags: "Строка + ваши тэги",
-    own: "Свои цвета, плавный переход!",
+  // The request's fields in the composer's order (binding.cpp), by their controls' ids: a
+  // refusal names one by its place here.
+  const kRequest = ["message", "size", "open", "close", "scheme", "stops", "limit", "unit",
+    "markup", "element", "escape"];
+  // The words the script writes into the page (the rest are page.html's): in one place, to be
+  // put in other languages.
+  const kTexts = {
+    schemeHints: {
+      gold: "Золотой цвет!", silver: "Серебрянный цвет!", pink: "Розовый  цвет!",
+      green: "Зеленый цвет!", random: "Цвета в СЛУЧАЙНОМ порядке", tags: "Строка + ваши тэги",
+      own: "Свои цвета, плавный переход!",
+    },
+    removeStop: "Убрать",
+    stopPicker: (n) => `Цвет ${n}`,
+    stopPickerHint: "Выбрать цвет…",
+    stopText: (n) => `Цвет ${n} (#RRGGBB)`,
+    stopTextHint: "Цвет (#RRGGBB или #RGB)",
+    removeStopName: (n) => `Убрать цвет ${n}`,
+    escapedTags: " (C-экранирование: \\x02, \\e[1m)",
+    openHint: "Тэги, если нужно!",
+    closeHint: "Закрыть все, что открывали!",
+    ready: "Готово: введите сообщение и нажмите «Есть!» (или Enter).",
+    notLoaded: (e) => `Не загрузился составитель строк: ${e}`,
+    lacks: (what) => `Этот браузер не умеет того, что нужно странице (нет ${what}). ` +
+      "Страница работает в Chrome и Edge от версии 97, Firefox от 113, Safari от 16.4.",
+    limitNone: "нет",
+    limitNotNumber: "не число",
+    limitFits: (limit, used) => `${limit}: влезает (${used})`,
+    limitOver: (limit) => `${limit}: не влезает`,
+    copied: "Строка готова и скопирована в буфер обмена.",
+    noClipboard: "Браузер не дал доступа к буферу обмена: строка выделена — нажмите Ctrl+C.",
+    shared: (characters, elements) => ` Знаки делят цвета: ${characters} знаков в ${elements} цветах.`,
+    noMemory: "Не хватило памяти для строки",
+    notMade: (e) => `Строка не сделана: ${e}`,
   };
   performance.mark("pestroslov-script");
   let composer = null;
@@ -43,7 +73,8 @@
       open: $("open").value,
       close: $("close").value,
       size: $("size").value,
-      limit: $("limit").value.trim(),
+      // As typed: the composer's request reader alone says what is a number.
+      limit: $("limit").value,
       unit: $("unit").value,
     };
   }
@@ -51,9 +82,6 @@
   // One line from the composer: {line, fit} or {error}. Every text goes in as UTF-8 bytes,
   // so a lone surrogate arrives as U+FFFD and nothing is joined with what follows it.
   function compose(s, seed) {
-    const limit = s.limit === "" ? 0 : Number(s.limit);
-    if (!/^\d*$/.test(s.limit) || !Number.isSafeInteger(limit) || limit > tables.mostLimit)
-      return { error: `Предел строки — целое число от 0 до ${tables.mostLimit}` };
     // One request: each field as a 32-bit little-endian length and its UTF-8 bytes, in the
     // composer's order.
     const fields = [s.message, s.size, s.open, s.close, s.scheme, s.stops.join(","), s.limit,
@@ -63,7 +91,7 @@
     let at = 0;
     try {
       at = composer._malloc(size + 1);
-      if (!at) throw new RangeError("Не хватило памяти для строки");
+      if (!at) throw new RangeError(kTexts.noMemory);
       const view = new DataView(composer.HEAPU8.buffer, at, size);
       let p = 0;
       for (const bytes of fields) {
@@ -76,9 +104,18 @@
       const length = composer._PestroslovResultSize() >>> 0;
       const text = decoder.decode(composer.HEAPU8.subarray(result, result + length));
       composer._PestroslovRelease();
-      if (failed) return { error: text };
+      // The limit as the reader read it (-1: refused), so the page shows no other reading.
+      const limit = composer._PestroslovLimit();
+      if (failed) {
+        return {
+          error: text, limit,
+          field: kRequest[composer._PestroslovErrorField()] ?? null,
+          stop: composer._PestroslovErrorNumber() >>> 0,
+        };
+      }
       return {
         line: text,
+        limit,
         bytes: length, // the line's length in UTF-8, as the composer wrote it
         fit: {
           characters: composer._PestroslovFitCharacters() >>> 0,
@@ -87,7 +124,7 @@
         },
       };
     } catch (e) {
-      return { error: e instanceof RangeError ? e.message : `Строка не сделана: ${e}` };
+      return { error: e instanceof RangeError ? e.message : kTexts.notMade(e) };
     } finally {
       if (at) composer._free(at);
     }
@@ -117,7 +154,7 @@
     text.value = value;
     const remove = document.createElement("button");
     remove.type = "button";
-    remove.textContent = "Убрать";
+    remove.textContent = kTexts.removeStop;
     picker.value = hexOf(value) || "#000000";
     picker.addEventListener("input", () => {
       text.value = picker.value.toUpperCase();
@@ -126,7 +163,6 @@
     text.addEventListener("input", () => {
       const hex = hexOf(text.value);
       if (hex) picker.value = hex;
-      text.setAttribute("aria-invalid", hex ? "false" : "true");
       changed();
     });
     remove.addEventListener("click", () => {
@@ -146,11 +182,11 @@
     const items = [...$("stops").children];
     items.forEach((li, i) => {
       const [picker, text, remove] = li.children;
-      picker.setAttribute("aria-label", `Цвет ${i + 1}`);
-      picker.title = "Выбрать цвет…";
-      text.setAttribute("aria-label", `Цвет ${i + 1} (#RRGGBB)`);
-      text.title = "Цвет (#RRGGBB или #RGB)";
-      remove.setAttribute("aria-label", `Убрать цвет ${i + 1}`);
+      picker.setAttribute("aria-label", kTexts.stopPicker(i + 1));
+      picker.title = kTexts.stopPickerHint;
+      text.setAttribute("aria-label", kTexts.stopText(i + 1));
+      text.title = kTexts.stopTextHint;
+      remove.setAttribute("aria-label", kTexts.removeStopName(i + 1));
       remove.disabled = items.length <= tables.minStops;
     });
     $("add-stop").disabled = items.length >= tables.maxStops;
@@ -177,9 +213,9 @@
     $("element-field").hidden = info.name !== "template";
     $("escape-field").hidden = info.name !== "template";
     $("size").disabled = !info.hasSize;
-    const escapes = info.escapedTags ? " (C-экранирование: \\x02, \\e[1m)" : "";
-    $("open").title = "Тэги, если нужно!" + escapes;
-    $("close").title = "Закрыть все, что открывали!" + escapes;
+    const escapes = info.escapedTags ? kTexts.escapedTags : "";
+    $("open").title = kTexts.openHint + escapes;
+    $("close").title = kTexts.closeHint + escapes;
   }
 
   function save() {
@@ -223,7 +259,7 @@
       radio.type = "radio";
       radio.name = "scheme";
       radio.value = row.name;
-      label.title = kHints[row.name] || row.caption;
+      label.title = kTexts.schemeHints[row.name] || row.caption;
       label.append(radio, " " + row.caption);
       box.append(label);
     }
@@ -293,16 +329,32 @@
     $("count-bytes").textContent = String(bytes);
     $("count-chars").textContent = String(result.fit?.characters ?? 0);
     $("count-elements").textContent = String(result.fit?.elements ?? 0);
-    const limit = Number(s.limit || 0);
+    markFault(result);
+    const limit = result.limit ?? -1;
     const limitBox = $("count-limit");
-    if (!limit || result.error) {
-      limitBox.textContent = limit ? `${limit}: не влезает` : "нет";
-      limitBox.classList.toggle("over", Boolean(limit && result.error));
+    if (limit < 0 || !limit || result.error) {
+      limitBox.textContent = limit < 0 ? kTexts.limitNotNumber
+        : !limit ? kTexts.limitNone : result.field ? String(limit) : kTexts.limitOver(limit);
+      limitBox.classList.toggle("over", limit < 0 || Boolean(limit && result.error && !result.field));
     } else {
       const used = s.unit === "bytes" ? bytes : line.length;
-      limitBox.textContent = `${limit}: влезает (${used})`;
+      limitBox.textContent = kTexts.limitFits(limit, used);
       limitBox.classList.remove("over");
     }
+  }
+
+  // The field a refusal is about, marked for the eye and for screen readers; the others not.
+  function markFault(result) {
+    for (const id of kRequest) {
+      const el = $(id);
+      if (el && id !== "stops") el.setAttribute("aria-invalid", String(result.field === id));
+    }
+    const stops = [...$("stops").querySelectorAll("input[type=text]")];
+    stops.forEach((input, i) => {
+      const bad = result.field === "stops" && (result.stop === i + 1 || !result.stop);
+      input.setAttribute("aria-invalid", String(bad));
+      input.closest("li").classList.toggle("bad", bad);
+    });
   }
 
   function refresh() {
@@ -333,11 +385,11 @@
     try {
       if (!navigator.clipboard?.writeText) throw new Error("no clipboard");
       await navigator.clipboard.writeText(line);
-      say("Строка готова и скопирована в буфер обмена.");
+      say(kTexts.copied);
     } catch {
       $("line").focus();
       $("line").select();
-      say("Браузер не дал доступа к буферу обмена: строка выделена — нажмите Ctrl+C.", true);
+      say(kTexts.noClipboard, true);
     }
   }
 
@@ -371,7 +423,7 @@
     // line (pestroslov-cli --seed).
     $("line").dataset.seed = String(previewSeed);
     const shared = result.fit.elements < result.fit.characters
-      ? ` Знаки делят цвета: ${result.fit.characters} знаков в ${result.fit.elements} цветах.` : "";
+      ? kTexts.shared(result.fit.characters, result.fit.elements) : "";
     await copy(result.line);
     if (shared) $("status").textContent += shared;
   }
@@ -414,7 +466,7 @@
     drawStrip();
     refresh();
     $("make").disabled = false;
-    say("Готово: введите сообщение и нажмите «Есть!» (или Enter).");
+    say(kTexts.ready);
     performance.mark("pestroslov-ready");
     document.documentElement.dataset.ready = "1";
   }
@@ -427,19 +479,36 @@
     return bytes;
   }
 
-  // The module's errors (no WebAssembly, a broken file) shown, not swallowed.
-  const failed = (e) => say(`Не загрузился составитель строк: ${e}`, true);
+  // Loading ends in a working page or in words: the module's errors (a broken file, a policy
+  // the browser does not know) shown, not swallowed, and what the browser lacks said before
+  // anything is tried.
+  const failed = (e) => {
+    say(kTexts.notLoaded(e), true);
+    document.documentElement.dataset.ready = "failed";
+  };
+  // The one-file page carries the wasm, gzipped, in a data block; the hosted page has none,
+  // and the module fetches pestroslov.wasm beside its script (emscripten's loader reads it
+  // whole where the browser cannot compile as it streams).
+  const inline = document.getElementById("wasm");
+  const lacking = typeof WebAssembly !== "object" ? "WebAssembly"
+    : inline && typeof DecompressionStream !== "function" ? "DecompressionStream" : null;
+  if (lacking) {
+    say(kTexts.lacks(lacking), true);
+    document.documentElement.dataset.ready = "failed";
+    return;
+  }
   try {
-    // The one-file page carries the wasm, gzipped, in a data block; the hosted page has none,
-    // and the module fetches pestroslov.wasm beside its script.
-    const inline = document.getElementById("wasm");
     const options = inline ? {
       instantiateWasm(imports, done) {
-        // Unpacked by the browser and compiled as it streams in.
+        // Unpacked by the browser and compiled as it streams in, or once read whole where
+        // the browser has no instantiateStreaming.
         const packed = new Blob([fromBase64(inline.textContent)]).stream();
         const wasm = new Response(packed.pipeThrough(new DecompressionStream("gzip")),
           { headers: { "content-type": "application/wasm" } });
-        WebAssembly.instantiateStreaming(wasm, imports).then((r) => done(r.instance), failed);
+        const made = typeof WebAssembly.instantiateStreaming === "function"
+          ? WebAssembly.instantiateStreaming(wasm, imports)
+          : wasm.arrayBuffer().then((bytes) => WebAssembly.instantiate(bytes, imports));
+        made.then((r) => done(r.instance), failed);
         return {};
       },
     } : {};

@@ -97,6 +97,35 @@ describe("the page over http, with the clipboard", () => {
     await setForm(page, { limit: "0" });
   });
 
+  it("reads the limit as the composer's request reader does, and shows no other reading", async () => {
+    const message = "Предел";
+    await setForm(page, { message, scheme: "gold", markup: "html", open: "<b>", close: "</b>",
+      size: "3", limit: "0", unit: "utf16" });
+    const before = await make(page);
+    const refusal = "Предел строки: целое число от 0 до 10000000";
+    for (const typed of ["12x", "abc", " 300", "1e3", "-5", "1.5", "10000001", "+5"]) {
+      await page.click("#limit", { count: 3 });
+      await page.keyboard.press("Backspace");
+      await page.keyboard.type(typed);
+      const made = await make(page);
+      assert.deepEqual([made.bad, made.status, made.line], [true, refusal, before.line], JSON.stringify(typed));
+      await page.waitForFunction(() => document.getElementById("count-limit").textContent === "не число",
+        { timeout: kWait });
+      assert.deepEqual(await page.$eval("#limit", (e) => [e.value, e.getAttribute("aria-invalid")]),
+        [typed, "true"]);
+    }
+    for (const [typed, shown] of [["", "нет"], ["0", "нет"], ["0400", "400: влезает"], ["400", "400: влезает"]]) {
+      await setForm(page, { limit: typed });
+      const made = await make(page);
+      assert.equal(made.bad, false, `${JSON.stringify(typed)}: ${made.status}`);
+      assert.equal(made.line, cliLine({ message, scheme: "gold", limit: Number(typed) }));
+      await page.waitForFunction((shown) => document.getElementById("count-limit").textContent.startsWith(shown),
+        { timeout: kWait }, shown);
+      assert.equal(await page.$eval("#limit", (e) => e.getAttribute("aria-invalid")), "false");
+    }
+    await setForm(page, { limit: "0" });
+  });
+
   it("is used with the keyboard alone", async () => {
     await page.reload();
     await page.waitForFunction(() => document.documentElement.dataset.ready === "1", { timeout: kWait });
@@ -420,5 +449,64 @@ describe("the page opened from a file, and the split build from a web host", () 
     assert.equal(await clipboard(page), cliLine({ message: kMessage, scheme: "gold" }));
     assert.equal(made.bad, false);
     await page.close();
+  });
+});
+
+describe("the page where the browser lacks what it needs", () => {
+  let browser, server;
+  before(async () => {
+    browser = await launch();
+    server = await serve({
+      "one.html": kPage,
+      "index.html": path.join(kSite, "index.html"),
+      "pestroslov.js": path.join(kSite, "pestroslov.js"),
+      "pestroslov.wasm": path.join(kSite, "pestroslov.wasm"),
+    });
+  });
+  after(async () => {
+    await browser?.close();
+    await server?.close();
+  });
+
+  // The page opened with `remove` run before any of its scripts; it ends loaded or failed.
+  async function openWithout(url, remove) {
+    const page = await browser.newPage();
+    await page.evaluateOnNewDocument(remove);
+    await page.goto(url);
+    await page.waitForFunction(() => document.documentElement.dataset.ready, { timeout: kWait });
+    return page;
+  }
+
+  it("falls back to compiling the whole wasm without instantiateStreaming", async () => {
+    for (const url of [`${server.origin}/one.html`, `${server.origin}/`]) {
+      const page = await openWithout(url, () => { delete WebAssembly.instantiateStreaming; });
+      assert.equal(await page.evaluate(() => document.documentElement.dataset.ready), "1", url);
+      await setForm(page, { message: kMessage, scheme: "gold" });
+      const made = await make(page);
+      assert.equal(made.line, cliLine({ message: kMessage, scheme: "gold" }), url);
+      await page.close();
+    }
+  });
+
+  it("says what the browser lacks where it cannot go on", async () => {
+    const cases = [
+      ["one.html", () => { delete window.DecompressionStream; }, /нет DecompressionStream/],
+      ["one.html", () => { delete window.WebAssembly; }, /нет WebAssembly/],
+      ["", () => { delete window.WebAssembly; }, /нет WebAssembly/],
+    ];
+    for (const [file, remove, said] of cases) {
+      const page = await openWithout(`${server.origin}/${file}`, remove);
+      const state = await page.evaluate(() => ({
+        ready: document.documentElement.dataset.ready,
+        status: document.getElementById("status").textContent,
+        role: document.getElementById("status").getAttribute("role"),
+        disabled: document.getElementById("make").disabled,
+      }));
+      assert.equal(state.ready, "failed", file);
+      assert.match(state.status, said);
+      assert.match(state.status, /Firefox от 113/);
+      assert.equal(state.disabled, true);
+      await page.close();
+    }
   });
 });
