@@ -1032,6 +1032,82 @@ TEST_P(Limit, FitsWithTheMostColoursInEvenRuns) {
 
 INSTANTIATE_TEST_SUITE_P(Markups, Limit, ::testing::ValuesIn(AllMarkups()), MarkupName);
 
+// ---------------------------------------------------------------------------------------------
+// Every row of the schemes' table in every row of the markups' table.
+
+class EveryScheme : public ::testing::TestWithParam<TMarkup> {};
+
+// Each scheme of kSchemes, with no limit and with one that shares the characters out: the
+// line reads back whole in the scheme's colours (those of its HTML line), and no two schemes
+// that colour give the same colours, so a scheme that took another's (a new wave falling to
+// gold in one writer or in both) is caught with no list of schemes written here.
+TEST_P(EveryScheme, ReadsBackInItsOwnColours) {
+    const std::string_view markup = MarkupInfo(GetParam()).Name;
+    const std::string message =
+        "Hello, chat! \u041F\u0440\u0438\u0432\u0435\u0442 " + kFamily + " [x] &a ,5";
+    std::map<std::vector<std::string>, std::string_view> schemeOf; // colours read: scheme
+    for (const TSchemeInfo& scheme : kSchemes) {
+        SCOPED_TRACE(std::string(scheme.Name));
+        const TLineRequest free = Request(GetParam(), message, scheme.Scheme);
+        TLineFit all;
+        const std::string line = ComposeLineSeeded(free, 7, &all);
+        const std::vector<std::string> characters =
+            CharactersOf(HtmlRuns(Request(GetParam(), message), 7));
+        ASSERT_EQ(Shown(Joined(characters)), Shown(message));
+        for (const TCountUnit unit : {TCountUnit::Utf16, TCountUnit::Bytes}) {
+            // The plain message has no elements to share: its whole line is the least.
+            TLineRequest limited = free;
+            limited.Limit = {Units(line, unit) * (scheme.Kind == TSchemeKind::Tags ? 3 : 2) / 3,
+                             unit};
+            TLineFit fit;
+            const std::string shared = ComposeLineSeeded(limited, 7, &fit);
+            EXPECT_LE(Units(shared, unit), limited.Limit.Max);
+            EXPECT_EQ(fit.Length, Units(shared, unit));
+            if (scheme.Kind == TSchemeKind::Tags) {
+                EXPECT_EQ(Shown(shared), Shown(line));
+                continue;
+            }
+            EXPECT_LT(fit.Elements, characters.size());
+            ASSERT_NO_FATAL_FAILURE(CheckLimitedLine(limited, shared, fit, characters, line));
+        }
+        if (scheme.Kind == TSchemeKind::Tags) {
+            // The plain message as typed, no colours: between the tags, or in JSON one
+            // component with their styles.
+            if (GetParam() == TMarkup::Json) {
+                const TReading read = ReadJson(line);
+                EXPECT_EQ(read.Strays, std::vector<std::string>{}) << Shown(line);
+                EXPECT_EQ(Shown(read.Text()), Shown(message));
+                for (const TPiece& p : read.Pieces) {
+                    EXPECT_FALSE(p.Colour) << Shown(line);
+                }
+            } else {
+                EXPECT_NE(line.find(free.OpenTags + message + free.CloseTags), std::string::npos)
+                    << Shown(line);
+            }
+            continue;
+        }
+        ASSERT_NO_FATAL_FAILURE(CheckLimitedLine(free, line, all, characters, line));
+        EXPECT_EQ(all.Elements, characters.size());
+        const TReading read = ReadLine(markup, line, OptionsFor(free));
+        std::vector<TRun> runs;
+        ASSERT_TRUE(ReadElements(markup, read, characters, runs)) << Shown(line);
+        std::vector<std::string> colours;
+        for (const TRun& run : runs)
+            colours.push_back(run.Colour ? Hex(*run.Colour) + "/" + std::to_string(run.Index)
+                                         : "-");
+        // A palette of 16 could give two schemes' colours one number; the HTML line and every
+        // markup of direct colours cannot.
+        if (!PaletteOf(markup)) {
+            const auto [at, fresh] = schemeOf.insert({colours, scheme.Name});
+            EXPECT_TRUE(fresh) << "the colours of " << at->second;
+        }
+        if (HasFailure())
+            return;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Markups, EveryScheme, ::testing::ValuesIn(AllMarkups()), MarkupName);
+
 // The game reads a "§" and whatever follows it as a code wherever it comes from, the "&" codes
 // turned into "§" ones or the text: a typed "§" is its look-alike, shared or not. MiniMessage
 // refuses a "§" before a code letter: where characters share an element, a typed "§" ends it.

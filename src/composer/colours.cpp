@@ -1,7 +1,5 @@
 #include "colours.h"
 
-#include "detail/coloursources.h"
-
 namespace {
 
 int HexDigit(char c) {
@@ -41,12 +39,4 @@ std::string FormatRgb(TRgb colour) {
         text += digits[c & 15];
     }
     return text;
-}
-
-std::vector<TRgb> OwnGradient(const std::vector<TRgb>& stops, std::size_t n) {
-    TOwnColours colours(stops, n);
-    std::vector<TRgb> out(n);
-    for (TRgb& colour : out)
-        colour = colours.Next();
-    return out;
 }

@@ -22,5 +22,6 @@ std::string FormatRgb(TRgb colour);
 inline constexpr std::size_t kMinStops = 2, kMaxStops = 16;
 
 // The n colours of the gradient through `stops` (kMinStops to kMaxStops of them), as a line of
-// n elements has them: what a preview of the gradient shows.
+// n elements has them: what a preview of the gradient shows. Made by the own colours' source
+// (detail/coloursources.cpp), so a colour here needs nothing above it.
 std::vector<TRgb> OwnGradient(const std::vector<TRgb>& stops, std::size_t n);

@@ -2,6 +2,8 @@
 // is one row here and, if it colours, one colour source (coloursources.h).
 #pragma once
 
+#include <cstddef>
+#include <iterator>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -32,6 +34,15 @@ inline constexpr TSchemeInfo kSchemes[] = {
     {lsTags, "tags", "S+тэги", TSchemeKind::Tags},
     {lsOwn, "own", "Свои", TSchemeKind::Own},
 };
+
+// SchemeInfo finds a row by its value: the rows are in the order of TLineScheme.
+constexpr bool SchemesInOrder() {
+    for (std::size_t i = 0; i < std::size(kSchemes); ++i)
+        if (static_cast<std::size_t>(kSchemes[i].Scheme) != i)
+            return false;
+    return true;
+}
+static_assert(SchemesInOrder(), "kSchemes lists the schemes in the order of TLineScheme");
 
 constexpr const TSchemeInfo& SchemeInfo(TLineScheme scheme) {
     return kSchemes[scheme];

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "colours.h"
+#include "oklab.h"
 #include "schemes.h"
 
 #include <array>
@@ -15,8 +16,10 @@
 #include <string_view>
 #include <vector>
 
-// Constant parameters of one brightness wave.
+// One brightness wave: a row for each scheme of kSchemes whose kind is a wave, and nothing
+// else says what a wave is. A wave scheme without its row does not compile.
 struct TColourWave {
+    TLineScheme Scheme;
     int Start[3];  // red, green, blue
     bool Moves[3]; // which channels follow the wave
     int CounterStart;
@@ -24,43 +27,111 @@ struct TColourWave {
 };
 
 inline constexpr TColourWave kWaves[] = {
-    /* lsGold   */ {{80, 80, 0}, {true, true, false}, 4, 4},
-    /* lsSilver */ {{0, 80, 80}, {false, true, true}, 4, 4},
-    /* lsPink   */ {{80, 0, 80}, {true, false, true}, 3, 3},
-    /* lsGreen  */ {{0, 80, 0}, {false, true, false}, 4, 4},
+    {lsGold, {80, 80, 0}, {true, true, false}, 4, 4},
+    {lsSilver, {0, 80, 80}, {false, true, true}, 4, 4},
+    {lsPink, {80, 0, 80}, {true, false, true}, 3, 3},
+    {lsGreen, {0, 80, 0}, {false, true, false}, 4, 4},
 };
 
 // A brightness wave: the moving channels climb and fall by 20 a step between reversals.
-// The wave is a constant of the type, so the loop knows which channels stand still.
-template <TLineScheme Scheme> class TWaveColours {
+// Walked only to make a period of colours (kWavePeriods); the writers take those.
+class TWaveColours {
   public:
+    constexpr explicit TWaveColours(const TColourWave& wave)
+        : Wave(wave), Red(wave.Start[0]), Green(wave.Start[1]), Blue(wave.Start[2]),
+          Counter(wave.CounterStart) {}
     constexpr TRgb Next() {
         const TRgb colour{static_cast<std::uint8_t>(Red), static_cast<std::uint8_t>(Green),
                           static_cast<std::uint8_t>(Blue)};
         if (Counter == kCounterLimit) {
-            Counter = kWave.CounterRestart;
+            Counter = Wave.CounterRestart;
             Step = -Step;
         }
-        // Plain variables, not an array: the compiler would otherwise add them up as a
-        // vector and read each back from memory, a stall at every character.
-        Red += kWave.Moves[0] ? Step : 0;
-        Green += kWave.Moves[1] ? Step : 0;
-        Blue += kWave.Moves[2] ? Step : 0;
+        Red += Wave.Moves[0] ? Step : 0;
+        Green += Wave.Moves[1] ? Step : 0;
+        Blue += Wave.Moves[2] ? Step : 0;
         ++Counter;
         return colour;
     }
+    // The colours repeat once a channel has climbed from the start to the top and back
+    // (the first climb is the others', CounterStart == CounterRestart).
+    static constexpr int PeriodOf(const TColourWave& wave) {
+        return 2 * (kCounterLimit - wave.CounterRestart);
+    }
 
   private:
-    static constexpr TColourWave kWave = kWaves[Scheme];
     static constexpr int kCounterLimit = 10;
-    int Red = kWave.Start[0], Green = kWave.Start[1], Blue = kWave.Start[2];
+    TColourWave Wave;
+    int Red, Green, Blue;
     int Step = 20;
-    int Counter = kWave.CounterStart;
+    int Counter;
+};
 
+// One period of a wave's colours, after which they repeat: what every writer takes a wave's
+// colours from.
+inline constexpr std::size_t kMostWavePeriod = 16;
+struct TWavePeriod {
+    TLineScheme Scheme = lsGold;
+    std::array<TRgb, kMostWavePeriod> Colours{};
+    std::uint32_t Length = 0;
+};
+
+// Every row of kWaves as a period of colours, made when compiling.
+inline constexpr auto kWavePeriods = [] {
+    std::array<TWavePeriod, std::size(kWaves)> periods{};
+    for (std::size_t w = 0; w < std::size(kWaves); ++w) {
+        TWaveColours wave(kWaves[w]);
+        periods[w].Scheme = kWaves[w].Scheme;
+        periods[w].Length = static_cast<std::uint32_t>(TWaveColours::PeriodOf(kWaves[w]));
+        for (std::uint32_t i = 0; i < periods[w].Length; ++i)
+            periods[w].Colours[i] = wave.Next();
+    }
+    return periods;
+}();
+
+// Every wave scheme has one row in kWaves, every row is a wave scheme's, and every period
+// fits.
+constexpr bool WavesMatchSchemes() {
+    for (const TSchemeInfo& info : kSchemes) {
+        std::size_t rows = 0;
+        for (const TColourWave& wave : kWaves)
+            rows += wave.Scheme == info.Scheme;
+        if (rows != (info.Kind == TSchemeKind::Wave ? 1u : 0u))
+            return false;
+    }
+    for (const TColourWave& wave : kWaves)
+        if (wave.CounterStart != wave.CounterRestart ||
+            TWaveColours::PeriodOf(wave) > static_cast<int>(kMostWavePeriod) ||
+            TWaveColours::PeriodOf(wave) < 1)
+            return false;
+    return true;
+}
+static_assert(WavesMatchSchemes(), "each wave scheme of kSchemes needs its row in kWaves");
+
+// The row of a wave scheme in kWaves (and kWavePeriods); std::logic_error for a scheme that
+// is no wave, never another wave's colours.
+std::size_t WaveIndex(TLineScheme scheme);
+
+// A wave's colours one after another, from its first; small, so a writer keeps it in
+// registers.
+class TWaveRgb {
   public:
-    // The colours repeat once a channel has climbed from the start to the top and back.
-    static_assert(kWave.CounterStart == kWave.CounterRestart, "the first climb is the others'");
-    static constexpr int kPeriod = 2 * (kCounterLimit - kWave.CounterRestart);
+    TWaveRgb() = default;
+    explicit TWaveRgb(TLineScheme scheme) {
+        const TWavePeriod& period = kWavePeriods[WaveIndex(scheme)];
+        Colours = period.Colours.data();
+        Period = period.Length;
+    }
+    [[gnu::always_inline]] TRgb Next() {
+        const TRgb colour = Colours[Phase];
+        Phase = Phase + 1 == Period ? 0 : Phase + 1;
+        return colour;
+    }
+    std::uint32_t ColoursInPeriod() const { return Period; }
+
+  private:
+    const TRgb* Colours = kWavePeriods[0].Colours.data();
+    std::uint32_t Phase = 0, Period = kWavePeriods[0].Length;
 };
 
 // Random colours, each channel from 60 to 255. One 64-bit draw per colour from PCG's
@@ -133,11 +204,6 @@ class TOwnColours {
     TBounds Between(std::size_t segment, double t0, double t1) const;
 
   private:
-    struct TLab {
-        double L, A, B;
-    };
-    static TLab ToLab(TRgb colour);
-    static TRgb FromLab(const TLab& lab);
     // The colour `rest` / Last of the way from stop `segment` to the next.
     TRgb Mix(std::size_t segment, std::size_t rest) const;
     // Plain arrays, so the source copies like the others.

@@ -42,36 +42,23 @@ constexpr TColourWords WordsOf(TRgb colour) {
                 Pack("\">") << 32};
 }
 
-// A wave's words for one period, made from the wave itself when compiling.
-inline constexpr std::size_t kMostWavePeriod = 16;
-template <TLineScheme Scheme> struct TWavePeriod {
-    static_assert(TWaveColours<Scheme>::kPeriod <= kMostWavePeriod);
-    std::array<TColourWords, kMostWavePeriod> Words{};
-    constexpr TWavePeriod() {
-        TWaveColours<Scheme> wave;
-        for (int i = 0; i < TWaveColours<Scheme>::kPeriod; ++i)
-            Words[static_cast<std::size_t>(i)] = WordsOf(wave.Next());
-    }
-};
-template <TLineScheme Scheme> inline constexpr TWavePeriod<Scheme> kWavePeriod;
+// Every wave's words for one period, made from its colours (kWavePeriods) when compiling.
+inline constexpr auto kWaveWords = [] {
+    std::array<std::array<TColourWords, kMostWavePeriod>, std::size(kWavePeriods)> words{};
+    for (std::size_t w = 0; w < std::size(kWavePeriods); ++w)
+        for (std::uint32_t i = 0; i < kWavePeriods[w].Length; ++i)
+            words[w][i] = WordsOf(kWavePeriods[w].Colours[i]);
+    return words;
+}();
 
 // A wave's colours, as words, from its first; small, so the writer keeps it in registers.
 class TWaveWords {
   public:
-    explicit TWaveWords(TLineScheme scheme = lsGold) {
-        switch (scheme) {
-        case lsSilver:
-            Set<lsSilver>();
-            break;
-        case lsPink:
-            Set<lsPink>();
-            break;
-        case lsGreen:
-            Set<lsGreen>();
-            break;
-        default:
-            Set<lsGold>();
-        }
+    TWaveWords() = default;
+    explicit TWaveWords(TLineScheme scheme) {
+        const std::size_t w = WaveIndex(scheme);
+        Words = kWaveWords[w].data();
+        Period = kWavePeriods[w].Length;
     }
     TColourWords Next() {
         const TColourWords words = Words[Phase];
@@ -80,11 +67,7 @@ class TWaveWords {
     }
 
   private:
-    template <TLineScheme Scheme> void Set() {
-        Words = kWavePeriod<Scheme>.Words.data();
-        Period = TWaveColours<Scheme>::kPeriod;
-    }
-    const TColourWords* Words = nullptr;
+    const TColourWords* Words = kWaveWords[0].data();
     std::uint32_t Phase = 0;
-    std::uint32_t Period = 1;
+    std::uint32_t Period = kWavePeriods[0].Length;
 };

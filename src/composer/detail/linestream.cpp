@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstring>
 #include <type_traits>
+#include <stdexcept>
 #include <string_view>
 
 namespace {
@@ -200,8 +201,9 @@ char* TLineStream::PutFrameStart(const TLineRequest& frame, char* out) {
     Known = nullptr;
     Runs = {}; // a line of its own: runs are set by a plan, never left from the last line
     TOutput o(out);
-    if (Kind != TSchemeKind::Tags) {
+    if (Kind == TSchemeKind::Wave)
         Wave = TWaveWords(frame.Scheme);
+    if (Kind != TSchemeKind::Tags) {
         o.Put(kSizeOpen);
         o.Put(frame.SizeText);
         o.Put(">");
@@ -339,13 +341,16 @@ char* TLineStream::Put(std::string_view text, bool last, char* out, std::size_t&
                      : PutAs<Source, false>(source, text, last, out, taken);
     };
     switch (Kind) {
+    case TSchemeKind::Wave:
+        return as(Wave);
     case TSchemeKind::Random:
         return as(Random);
     case TSchemeKind::Own:
         return as(Own);
-    default:
-        return as(Wave);
+    case TSchemeKind::Tags:
+        break;
     }
+    throw std::logic_error("the plain message has no colours");
 }
 
 // The characters shared out over Runs.Elements elements, in runs whose lengths differ by at

@@ -195,7 +195,8 @@ std::string TElementForm::Escaped(const Byte* ch, std::size_t length, bool share
                 text += static_cast<char>(c);
             }
             break;
-        default: // the terminal's: no control reaches it
+        case TMarkup::Ansi:
+        case TMarkup::Ansi256: // the terminal's: no control reaches it
             if ((c < 0x20 && c != '\t') || c == 0x7F) {
                 text += '^';
                 text += c == 0x7F ? '?' : static_cast<char>(c + 0x40);
@@ -212,6 +213,12 @@ std::string TElementForm::Escaped(const Byte* ch, std::size_t length, bool share
             } else {
                 text += static_cast<char>(c);
             }
+            break;
+        case TMarkup::Html:
+        case TMarkup::BbCode:
+        case TMarkup::Json:
+        case TMarkup::Template: // written above, or never escaped
+            text += static_cast<char>(c);
         }
     }
     return text;

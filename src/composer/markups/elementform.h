@@ -10,9 +10,17 @@
 
 #include <cstddef>
 #include <cstring>
+#include <stdexcept>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 #include <vector>
+
+// Calls `f` with the markup as a constant of the type (std::integral_constant<TMarkup, M>),
+// for every row of kMarkups but HTML's: each markup's loops are compiled from the table, so a
+// markup whose element is not written here fails to compile rather than taking another's.
+template <class F> decltype(auto) WithMarkup(TMarkup markup, F&& f);
 
 class TElementForm {
   public:
@@ -54,6 +62,11 @@ class TElementForm {
     template <TMarkup M>
     static constexpr bool kGuardsComma = M == TMarkup::Irc || M == TMarkup::Irc99;
     static constexpr std::string_view kGuard = "\x02\x02"; // two bold toggles: no change
+    // The element's opening is all its colour: a wave's can be made once for its period.
+    // Not where the closing holds the colour too (MiniMessage's, JSON's, the template's).
+    template <TMarkup M>
+    static constexpr bool kOpeningHoldsColour =
+        M != TMarkup::MiniMessage&& M != TMarkup::Json&& M != TMarkup::Template;
 
     // The most bytes an element adds to its characters, and what a byte may grow to.
     std::size_t MostElementBytes() const { return MostElement; }
@@ -253,6 +266,8 @@ template <TMarkup M, class Out>
         p = PutLiteral("\x1B[38;5;", p);
         p = PutDecimal(static_cast<unsigned>(Nearest.Of(colour)), p);
         *p++ = 'm';
+    } else {
+        static_assert(M == TMarkup::Template, "every markup of kMarkups needs its opening here");
     }
     out.Advance(p);
     if constexpr (M == TMarkup::Ampersand || M == TMarkup::Spigot || M == TMarkup::Section)
@@ -279,6 +294,12 @@ template <TMarkup M, class Out>
         out.Put("}");
     } else if constexpr (M == TMarkup::Template) {
         out.Advance(Expand(Suffix, Colour, out.Reserve(SuffixRoom)));
+    } else {
+        // The codes that the next code or the line's end closes.
+        static_assert(M == TMarkup::Ampersand || M == TMarkup::Spigot || M == TMarkup::Section ||
+                          M == TMarkup::Irc || M == TMarkup::Irc99 || M == TMarkup::Ansi ||
+                          M == TMarkup::Ansi256,
+                      "every markup of kMarkups needs its closing here");
     }
 }
 
@@ -358,4 +379,41 @@ template <TMarkup M>
     } else {
         return false;
     }
+}
+
+namespace markup_detail {
+
+template <std::size_t I, class F, class R> bool CallIfMarkup(TMarkup markup, F& f, R* result) {
+    constexpr TMarkup kMarkup = kMarkups[I].Markup;
+    if constexpr (kMarkup == TMarkup::Html) {
+        return false; // its own writer, detail/linestream.h
+    } else {
+        if (markup != kMarkup)
+            return false;
+        if constexpr (std::is_void_v<R>)
+            f(std::integral_constant<TMarkup, kMarkup>{});
+        else
+            *result = f(std::integral_constant<TMarkup, kMarkup>{});
+        return true;
+    }
+}
+
+template <class F, std::size_t... I>
+decltype(auto) WithMarkupIn(TMarkup markup, F& f, std::index_sequence<I...>) {
+    using R = decltype(f(std::integral_constant<TMarkup, TMarkup::Css>{}));
+    if constexpr (std::is_void_v<R>) {
+        if (!(CallIfMarkup<I, F, void>(markup, f, nullptr) || ...))
+            throw std::logic_error("HTML's line has its own writer");
+    } else {
+        R result{};
+        if (!(CallIfMarkup<I, F, R>(markup, f, &result) || ...))
+            throw std::logic_error("HTML's line has its own writer");
+        return result;
+    }
+}
+
+} // namespace markup_detail
+
+template <class F> decltype(auto) WithMarkup(TMarkup markup, F&& f) {
+    return markup_detail::WithMarkupIn(markup, f, std::make_index_sequence<std::size(kMarkups)>{});
 }

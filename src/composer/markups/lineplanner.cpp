@@ -6,6 +6,7 @@
 #include <cmath>
 #include <functional>
 #include <optional>
+#include <stdexcept>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -700,9 +701,11 @@ TLineFit PlanIn(const TLineRequest& r, TElementForm& form, TCharacters& characte
     const TSchemeKind kind = SchemeInfo(r.Scheme).Kind;
     TCosts costs(cost.Of(reference));
     if (cost.Varies()) {
-        if (kind == TSchemeKind::Random) {
+        switch (kind) {
+        case TSchemeKind::Random:
             costs = TCosts(cost, random);
-        } else if (kind == TSchemeKind::Own) {
+            break;
+        case TSchemeKind::Own: {
             // The cells cost about as much as colouring a few thousand elements: a short line
             // whose counts between the least and the most per element are few is coloured.
             const TUnits room =
@@ -710,12 +713,18 @@ TLineFit PlanIn(const TLineRequest& r, TElementForm& form, TCharacters& characte
             const TUnits most = std::clamp<TUnits>(room / cost.Least(), 0, n - 1);
             const TUnits least = std::clamp<TUnits>(room / cost.Most(), 0, most);
             costs = TCosts(r.Stops, cost, (most - least + 1) * most > kColouredMost);
-        } else {
-            TMarkupStream::TWaveRgb wave(r.Scheme);
+            break;
+        }
+        case TSchemeKind::Wave: {
+            TWaveRgb wave(r.Scheme);
             std::vector<TUnits> period;
             for (std::uint32_t i = 0; i < wave.ColoursInPeriod(); ++i)
                 period.push_back(cost.Of(wave.Next()));
             costs = TCosts(std::move(period));
+            break;
+        }
+        case TSchemeKind::Tags:
+            throw std::logic_error("the plain message is planned without elements");
         }
     }
 
@@ -780,33 +789,6 @@ TLineFit PlanIn(const TLineRequest& r, TElementForm& form, TCharacters& characte
 
 TLineFit PlanLine(const TLineRequest& r, TElementForm& form, TCharacters& characters,
                   const TRandomColours& random) {
-    switch (r.Markup) {
-    case TMarkup::Css:
-        return PlanIn<TMarkup::Css>(r, form, characters, random);
-    case TMarkup::BbCode:
-        return PlanIn<TMarkup::BbCode>(r, form, characters, random);
-    case TMarkup::MiniMessage:
-        return PlanIn<TMarkup::MiniMessage>(r, form, characters, random);
-    case TMarkup::Ampersand:
-        return PlanIn<TMarkup::Ampersand>(r, form, characters, random);
-    case TMarkup::Spigot:
-        return PlanIn<TMarkup::Spigot>(r, form, characters, random);
-    case TMarkup::Section:
-        return PlanIn<TMarkup::Section>(r, form, characters, random);
-    case TMarkup::Irc:
-        return PlanIn<TMarkup::Irc>(r, form, characters, random);
-    case TMarkup::Irc99:
-        return PlanIn<TMarkup::Irc99>(r, form, characters, random);
-    case TMarkup::Ansi:
-        return PlanIn<TMarkup::Ansi>(r, form, characters, random);
-    case TMarkup::Ansi256:
-        return PlanIn<TMarkup::Ansi256>(r, form, characters, random);
-    case TMarkup::Json:
-        return PlanIn<TMarkup::Json>(r, form, characters, random);
-    case TMarkup::Template:
-        return PlanIn<TMarkup::Template>(r, form, characters, random);
-    case TMarkup::Html:
-        break;
-    }
-    throw std::logic_error("HTML's lines are planned by its own writer");
+    return WithMarkup(r.Markup,
+                      [&](auto markup) { return PlanIn<markup()>(r, form, characters, random); });
 }

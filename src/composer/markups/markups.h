@@ -4,6 +4,8 @@
 
 #include "requesterror.h"
 
+#include <cstddef>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -54,6 +56,15 @@ inline constexpr TMarkupInfo kMarkups[] = {
     {TMarkup::Json, "json", "JSON text (Minecraft)", "<b>", "</b>", false, false, false},
     {TMarkup::Template, "template", "your own element", "", "", false, false, false},
 };
+
+// MarkupInfo finds a row by its value: the rows are in the order of TMarkup.
+constexpr bool MarkupsInOrder() {
+    for (std::size_t i = 0; i < std::size(kMarkups); ++i)
+        if (static_cast<std::size_t>(kMarkups[i].Markup) != i)
+            return false;
+    return true;
+}
+static_assert(MarkupsInOrder(), "kMarkups lists the markups in the order of TMarkup");
 
 constexpr const TMarkupInfo& MarkupInfo(TMarkup markup) {
     return kMarkups[static_cast<int>(markup)];

@@ -126,27 +126,6 @@ class TCount {
 
 } // namespace
 
-TMarkupStream::TWaveRgb::TWaveRgb(TLineScheme scheme) {
-    const auto fill = [&](auto wave, int period) {
-        for (int i = 0; i < period; ++i)
-            Colours[static_cast<std::size_t>(i)] = wave.Next();
-        Period = static_cast<std::uint32_t>(period);
-    };
-    switch (scheme) {
-    case lsSilver:
-        fill(TWaveColours<lsSilver>(), TWaveColours<lsSilver>::kPeriod);
-        break;
-    case lsPink:
-        fill(TWaveColours<lsPink>(), TWaveColours<lsPink>::kPeriod);
-        break;
-    case lsGreen:
-        fill(TWaveColours<lsGreen>(), TWaveColours<lsGreen>::kPeriod);
-        break;
-    default:
-        fill(TWaveColours<lsGold>(), TWaveColours<lsGold>::kPeriod);
-    }
-}
-
 std::size_t TMarkupStream::TState::EndOf(std::size_t run) const {
     const std::size_t n = Characters, k = Elements;
     return n / k * (run + 1) + n % k * (run + 1) / k;
@@ -181,7 +160,8 @@ void TMarkupStream::Start(const TLineRequest& frame, const TLineFit& plan, Out& 
         return;
     }
     const bool remade = Form.Reset(frame);
-    Wave = TWaveRgb(frame.Scheme);
+    if (Kind == TSchemeKind::Wave)
+        Wave = TWaveRgb(frame.Scheme);
     // Lines one after another in one frame keep the openings made for the first.
     if (Kind != TSchemeKind::Wave)
         Openings = false;
@@ -218,28 +198,12 @@ bool TMarkupStream::TWaveOpenings::Make(TElementForm& form, TLineScheme scheme) 
 }
 
 bool TMarkupStream::MakeOpenings(TLineScheme scheme) {
-    switch (Form.Markup()) {
-    case TMarkup::Css:
-        return WaveOpenings.Make<TMarkup::Css>(Form, scheme);
-    case TMarkup::BbCode:
-        return WaveOpenings.Make<TMarkup::BbCode>(Form, scheme);
-    case TMarkup::Ampersand:
-        return WaveOpenings.Make<TMarkup::Ampersand>(Form, scheme);
-    case TMarkup::Spigot:
-        return WaveOpenings.Make<TMarkup::Spigot>(Form, scheme);
-    case TMarkup::Section:
-        return WaveOpenings.Make<TMarkup::Section>(Form, scheme);
-    case TMarkup::Irc:
-        return WaveOpenings.Make<TMarkup::Irc>(Form, scheme);
-    case TMarkup::Irc99:
-        return WaveOpenings.Make<TMarkup::Irc99>(Form, scheme);
-    case TMarkup::Ansi:
-        return WaveOpenings.Make<TMarkup::Ansi>(Form, scheme);
-    case TMarkup::Ansi256:
-        return WaveOpenings.Make<TMarkup::Ansi256>(Form, scheme);
-    default:
-        return false; // the element's closing holds its colour too: MiniMessage's, JSON's, yours
-    }
+    return WithMarkup(Form.Markup(), [&](auto markup) {
+        if constexpr (TElementForm::kOpeningHoldsColour<markup()>)
+            return WaveOpenings.Make<markup()>(Form, scheme);
+        else
+            return false;
+    });
 }
 
 // The colours of whichever scheme the line has.
@@ -247,13 +211,16 @@ struct TMarkupStream::TAnyColours {
     TMarkupStream* Stream;
     TRgb Next() {
         switch (Stream->Kind) {
+        case TSchemeKind::Wave:
+            return Stream->Wave.Next();
         case TSchemeKind::Random:
             return Stream->Random.Next();
         case TSchemeKind::Own:
             return Stream->Own.Next();
-        default:
-            return Stream->Wave.Next();
+        case TSchemeKind::Tags:
+            break;
         }
+        throw std::logic_error("the plain message has no colours");
     }
 };
 
@@ -347,35 +314,7 @@ void TMarkupStream::Put(std::string_view text, bool last, Out& out, std::size_t&
         });
         return;
     }
-    switch (Form.Markup()) {
-    case TMarkup::Css:
-        return PutIn<TMarkup::Css>(text, last, out, taken);
-    case TMarkup::BbCode:
-        return PutIn<TMarkup::BbCode>(text, last, out, taken);
-    case TMarkup::MiniMessage:
-        return PutIn<TMarkup::MiniMessage>(text, last, out, taken);
-    case TMarkup::Ampersand:
-        return PutIn<TMarkup::Ampersand>(text, last, out, taken);
-    case TMarkup::Spigot:
-        return PutIn<TMarkup::Spigot>(text, last, out, taken);
-    case TMarkup::Section:
-        return PutIn<TMarkup::Section>(text, last, out, taken);
-    case TMarkup::Irc:
-        return PutIn<TMarkup::Irc>(text, last, out, taken);
-    case TMarkup::Irc99:
-        return PutIn<TMarkup::Irc99>(text, last, out, taken);
-    case TMarkup::Ansi:
-        return PutIn<TMarkup::Ansi>(text, last, out, taken);
-    case TMarkup::Ansi256:
-        return PutIn<TMarkup::Ansi256>(text, last, out, taken);
-    case TMarkup::Json:
-        return PutIn<TMarkup::Json>(text, last, out, taken);
-    case TMarkup::Template:
-        return PutIn<TMarkup::Template>(text, last, out, taken);
-    case TMarkup::Html:
-        break;
-    }
-    taken = 0;
+    WithMarkup(Form.Markup(), [&](auto markup) { PutIn<markup()>(text, last, out, taken); });
 }
 
 template <class Out> void TMarkupStream::PutHeld(bool last, Out& out) {

@@ -46,22 +46,6 @@ class TMarkupStream {
     std::size_t LengthWith(const TLineRequest& request, std::size_t characters,
                            std::size_t elements);
 
-    // A wave's colours, made once for its period.
-    class TWaveRgb {
-      public:
-        explicit TWaveRgb(TLineScheme scheme = lsGold);
-        [[gnu::always_inline]] TRgb Next() {
-            const TRgb colour = Colours[Phase];
-            Phase = Phase + 1 == Period ? 0 : Phase + 1;
-            return colour;
-        }
-        std::uint32_t ColoursInPeriod() const { return Period; }
-
-      private:
-        std::array<TRgb, 16> Colours{};
-        std::uint32_t Phase = 0, Period = 1;
-    };
-
     // A wave's elements' openings, made once a line: its colours repeat.
     struct TOpening {
         char Bytes[64];

@@ -1,6 +1,7 @@
 #include "palettes.h"
 
-#include <cmath>
+#include "detail/oklab.h"
+
 #include <limits>
 #include <vector>
 
@@ -22,26 +23,6 @@ constexpr std::uint32_t kIrc[kIrcExtended] = {
     0x000000, 0x131313, 0x282828, 0x363636, 0x4D4D4D, 0x656565, 0x818181, 0x9F9F9F,
     0xBCBCBC, 0xE2E2E2, 0xFFFFFF,
 };
-
-struct TLab {
-    double L, A, B;
-};
-
-double Linear(std::uint8_t channel) {
-    const double c = channel / 255.0;
-    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-}
-
-// OKLab as Björn Ottosson published it (2020).
-TLab ToLab(TRgb colour) {
-    const double r = Linear(colour.Red), g = Linear(colour.Green), b = Linear(colour.Blue);
-    const double l = std::cbrt(0.4122214708 * r + 0.5363325363 * g + 0.0514459929 * b);
-    const double m = std::cbrt(0.2119034982 * r + 0.6806995451 * g + 0.1073969566 * b);
-    const double s = std::cbrt(0.0883024619 * r + 0.2817188376 * g + 0.6299787005 * b);
-    return {0.2104542553 * l + 0.7936177850 * m - 0.0040720468 * s,
-            1.9779984951 * l - 2.4285922050 * m + 0.4505937099 * s,
-            0.0259040371 * l + 0.7827717662 * m - 0.8086757660 * s};
-}
 
 TRgb FromWord(std::uint32_t word) {
     return {static_cast<std::uint8_t>(word >> 16), static_cast<std::uint8_t>(word >> 8),
