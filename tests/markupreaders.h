@@ -5,10 +5,12 @@
 // describes them) or a terminal (ECMA-48 and xterm's control sequences) would show. Each reads
 // a line to pieces of text with their colour and weight, and names everything that would act
 // beyond the colours, the weight and the frame, or that the target would refuse ("strays").
-// Shared by the markup tests and the fuzzer.
+// Of the composer's they take only the table of markups, to find each markup's reader by it.
+// Shared by the markup tests, the previews' readers' tests and the fuzzer.
 #pragma once
 
 #include "colours.h"
+#include "markups/markups.h"
 
 #include <gumbo.h>
 #include <nlohmann/json.hpp>
@@ -1377,31 +1379,42 @@ struct TReadOptions {
     std::string OpenTags = {}, CloseTags = {};
 };
 
+// The markup found by its name in the composer's table, and read by its reader here: a row
+// of kMarkups with no case below reads as a stray, and the compiler names the missing case.
 inline TReading ReadLine(std::string_view markup, std::string_view line,
                          const TReadOptions& options = {}) {
-    if (markup == "html")
-        return ReadHtml(line, options.HtmlTags);
-    if (markup == "css")
-        return ReadCss(line, options.HtmlTags);
-    if (markup == "bbcode")
-        return ReadBbCode(line);
-    if (markup == "minimessage")
-        return ReadMiniMessage(line);
-    if (markup == "ampersand")
-        return ReadAmpersand(line);
-    if (markup == "spigot")
-        return ReadSpigot(line);
-    if (markup == "section")
-        return ReadSection(line);
-    if (markup == "irc" || markup == "irc99")
-        return ReadIrc(line);
-    if (markup == "ansi" || markup == "ansi256")
-        return ReadAnsi(line);
-    if (markup == "json")
-        return ReadJson(line);
-    if (markup == "template")
-        return ReadTemplate(line, options.Element, options.OpenTags, options.CloseTags);
     TReading out;
+    const std::optional<TMarkup> found = FindMarkup(markup);
+    if (!found) {
+        out.Strays.push_back("no markup " + std::string(markup));
+        return out;
+    }
+    switch (*found) {
+    case TMarkup::Html:
+        return ReadHtml(line, options.HtmlTags);
+    case TMarkup::Css:
+        return ReadCss(line, options.HtmlTags);
+    case TMarkup::BbCode:
+        return ReadBbCode(line);
+    case TMarkup::MiniMessage:
+        return ReadMiniMessage(line);
+    case TMarkup::Ampersand:
+        return ReadAmpersand(line);
+    case TMarkup::Spigot:
+        return ReadSpigot(line);
+    case TMarkup::Section:
+        return ReadSection(line);
+    case TMarkup::Irc:
+    case TMarkup::Irc99:
+        return ReadIrc(line);
+    case TMarkup::Ansi:
+    case TMarkup::Ansi256:
+        return ReadAnsi(line);
+    case TMarkup::Json:
+        return ReadJson(line);
+    case TMarkup::Template:
+        return ReadTemplate(line, options.Element, options.OpenTags, options.CloseTags);
+    }
     out.Strays.push_back("no reader for " + std::string(markup));
     return out;
 }

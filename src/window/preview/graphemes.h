@@ -1,17 +1,20 @@
 #pragma once
 
+#include "characters.h"
+
 #include <QList>
 #include <QString>
 #include <QStringView>
 
-#include <unicode/brkiter.h>
-#include <unicode/utext.h>
-
-#include <memory>
+#include <string_view>
 
 // Characters as a reader sees them (extended grapheme clusters), for the preview's rendering
-// and its counts alike.
+// and its counts alike: the markups' readers' own (src/readers), over Qt's strings.
 namespace PreviewText {
+
+inline std::u16string_view Utf16(QStringView text) {
+    return {text.utf16(), static_cast<std::size_t>(text.size())};
+}
 
 // Characters as the reader sees them (extended grapheme clusters).
 qsizetype Graphemes(QStringView text);
@@ -21,85 +24,18 @@ QList<qsizetype> GraphemeEnds(QStringView text);
 
 // Characters as current Unicode draws them, by ICU's rules as the composer colours them: Qt
 // 6.4's own finder splits an emoji from a flag after it and an Indic conjunct in two.
-class TCharacterBreaks {
+class TCharacterBreaks : public MarkupReaders::TCharacterBreaks {
   public:
-    explicit TCharacterBreaks(QStringView text);
-    ~TCharacterBreaks() {
-        Iterator.reset();
-        utext_close(&Text);
-    }
-    TCharacterBreaks(const TCharacterBreaks&) = delete;
-    TCharacterBreaks& operator=(const TCharacterBreaks&) = delete;
-
-    // The boundary after `position`, or -1 at the end.
-    qsizetype Following(qsizetype position) const {
-        const int32_t next = Iterator->following(static_cast<int32_t>(position));
-        return next == icu::BreakIterator::DONE ? -1 : next;
-    }
-    // `position` when it is a boundary, else the one before it.
-    qsizetype AtOrBefore(qsizetype position) const {
-        // ICU reads an offset inside a surrogate pair as the pair's start.
-        if (position > 0 && position < View.size() && View[position].isLowSurrogate() &&
-            View[position - 1].isHighSurrogate())
-            --position;
-        if (Iterator->isBoundary(static_cast<int32_t>(position)))
-            return position;
-        const int32_t before = Iterator->preceding(static_cast<int32_t>(position));
-        return before == icu::BreakIterator::DONE ? 0 : before;
-    }
-
-  private:
-    // Made once, cloned for each text: building the rules is the expensive part.
-    static const std::unique_ptr<icu::BreakIterator>& Shared();
-
-    UText Text = UTEXT_INITIALIZER;
-    std::unique_ptr<icu::BreakIterator> Iterator;
-    QStringView View;
+    explicit TCharacterBreaks(QStringView text) : MarkupReaders::TCharacterBreaks(Utf16(text)) {}
 };
 
 // Counts the characters of text handed in piece by piece, keeping the last, perhaps
 // unfinished, character back until more text or the end shows where it ends.
-class TGraphemeCounter {
+class TGraphemeCounter : public MarkupReaders::TCharacterCounter {
   public:
-    void Add(QChar c) {
-        Pending.append(c);
-        if (Pending.size() >= kChunk)
-            Count(false);
-    }
-    void Add(char32_t cp) {
-        const char16_t units[2] = {QChar::highSurrogate(cp), QChar::lowSurrogate(cp)};
-        if (QChar::requiresSurrogates(cp)) {
-            Add(QChar(units[0]));
-            Add(QChar(units[1]));
-        } else {
-            Add(QChar(static_cast<char16_t>(cp)));
-        }
-    }
-    qsizetype Total() {
-        Count(true);
-        return Counted;
-    }
-
-  private:
-    static constexpr qsizetype kChunk = 1 << 16;
-
-    void Count(bool final) {
-        if (Pending.isEmpty())
-            return;
-        const TCharacterBreaks breaks(Pending);
-        qsizetype last = 0, found = 0;
-        for (qsizetype p = breaks.Following(0); p > 0; p = breaks.Following(p)) {
-            if (p == Pending.size() && !final)
-                break;
-            last = p;
-            ++found;
-        }
-        Counted += found;
-        Pending.remove(0, last);
-    }
-
-    QString Pending;
-    qsizetype Counted = 0;
+    using TCharacterCounter::Add;
+    void Add(QChar c) { Add(c.unicode()); }
+    qsizetype Total() { return static_cast<qsizetype>(TCharacterCounter::Total()); }
 };
 
 } // namespace PreviewText
