@@ -10,6 +10,8 @@ packages=(
   # build
   g++ make cmake pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev
+  # the window's catalogues: lupdate and lrelease, and CMake's qt_add_translations
+  qt6-l10n-tools qt6-tools-dev
   qt6-wayland  # the native Wayland back end, so a Wayland-only session needs no X server
   libicu-dev  # character boundaries as current Unicode draws them
   libxcb1-dev  # asks the X server whether a clipboard manager runs
@@ -17,7 +19,7 @@ packages=(
   librsvg2-bin  # rsvg-convert: the icon's PNG sizes from its SVG
   # run time: keep the clipboard's line after the program ends (X11, Wayland)
   xclip wl-clipboard
-  qt6-translations-l10n  # Qt's own texts (context menus, dialogs) in Russian, as the form's
+  qt6-translations-l10n  # Qt's own texts (context menus, dialogs) in the window's language
   # the window's font: narrow enough for the layout's 8-point labels
   fonts-liberation2
   # what users type beyond Latin and Cyrillic: colour emoji (the preview draws an emoji

@@ -6,6 +6,7 @@
 
 #include "chatsettings.h"
 #include "ui_preview.h"
+#include "windowwords.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -25,8 +26,9 @@ QString FromView(std::string_view text) {
     return QString::fromUtf8(text.data(), qsizetype(text.size()));
 }
 
+// The markup's description in the window's words.
 QString Description(TMarkup markup) {
-    return FromView(MarkupInfo(markup).Description);
+    return WindowWords::MarkupDescription(markup);
 }
 
 // What the box shows of a line: each code that prints nothing (a C0 control but tab and the

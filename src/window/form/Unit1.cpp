@@ -1,7 +1,5 @@
 #include "Unit1.h"
 
-#include "russian.h"
-
 #include "application.h"
 
 #include "busycursor.h"
@@ -11,9 +9,11 @@
 #include "screenfit.h"
 #include "screenplace.h"
 #include "ui_Unit1.h"
+#include "windowwords.h"
 
 #include <QDir>
 #include <QGuiApplication>
+#include <QLocale>
 #include <QMessageBox>
 #include <QScreen>
 #include <QScrollArea>
@@ -23,22 +23,16 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <climits>
 #include <optional>
 #include <stdexcept>
 #include <utility>
 
 namespace {
 
-// A fault in the window's words.
-QString Russian(const TRequestError& error) {
-    return QString::fromStdString(RussianFault(error));
-}
-
-
 // While "Свои" is checked and no colours are saved.
-const QString& NoOwnColoursNotice() {
-    static const QString text = QStringLiteral("Своих цветов ещё нет: выберите их — Enter или «…»");
-    return text;
+QString NoOwnColoursNotice() {
+    return TForm1::tr("Своих цветов ещё нет: выберите их — Enter или «…»");
 }
 
 QString FromView(std::string_view text) {
@@ -85,13 +79,13 @@ std::optional<std::string> TagBytes(const QString& text, TMarkup markup, QString
     std::optional<std::string> bytes = ReadEscapes(text.toStdString(), &why);
     if (!bytes) {
         if (error)
-            *error = Russian(why);
+            *error = WindowWords::Fault(why);
         return std::nullopt;
     }
     if (const auto bad = NotUtf8(*bytes)) {
         if (error)
-            *error = QStringLiteral("байт %1 не начинает знак UTF-8, а буфер обмена "
-                                    "держит только текст")
+            *error = TForm1::tr("байт %1 не начинает знак UTF-8, а буфер обмена "
+                                "держит только текст")
                          .arg(FromView(ShowEscapes(bytes->substr(*bad, 1))));
         return std::nullopt;
     }
@@ -107,6 +101,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent), ui(new Ui::TForm1) {
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
+    MakeHint = ui->Button1->statusTip();
     DesignSize = size();
     setFixedSize(DesignSize);
     PlaceOnScreen();
@@ -208,13 +203,13 @@ void TForm1::Button1Click() {
     // A second press on an emptied field (a double click, say) would replace the line just
     // made, in the memo and on the clipboard, with an empty one.
     if (ui->Edit3->Message().isEmpty() && MadeALine && !ui->Memo1->IsEmpty()) {
-        Hints->ShowNotice(QStringLiteral("Нечего переделывать: сообщение пустое!"));
+        Hints->ShowNotice(tr("Нечего переделывать: сообщение пустое!"));
         ui->Edit3->setFocus();
         return;
     }
     // Asked for first: the request takes the colours (and the limit) the dialog kept.
     if (CheckedScheme() == lsOwn && Settings->Get().Stops.empty() && !EditOwnColours()) {
-        Hints->ShowNotice(QStringLiteral("Строка не сделана: своих цветов нет!"));
+        Hints->ShowNotice(tr("Строка не сделана: своих цветов нет!"));
         return;
     }
     QString error;
@@ -236,11 +231,13 @@ void TForm1::Button1Click() {
     } catch (const TLineTooLong& e) {
         busy.reset();
         const bool bytes = e.Limit.Unit == TCountUnit::Bytes;
+        const int needed = int(std::min<std::size_t>(e.Needed, INT_MAX));
         TApplication::ErrorBox(
-            QStringLiteral("Строка не влезет в чат: ей нужно не меньше %1 %2, а предел — %3")
-                .arg(e.Needed)
-                .arg(bytes ? QStringLiteral("байтов UTF-8") : QStringLiteral("знаков UTF-16"))
-                .arg(e.Limit.Max));
+            (bytes ? tr("Строка не влезет в чат: ей нужно не меньше %Ln байтов UTF-8, а предел — %1",
+                        nullptr, needed)
+                   : tr("Строка не влезет в чат: ей нужно не меньше %Ln знаков UTF-16, а предел — %1",
+                        nullptr, needed))
+                .arg(QLocale().toString(qulonglong(e.Limit.Max))));
         return;
     }
     const TMemo::TStep step(ui->Memo1);
@@ -272,11 +269,11 @@ std::optional<TLineRequest> TForm1::Request(QString& error, QWidget*& wrong) con
         if (const auto bad = !bytes   ? std::nullopt
                              : i == 0 ? TagsError(settings.Markup, *bytes, {})
                                       : TagsError(settings.Markup, {}, *bytes)) {
-            why = Russian(*bad);
+            why = WindowWords::Fault(*bad);
             bytes.reset();
         }
         if (!bytes) {
-            error = QStringLiteral("Строка не сделана: %1 — %2")
+            error = tr("Строка не сделана: %1 — %2")
                         .arg(fields[i].second->text().chopped(1), why);
             wrong = fields[i].first;
             return std::nullopt;
@@ -286,9 +283,9 @@ std::optional<TLineRequest> TForm1::Request(QString& error, QWidget*& wrong) con
     // The dialog and the settings file take only a good element; this is for safety's sake.
     if (const auto bad =
             settings.Markup == TMarkup::Template ? TemplateError(settings.Element) : std::nullopt) {
-        error = QStringLiteral("Строка не сделана: свой элемент разметки не годится (%1); "
-                               "исправьте его в «…»")
-                    .arg(Russian(*bad));
+        error = tr("Строка не сделана: свой элемент разметки не годится (%1); "
+                   "исправьте его в «…»")
+                    .arg(WindowWords::Fault(*bad));
         wrong = ui->ButtonOwn;
         return std::nullopt;
     }
@@ -324,8 +321,11 @@ void TForm1::FollowMarkup() {
         size->setEnabled(info.HasSize);
     // The words and the name where both fit the panel at its own size, else the name alone
     // (a long one is then made smaller); a screen reader hears both.
-    const QString description = FromView(info.Description);
-    const QString named = QStringLiteral("Разметка: ") + description;
+    // The form's hint for HTML, the markup's name in the place of "HTML" for the others.
+    ui->Button1->setStatusTip(
+        QString(MakeHint).replace(QLatin1String("HTML"), WindowWords::MarkupName(markup)));
+    const QString description = WindowWords::MarkupDescription(markup);
+    const QString named = tr("Разметка: %1").arg(description);
     const bool fits = ui->MarkupPanel->fontMetrics().horizontalAdvance(named) <=
                       ui->MarkupPanel->TextArea().width();
     ui->MarkupPanel->setText(fits ? named : description);
@@ -336,26 +336,24 @@ void TForm1::FollowMarkup() {
 void TForm1::ShowSharedOut(const TLineFit& fit) {
     const std::size_t fewest = fit.Characters / fit.Elements;
     const std::size_t most = fewest + (fit.Characters % fit.Elements ? 1 : 0);
-    // The noun agrees with the last number: по 21 знаку, по 2–3 знака, по 10–11 знаков.
-    const std::size_t ones = most % 10, tens = most % 100 / 10;
-    const QString noun = tens == 1 || ones == 0 || ones >= 5 ? QStringLiteral("знаков")
-                         : ones == 1                         ? QStringLiteral("знаку")
-                                                             : QStringLiteral("знака");
+    // The noun agrees with the last number, through the catalogue's plural forms: по 21 знаку,
+    // по 2–3 знака, по 10–11 знаков.
+    const int n = int(std::min<std::size_t>(most, INT_MAX));
     Hints->ShowNotice(
-        QStringLiteral("Цвета поделены, чтобы строка влезла в предел: по %1 %2 на цвет")
-            .arg(fewest == most ? QString::number(fewest)
-                                : QStringLiteral("%1–%2").arg(fewest).arg(most),
-                 noun));
+        fewest == most
+            ? tr("Цвета поделены, чтобы строка влезла в предел: по %Ln знаков на цвет", nullptr, n)
+            : tr("Цвета поделены, чтобы строка влезла в предел: по %1–%Ln знаков на цвет", nullptr,
+                 n)
+                  .arg(QLocale().toString(qulonglong(fewest))));
 }
 
 void TForm1::Button2Click() {
     const TMemo::TStep step(ui->Memo1);
     ui->Memo1->Clear();
-    ui->Memo1->AppendLine(QStringLiteral("Прога написана да C++ и Qt " QT_VERSION_STR));
-    ui->Memo1->AppendLine(
-        QStringLiteral(" для Интернет чатов (chat.example.org, www.example.com/chat)"));
-    ui->Memo1->AppendLine(QStringLiteral(" где поддерживаются такие тэги как <font>. !FreeWare!"));
-    ui->Memo1->AppendLine(QStringLiteral("Кому интересно, пишите - pestroslov@example.org"));
+    ui->Memo1->AppendLine(tr("Прога написана да C++ и Qt %1").arg(QStringLiteral(QT_VERSION_STR)));
+    ui->Memo1->AppendLine(tr(" для Интернет чатов (chat.example.org, www.example.com/chat)"));
+    ui->Memo1->AppendLine(tr(" где поддерживаются такие тэги как <font>. !FreeWare!"));
+    ui->Memo1->AppendLine(tr("Кому интересно, пишите - pestroslov@example.org"));
 }
 
 void TForm1::Button3Click() {

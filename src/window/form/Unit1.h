@@ -83,6 +83,7 @@ class TForm1 : public QWidget {
 
     std::unique_ptr<Ui::TForm1> ui;
     QSize DesignSize; // the form's own size; smaller only on a screen that cannot hold it
+    QString MakeHint; // Make's hint from the form, which names HTML
     TPreview* PreviewWindow = nullptr;
     THintTracker* Hints = nullptr;
     bool Shown = false;

@@ -15,6 +15,9 @@
 #include <QScreen>
 #include <QTextBlock>
 
+#include <algorithm>
+#include <climits>
+
 const QColor TPreview::kLightBase(0xFF, 0xFF, 0xFF);
 const QColor TPreview::kLightText(0x00, 0x00, 0x00);
 const QColor TPreview::kDarkBase(0x1E, 0x1F, 0x22);
@@ -189,34 +192,32 @@ void TPreview::RefreshMarkup() {
 }
 
 void TPreview::ShowCut(bool cut) {
-    ui->CutNote->setText(cut ? QStringLiteral("Строка длинная: показано только её начало. "
+    ui->CutNote->setText(cut ? tr("Строка длинная: показано только её начало. "
                                               "Счёт ниже — по всей строке.")
                              : QString());
     ui->CutNote->setVisible(cut);
 }
 
 void TPreview::ShowCounts(const TLineCounts& line) {
-    const QLocale russian(QLocale::Russian, QLocale::Russia);
+    const QLocale locale; // the window's language: 12 345 in Russian, 12,345 in English
     // A screen reader hears a number by its caption: the name carries both.
     const auto show = [&](QLabel* value, const QLabel* caption, qsizetype count) {
-        value->setText(russian.toString(count));
+        value->setText(locale.toString(count));
         value->setAccessibleName(caption->text() + QLatin1Char(' ') + value->text());
     };
     show(ui->Length, ui->LengthLabel, line.Length);
     show(ui->Size, ui->SizeLabel, line.Utf8Bytes);
     show(ui->Visible, ui->VisibleLabel, line.Visible);
     if (ChatLimit.Max == 0) {
-        ui->Limit->setText(QStringLiteral("нет"));
+        ui->Limit->setText(tr("нет"));
     } else {
         const bool bytes = ChatLimit.Unit == TCountUnit::Bytes;
         const qsizetype counted = bytes ? line.Utf8Bytes : line.Length;
-        ui->Limit->setText(QStringLiteral("%1 %2 — %3")
-                               .arg(russian.toString(static_cast<qulonglong>(ChatLimit.Max)),
-                                    bytes ? QStringLiteral("байтов UTF-8")
-                                          : QStringLiteral("знаков UTF-16"),
-                                    counted <= static_cast<qsizetype>(ChatLimit.Max)
-                                        ? QStringLiteral("строка влезает")
-                                        : QStringLiteral("строка НЕ влезает")));
+        const int most = int(std::min<std::size_t>(ChatLimit.Max, INT_MAX));
+        ui->Limit->setText(QStringLiteral("%1 — %2").arg(
+            bytes ? tr("%Ln байтов UTF-8", nullptr, most) : tr("%Ln знаков UTF-16", nullptr, most),
+            counted <= static_cast<qsizetype>(ChatLimit.Max) ? tr("строка влезает")
+                                                              : tr("строка НЕ влезает")));
     }
     ui->Limit->setAccessibleName(ui->LimitLabel->text() + QLatin1Char(' ') + ui->Limit->text());
 }

@@ -1,8 +1,7 @@
 #include "owncoloursdialog.h"
 
-#include "russian.h"
-
 #include "screenfit.h"
+#include "windowwords.h"
 
 #include <QColorDialog>
 #include <QComboBox>
@@ -31,12 +30,6 @@
 
 namespace {
 
-// A fault in the window's words.
-QString Russian(const TRequestError& error) {
-    return QString::fromStdString(RussianFault(error));
-}
-
-
 QColor ToQColor(TRgb c) {
     return QColor(c.Red, c.Green, c.Blue);
 }
@@ -63,7 +56,7 @@ QString FromView(std::string_view text) {
 
 // The game's codes: a typed § would take the character after it as a code.
 QString TypedSectionNote() {
-    return QStringLiteral("Набранный «§» показан как «⸹»: игра принимает «§» со следующим "
+    return TOwnColoursDialog::tr("Набранный «§» показан как «⸹»: игра принимает «§» со следующим "
                           "знаком за код.");
 }
 
@@ -74,11 +67,11 @@ QString MarkupNoteText(TMarkup markup) {
     case TMarkup::Spigot:
         return TypedSectionNote();
     case TMarkup::Section:
-        return QStringLiteral("Для файлов плагинов и MOTD: «§», набранный в чате игры, "
+        return TOwnColoursDialog::tr("Для файлов плагинов и MOTD: «§», набранный в чате игры, "
                               "отключает игрока от сервера. ") +
                TypedSectionNote();
     case TMarkup::Irc99:
-        return QStringLiteral("Цвета 16–98 многие клиенты IRC показывают иначе.");
+        return TOwnColoursDialog::tr("Цвета 16–98 многие клиенты IRC показывают иначе.");
     default:
         return QString();
     }
@@ -88,7 +81,7 @@ QString MarkupNoteText(TMarkup markup) {
 
 TGradientStrip::TGradientStrip(QWidget* parent) : QWidget(parent) {
     setMinimumHeight(20);
-    setAccessibleName(QStringLiteral("Переход цветов"));
+    setAccessibleName(TOwnColoursDialog::tr("Переход цветов"));
 }
 
 void TGradientStrip::SetStops(const std::vector<TRgb>& stops) {
@@ -111,14 +104,14 @@ void TGradientStrip::paintEvent(QPaintEvent*) {
 
 const std::vector<TOwnColoursDialog::TPreset>& TOwnColoursDialog::Presets() {
     static const std::vector<TPreset> presets = {
-        {"Закат", {Rgb("#FF5E3A"), Rgb("#FF9500"), Rgb("#FFCC00")}},
-        {"Радуга",
+        {QT_TR_NOOP("Закат"), {Rgb("#FF5E3A"), Rgb("#FF9500"), Rgb("#FFCC00")}},
+        {QT_TR_NOOP("Радуга"),
          {Rgb("#FF0000"), Rgb("#FF8000"), Rgb("#FFD000"), Rgb("#00B000"), Rgb("#0080FF"),
           Rgb("#8000FF")}},
-        {"Море", {Rgb("#003366"), Rgb("#0099CC"), Rgb("#33CCCC")}},
-        {"Огонь", {Rgb("#800000"), Rgb("#FF3300"), Rgb("#FFCC00")}},
-        {"Лес", {Rgb("#1B5E20"), Rgb("#66BB6A"), Rgb("#C0CA33")}},
-        {"Красный в синий", {Rgb("#FF0000"), Rgb("#0000FF")}},
+        {QT_TR_NOOP("Море"), {Rgb("#003366"), Rgb("#0099CC"), Rgb("#33CCCC")}},
+        {QT_TR_NOOP("Огонь"), {Rgb("#800000"), Rgb("#FF3300"), Rgb("#FFCC00")}},
+        {QT_TR_NOOP("Лес"), {Rgb("#1B5E20"), Rgb("#66BB6A"), Rgb("#C0CA33")}},
+        {QT_TR_NOOP("Красный в синий"), {Rgb("#FF0000"), Rgb("#0000FF")}},
     };
     return presets;
 }
@@ -126,7 +119,7 @@ const std::vector<TOwnColoursDialog::TPreset>& TOwnColoursDialog::Presets() {
 TOwnColoursDialog::TOwnColoursDialog(const TChatSettings& settings, QWidget* parent,
                                      TPurpose purpose)
     : QDialog(parent), Given(settings), Purpose(purpose) {
-    setWindowTitle(QStringLiteral("Свои цвета"));
+    setWindowTitle(tr("Свои цвета"));
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(MakePresets());
     layout->addLayout(MakeStopList());
@@ -156,10 +149,10 @@ TOwnColoursDialog::TOwnColoursDialog(const TChatSettings& settings, QWidget* par
 QComboBox* TOwnColoursDialog::MakePresets() {
     PresetBox = new QComboBox(this);
     PresetBox->setObjectName(QStringLiteral("Presets"));
-    PresetBox->setAccessibleName(QStringLiteral("Готовые наборы"));
-    PresetBox->addItem(QStringLiteral("Готовые наборы…"));
+    PresetBox->setAccessibleName(tr("Готовые наборы"));
+    PresetBox->addItem(tr("Готовые наборы…"));
     for (const TPreset& preset : Presets())
-        PresetBox->addItem(QString::fromUtf8(preset.Name));
+        PresetBox->addItem(tr(preset.Name));
     return PresetBox;
 }
 
@@ -168,7 +161,7 @@ QLayout* TOwnColoursDialog::MakeStopList() {
     auto* stopsRow = new QHBoxLayout;
     StopList = new QListWidget(this);
     StopList->setObjectName(QStringLiteral("StopList"));
-    StopList->setAccessibleName(QStringLiteral("Цвета по порядку"));
+    StopList->setAccessibleName(tr("Цвета по порядку"));
     stopsRow->addWidget(StopList, 1);
     auto* buttons = new QVBoxLayout;
     const auto button = [&](const char* name, const QString& text) {
@@ -178,11 +171,11 @@ QLayout* TOwnColoursDialog::MakeStopList() {
         buttons->addWidget(b);
         return b;
     };
-    AddButton = button("Add", QStringLiteral("Добавить"));
-    RemoveButton = button("Remove", QStringLiteral("Убрать"));
-    UpButton = button("Up", QStringLiteral("Выше"));
-    DownButton = button("Down", QStringLiteral("Ниже"));
-    PickButton = button("Pick", QStringLiteral("Выбрать цвет…"));
+    AddButton = button("Add", tr("Добавить"));
+    RemoveButton = button("Remove", tr("Убрать"));
+    UpButton = button("Up", tr("Выше"));
+    DownButton = button("Down", tr("Ниже"));
+    PickButton = button("Pick", tr("Выбрать цвет…"));
     buttons->addStretch();
     stopsRow->addLayout(buttons);
     return stopsRow;
@@ -197,8 +190,8 @@ void TOwnColoursDialog::AddColourRows(QFormLayout* form) {
         QRegularExpression(QStringLiteral("(#[0-9A-Fa-f]{0,6})?")), StopText));
     StopText->installEventFilter(this);
     StopTextPalette = StopText->palette();
-    form->addRow(QStringLiteral("Цвет (#RRGGBB):"), StopText);
-    StopError = new QLabel(QStringLiteral("Это не цвет: нужно #RRGGBB или #RGB"), this);
+    form->addRow(tr("Цвет (#RRGGBB):"), StopText);
+    StopError = new QLabel(tr("Это не цвет: нужно #RRGGBB или #RGB"), this);
     StopError->setObjectName(QStringLiteral("StopError"));
     QPalette errorPalette = StopError->palette();
     errorPalette.setColor(QPalette::WindowText, QColor(0xB0, 0x00, 0x00));
@@ -207,7 +200,7 @@ void TOwnColoursDialog::AddColourRows(QFormLayout* form) {
     form->addRow(QString(), StopError);
     Strip = new TGradientStrip(this);
     Strip->setObjectName(QStringLiteral("Strip"));
-    form->addRow(QStringLiteral("Переход:"), Strip);
+    form->addRow(tr("Переход:"), Strip);
 }
 
 // The chat's limit, its unit and its range in words.
@@ -217,22 +210,22 @@ void TOwnColoursDialog::AddLimitRows(QFormLayout* form) {
     LimitBox->setObjectName(QStringLiteral("Limit"));
     static_assert(TChatLimit::kMost <= std::numeric_limits<int>::max());
     LimitBox->setRange(0, static_cast<int>(TChatLimit::kMost));
-    LimitBox->setSpecialValueText(QStringLiteral("нет"));
-    LimitBox->setAccessibleName(QStringLiteral("Предел строки чата"));
+    LimitBox->setSpecialValueText(tr("нет"));
+    LimitBox->setAccessibleName(tr("Предел строки чата"));
     // The range in words, under the field and for screen readers: the spinner alone would
     // only stop at its end without saying why.
     const QString range =
-        QStringLiteral("0 — без ограничения, до %1")
-            .arg(QLocale(QLocale::Russian).toString(qulonglong(TChatLimit::kMost)));
+        tr("0 — без ограничения, до %1")
+            .arg(QLocale().toString(qulonglong(TChatLimit::kMost)));
     LimitBox->setAccessibleDescription(range);
     UnitBox = new QComboBox(this);
     UnitBox->setObjectName(QStringLiteral("Unit"));
-    UnitBox->setAccessibleName(QStringLiteral("Как чат считает длину"));
-    UnitBox->addItem(QStringLiteral("знаков UTF-16 (как браузер)"));
-    UnitBox->addItem(QStringLiteral("байтов UTF-8 (как IRC)"));
+    UnitBox->setAccessibleName(tr("Как чат считает длину"));
+    UnitBox->addItem(tr("знаков UTF-16 (как браузер)"));
+    UnitBox->addItem(tr("байтов UTF-8 (как IRC)"));
     limitRow->addWidget(LimitBox);
     limitRow->addWidget(UnitBox, 1);
-    form->addRow(QStringLiteral("Предел строки:"), limitRow);
+    form->addRow(tr("Предел строки:"), limitRow);
     auto* rangeLabel = new QLabel(range, this);
     rangeLabel->setObjectName(QStringLiteral("LimitRange"));
     form->addRow(QString(), rangeLabel);
@@ -243,17 +236,17 @@ void TOwnColoursDialog::AddLimitRows(QFormLayout* form) {
 void TOwnColoursDialog::AddMarkupRows(QFormLayout* form) {
     MarkupBox = new QComboBox(this);
     MarkupBox->setObjectName(QStringLiteral("Markup"));
-    MarkupBox->setAccessibleName(QStringLiteral("Разметка строки"));
+    MarkupBox->setAccessibleName(tr("Разметка строки"));
     for (const TMarkupInfo& info : kMarkups)
-        MarkupBox->addItem(FromView(info.Description), FromView(info.Name));
-    form->addRow(QStringLiteral("Разметка:"), MarkupBox);
+        MarkupBox->addItem(WindowWords::MarkupDescription(info.Markup), FromView(info.Name));
+    form->addRow(tr("Разметка:"), MarkupBox);
     ElementText = new QLineEdit(this);
     ElementText->setObjectName(QStringLiteral("Element"));
-    ElementText->setAccessibleName(QStringLiteral("Свой элемент"));
+    ElementText->setAccessibleName(tr("Свой элемент"));
     ElementText->setPlaceholderText(QStringLiteral("[color=#{hex}]{c}[/color]"));
     ElementTextPalette = ElementText->palette();
-    form->addRow(QStringLiteral("Свой элемент:"), ElementText);
-    auto* help = new QLabel(QStringLiteral("{c} — знак (ровно один раз), {hex} — RRGGBB, "
+    form->addRow(tr("Свой элемент:"), ElementText);
+    auto* help = new QLabel(tr("{c} — знак (ровно один раз), {hex} — RRGGBB, "
                                            "{r} {g} {b} — 0–255, {{ и }} — скобки"),
                             this);
     help->setObjectName(QStringLiteral("ElementHelp"));
@@ -267,14 +260,15 @@ void TOwnColoursDialog::AddMarkupRows(QFormLayout* form) {
     form->addRow(QString(), ElementError);
     EscapeBox = new QComboBox(this);
     EscapeBox->setObjectName(QStringLiteral("Escape"));
-    EscapeBox->setAccessibleName(QStringLiteral("Как элемент пишет знак {c}"));
+    EscapeBox->setAccessibleName(tr("Как элемент пишет знак {c}"));
     // In the order of kElementEscapes: none, html, json.
-    static constexpr const char* kTexts[] = {"как набран", "для HTML (&lt; &amp; &quot;)",
-                                             "для строки JSON (\" \\)"};
+    static constexpr const char* kTexts[] = {QT_TR_NOOP("как набран"),
+                                             QT_TR_NOOP("для HTML (&lt; &amp; &quot;)"),
+                                             QT_TR_NOOP("для строки JSON (\" \\)")};
     static_assert(std::size(kTexts) == std::size(kElementEscapes));
     for (std::size_t i = 0; i < std::size(kTexts); ++i)
-        EscapeBox->addItem(QString::fromUtf8(kTexts[i]), FromView(kElementEscapes[i].Name));
-    form->addRow(QStringLiteral("Знак {c}:"), EscapeBox);
+        EscapeBox->addItem(tr(kTexts[i]), FromView(kElementEscapes[i].Name));
+    form->addRow(tr("Знак {c}:"), EscapeBox);
     MarkupNote = new QLabel(this);
     MarkupNote->setObjectName(QStringLiteral("MarkupNote"));
     MarkupNote->setWordWrap(true);
@@ -373,7 +367,7 @@ bool TOwnColoursDialog::CheckElement() {
     if (error)
         palette.setColor(QPalette::Base, QColor(0xFF, 0xD8, 0xD8));
     ElementText->setPalette(palette);
-    ElementError->setText(error ? QStringLiteral("Элемент не годится: ") + Russian(*error)
+    ElementError->setText(error ? tr("Элемент не годится: %1").arg(WindowWords::Fault(*error))
                                 : QString());
     ElementError->setVisible(bool(error));
     ElementText->setAccessibleDescription(ElementError->text());
@@ -430,7 +424,7 @@ void TOwnColoursDialog::PickStop() {
     if (row < 0)
         return;
     const TRgb stop = Stops()[static_cast<std::size_t>(row)];
-    const QColor colour = QColorDialog::getColor(ToQColor(stop), this, QStringLiteral("Цвет"));
+    const QColor colour = QColorDialog::getColor(ToQColor(stop), this, tr("Цвет"));
     if (!colour.isValid())
         return;
     std::vector<TRgb> stops = Stops();
@@ -495,7 +489,7 @@ void TOwnColoursDialog::accept() {
     QString why;
     if (!Settings().Save(&why, ChangedParts())) {
         QMessageBox::warning(this, windowTitle(),
-                             QStringLiteral("Не могу сохранить настройки в %1: %2.\n"
+                             tr("Не могу сохранить настройки в %1: %2.\n"
                                             "Исправьте это и попробуйте ещё раз или отмените.")
                                  .arg(QDir::toNativeSeparators(TChatSettings::Path()), why));
         return;

@@ -2,7 +2,7 @@
 
 #include "accessibility.h"
 #include "formstyle.h"
-#include "qtrussian.h"
+#include "language.h"
 #include "resources/MAINICON.xpm"
 
 #include <QFileInfo>
@@ -26,7 +26,7 @@ TApplication::TApplication(int& argc, char** argv)
     setWindowIcon(QIcon(QPixmap(MAINICON)));
     setStyle(new TFormStyle);
     new TAccessibility(this);
-    installTranslator(new TQtRussian(this));
+    Language::Install(this, Language::FromEnvironment());
     // The form is laid out for an 8-point Windows face that Linux desktops lack; Liberation
     // Sans keeps its metrics closely enough that no caption is clipped.
     QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
@@ -42,11 +42,11 @@ QString TApplication::TitleFromExecutable(const QString& path) {
 QString TApplication::ErrorText(const std::exception* error) {
     QString text;
     if (dynamic_cast<const std::bad_alloc*>(error))
-        text = QStringLiteral("Недостаточно памяти");
+        text = tr("Недостаточно памяти");
     else if (error)
         text = QString::fromLocal8Bit(error->what());
     else
-        text = QStringLiteral("Неизвестная ошибка");
+        text = tr("Неизвестная ошибка");
     return WithFullStop(text);
 }
 

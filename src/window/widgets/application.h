@@ -10,7 +10,7 @@
 //   stays exactly the form's own;
 // - the program's icon, MAINICON, is the icon of every window;
 // - screen readers find every window and control named and described (TAccessibility);
-// - Qt's own texts are Russian, as the form's are (TQtRussian);
+// - the window speaks the desktop's language, and Qt's own texts the same (Language);
 // - an exception that escapes an event handler (in practice running out of memory) is
 //   shown in an error box and the program carries on, instead of terminating; so is one
 //   that escapes the event loop itself, when it runs by Exec.
@@ -25,7 +25,7 @@ class TApplication : public QApplication {
     // stop on, every character after the first in lower case.
     static QString TitleFromExecutable(const QString& path);
     // The box's text: the error's message, with "." added when its last character sorts
-    // above "." ("Недостаточно памяти" for std::bad_alloc: Qt's texts are Russian too).
+    // above "." ("Недостаточно памяти" for std::bad_alloc, in the window's language).
     static QString ErrorText(const std::exception* error);
     // The error box, as an error escaping a handler shows it: the error icon, the
     // application's title, the text with "." added as ErrorText adds it. For a handler that

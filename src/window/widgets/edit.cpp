@@ -6,12 +6,12 @@
 #include <QAction>
 #include <QFocusEvent>
 #include <QGuiApplication>
-#include <QLocale>
 #include <QMenu>
 #include <QMimeData>
 #include <QStyleHints>
 
 #include <algorithm>
+#include <climits>
 #include <limits>
 #include <utility>
 
@@ -30,8 +30,9 @@ QString Summary(const QString& message) {
     qsizetype head = std::min<qsizetype>(message.size(), 40);
     if (head > 0 && message[head - 1].isHighSurrogate())
         --head;
-    return message.left(head) + QStringLiteral("… — длинное сообщение, %1 знаков UTF-16")
-                                    .arg(QLocale(QLocale::Russian).toString(message.size()));
+    const int length = int(std::min<qsizetype>(message.size(), INT_MAX));
+    return message.left(head) +
+           TEdit::tr("… — длинное сообщение, %Ln знаков UTF-16", nullptr, length);
 }
 
 } // namespace
@@ -324,13 +325,13 @@ void TEdit::AddLongEntries(QMenu* menu) {
         }
     }
     menu->addSeparator();
-    connect(menu->addAction(QStringLiteral("Вставить вместо сообщения")), &QAction::triggered, this,
+    connect(menu->addAction(tr("Вставить вместо сообщения")), &QAction::triggered, this,
             [this] { PasteSingleLine(QClipboard::Clipboard); });
-    connect(menu->addAction(QStringLiteral("Удалить сообщение")), &QAction::triggered, this,
+    connect(menu->addAction(tr("Удалить сообщение")), &QAction::triggered, this,
             [this] { Replace(QString()); });
     if (HasPrevious)
-        connect(menu->addAction(QStringLiteral("Вернуть прежнее сообщение")), &QAction::triggered,
-                this, [this] { Replace(Previous); });
+        connect(menu->addAction(tr("Вернуть прежнее сообщение")), &QAction::triggered, this,
+                [this] { Replace(Previous); });
 }
 
 void TEdit::dragEnterEvent(QDragEnterEvent* event) {

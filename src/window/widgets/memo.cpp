@@ -498,7 +498,7 @@ void TMemo::contextMenuEvent(QContextMenuEvent* event) {
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->addSeparator();
     QAction* preview =
-        menu->addAction(QStringLiteral("Предпросмотр"), this, &TMemo::PreviewRequested);
+        menu->addAction(tr("Предпросмотр"), this, &TMemo::PreviewRequested);
     preview->setObjectName(QStringLiteral("PreviewAction"));
     preview->setShortcut(QKeySequence(Qt::Key_F3));
     preview->setShortcutContext(Qt::WidgetShortcut);
