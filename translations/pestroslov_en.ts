@@ -187,6 +187,73 @@
     </message>
 </context>
 <context>
+    <name>TChatSettings</name>
+    <message>
+        <source>Stops=%1 — не от 2 до 16 цветов #RRGGBB</source>
+        <translation>Stops=%1 — not 2 to 16 colours #RRGGBB</translation>
+    </message>
+    <message>
+        <source>Limit=%1 — не целое число</source>
+        <translation>Limit=%1 — not a whole number</translation>
+    </message>
+    <message>
+        <source>Limit=%1 — больше наибольшего, %2</source>
+        <translation>Limit=%1 — past the largest, %2</translation>
+    </message>
+    <message>
+        <source>Count=%1 — не utf16 и не bytes</source>
+        <translation>Count=%1 — neither utf16 nor bytes</translation>
+    </message>
+    <message>
+        <source>%1=%2 — запятая вне двойных кавычек</source>
+        <translation>%1=%2 — a comma outside double quotes</translation>
+    </message>
+    <message>
+        <source>Element=%1 — %2</source>
+        <translation>Element=%1 — %2</translation>
+    </message>
+    <message>
+        <source>Escape=%1 — не none, html и не json</source>
+        <translation>Escape=%1 — not none, html or json</translation>
+    </message>
+    <message>
+        <source>Format=%1 — нет такой разметки (есть %2)</source>
+        <translation>Format=%1 — no such markup (there are %2)</translation>
+    </message>
+    <message>
+        <source>Format=%1 — нет годного Element</source>
+        <translation>Format=%1 — no good Element</translation>
+    </message>
+    <message>
+        <source>файл не читается</source>
+        <translation>the file cannot be read</translation>
+    </message>
+    <message>
+        <source>файл испорчен, ни одно значение не взято</source>
+        <translation>the file is damaged; no value was taken</translation>
+    </message>
+    <message>
+        <source>на месте файла — папка</source>
+        <translation>a folder stands where the file should be</translation>
+    </message>
+    <message>
+        <source>%1 — файл, а не папка</source>
+        <translation>%1 is a file, not a folder</translation>
+    </message>
+    <message>
+        <source>нет прав на запись</source>
+        <translation>no permission to write</translation>
+    </message>
+    <message>
+        <source>запись не удалась</source>
+        <translation>writing failed</translation>
+    </message>
+    <message>
+        <source>его старый текст не сохранить в %1: %2</source>
+        <translation>its old text cannot be kept in %1: %2</translation>
+    </message>
+</context>
+<context>
     <name>TEdit</name>
     <message numerus="yes">
         <source>… — длинное сообщение, %Ln знаков UTF-16</source>
@@ -434,6 +501,14 @@
     <message>
         <source>Кому интересно, пишите - pestroslov@example.org</source>
         <translation>If you are interested, write to pestroslov@example.org</translation>
+    </message>
+    <message>
+        <source>Настройки из файла %1 прочитаны не целиком. Отброшено:</source>
+        <translation>The settings in the file %1 were not read whole. Dropped:</translation>
+    </message>
+    <message>
+        <source>Вместо отброшенного взяты значения по умолчанию. Файл будет написан заново, когда вы нажмёте OK в «…», а его старый текст останется рядом, в %1.</source>
+        <translation>The defaults stand in for what was dropped. The file will be written anew when you press OK in «…», and its old text will stay beside it, in %1.</translation>
     </message>
 </context>
 <context>

@@ -2,7 +2,7 @@
 
 #include "english.h"
 #include "requestreader.h"
-#include "russian.h"
+#include "windowwords.h"
 #include "text/printable.h"
 
 #include <QDir>
@@ -124,7 +124,7 @@ void ReadMarkup(const QSettings& file, TChatSettings& settings, TProblems& probl
             problems.Add(QStringLiteral("Element=%1: %2; ignored")
                              .arg(text, QString::fromStdString(EnglishFault(*error))),
                          TChatSettings::tr("Element=%1 — %2")
-                             .arg(Shown(text), QString::fromStdString(RussianFault(*error))));
+                             .arg(Shown(text), WindowWords::Fault(*error)));
         else
             settings.Element = text.toStdString();
     }
@@ -207,16 +207,16 @@ void WriteMarkup(QSettings& file, const TChatSettings& settings) {
 QString WhyNotWritten(const QString& path) {
     const QFileInfo file(path);
     if (file.isDir())
-        return QStringLiteral("на месте файла — папка");
+        return TChatSettings::tr("на месте файла — папка");
     // The nearest folder that is there, or the file that stands where a folder should be.
     QFileInfo folder(file.path());
     while (!folder.exists() && !folder.isRoot())
         folder.setFile(folder.path());
     if (!folder.isDir())
-        return QStringLiteral("%1 — файл, а не папка").arg(folder.filePath());
+        return TChatSettings::tr("%1 — файл, а не папка").arg(folder.filePath());
     if (!folder.isWritable() || (file.exists() && !file.isWritable()))
-        return QStringLiteral("нет прав на запись");
-    return QStringLiteral("запись не удалась");
+        return TChatSettings::tr("нет прав на запись");
+    return TChatSettings::tr("запись не удалась");
 }
 
 } // namespace
@@ -257,7 +257,7 @@ bool TChatSettings::Save(QString* why, int parts) const {
             const QString bad = path + QStringLiteral(".bad");
             QFile::remove(bad);
             if (!QFile::copy(path, bad))
-                return fail(QStringLiteral("его старый текст не сохранить в %1: %2")
+                return fail(TChatSettings::tr("его старый текст не сохранить в %1: %2")
                                 .arg(bad, WhyNotWritten(bad)));
             if (!QFile::remove(path))
                 return fail(WhyNotWritten(path));
