@@ -99,7 +99,7 @@ deb: setup
 	lintian --pedantic --display-info --fail-on error,warning,info,pedantic \
 	  --suppress-tags spelling-error-in-binary $(DEB_OUT)/pestroslov_*.changes
 
-# desktop/screenshot.png anew, from the window on a private Xvfb.
+# desktop/screenshot.png anew (and its English twin), from the window on a private Xvfb.
 screenshot: build
 	./scripts/screenshot.sh $(BUILD)
 
