@@ -4,7 +4,9 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
-#include <limits>
+#include <iomanip>
+#include <locale>
+#include <sstream>
 
 namespace MarkupReaders::Json {
 
@@ -59,6 +61,38 @@ std::optional<std::size_t> NumberEnd(std::u16string_view text, std::size_t at) {
     return i;
 }
 
+// A real number in JSON's form, read in the C locale whatever the program's (the window's is
+// the desktop's, where a comma may be the decimal point); none where it is too large or too
+// small for a double. Streams rather than from_chars, which not every standard library
+// (emscripten's) has for doubles.
+std::optional<double> ParseReal(const std::string& text) {
+    std::istringstream in(text);
+    in.imbue(std::locale::classic());
+    double value = 0;
+    in >> value;
+    if (in.fail() || in.peek() != std::char_traits<char>::eof() || !std::isfinite(value))
+        return std::nullopt;
+    // Some libraries read a value too small for a double as nought, with no error.
+    const std::size_t e = text.find_first_of("eE");
+    if (value == 0 && text.substr(0, e).find_first_of("123456789") != std::string::npos)
+        return std::nullopt;
+    return value;
+}
+
+// The fewest significant digits that read back as `value`, in exponent form: 1e+20, 2.5e-07.
+std::string ShortestScientific(double value) {
+    std::string written;
+    for (int digits = 0; digits <= 17; ++digits) {
+        std::ostringstream out;
+        out.imbue(std::locale::classic());
+        out << std::scientific << std::setprecision(digits) << value;
+        written = out.str();
+        if (ParseReal(written) == value)
+            break;
+    }
+    return written;
+}
+
 std::string Narrow(std::u16string_view text) {
     return std::string(text.begin(), text.end()); // digits, signs, points and e only
 }
@@ -81,7 +115,7 @@ std::optional<TNumber> NumberValue(std::u16string_view written) {
             return number;
         }
     }
-    // from_chars takes neither a leading point nor a trailing one.
+    // Not every reader of a double takes a leading point or a trailing one.
     std::string real = text;
     if (const std::size_t point = real.find('.'); point != std::string::npos) {
         if (point == 0 || !IsDigit(static_cast<char16_t>(real[point - 1])))
@@ -90,11 +124,10 @@ std::optional<TNumber> NumberValue(std::u16string_view written) {
         if (after == real.size() || !IsDigit(static_cast<char16_t>(real[after])))
             real.insert(after, "0");
     }
-    const char* begin = real.data();
-    const auto [end, error] = std::from_chars(begin, begin + real.size(), number.Real);
-    // Too large or too small for a double: no number the game's text could show.
-    if (error != std::errc() || end != begin + real.size() || !std::isfinite(number.Real))
+    const std::optional<double> value = ParseReal(real);
+    if (!value)
         return std::nullopt;
+    number.Real = *value;
     constexpr double kIntegers = 9223372036854775808.0; // 2^63
     if (number.Real == std::trunc(number.Real) && number.Real > -kIntegers &&
         number.Real < kIntegers) {
@@ -329,10 +362,7 @@ std::u16string TDocument::Number(std::size_t at) const {
         return Widen(std::to_string(number.Integer));
     // The shortest digits that read back as the number, then written out in full with
     // noughts where the digits end, or with an exponent where that is shorter.
-    char buffer[64];
-    const auto shortest =
-        std::to_chars(buffer, buffer + sizeof buffer, number.Real, std::chars_format::scientific);
-    const std::string_view scientific(buffer, shortest.ptr);
+    const std::string scientific = ShortestScientific(number.Real);
     const std::size_t e = scientific.find('e');
     const bool negative = scientific.front() == '-';
     std::string digits;
