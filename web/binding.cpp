@@ -3,10 +3,12 @@
 // desktop's QString::toStdString makes it), never as embind strings. Every refusal comes
 // back as a message for the page, never as an abort.
 #include "composer.h"
+#include "readers.h"
 #include "requestreader.h"
 #include "russian.h"
 
 #include <emscripten/emscripten.h>
+#include <unicode/ustring.h>
 
 #include <cstdint>
 #include <exception>
@@ -24,6 +26,7 @@ TLineFit Fit;
 int ErrorField = -1;
 std::size_t ErrorNumber = 0;
 long long LimitRead = -1;
+std::string Reading; // the last line read by its markup's reader, as JSON
 
 std::string_view Bytes(const char* data, std::size_t size) {
     return size ? std::string_view(data, size) : std::string_view();
@@ -42,6 +45,28 @@ void Json(std::string& out, std::string_view text) {
             out += c;
     }
     out += '"';
+}
+
+// UTF-8 as UTF-16 and back, a byte that is no UTF-8 (or a lone surrogate) as U+FFFD.
+std::u16string Utf16(std::string_view utf8) {
+    std::u16string out(utf8.size(), u'\0');
+    int32_t length = 0;
+    UErrorCode status = U_ZERO_ERROR;
+    u_strFromUTF8WithSub(reinterpret_cast<UChar*>(out.data()), static_cast<int32_t>(out.size()),
+                         &length, utf8.data(), static_cast<int32_t>(utf8.size()), 0xFFFD,
+                         nullptr, &status);
+    out.resize(U_SUCCESS(status) ? static_cast<std::size_t>(length) : 0);
+    return out;
+}
+std::string Utf8(std::u16string_view utf16) {
+    std::string out(utf16.size() * 3, '\0');
+    int32_t length = 0;
+    UErrorCode status = U_ZERO_ERROR;
+    u_strToUTF8WithSub(out.data(), static_cast<int32_t>(out.size()), &length,
+                       reinterpret_cast<const UChar*>(utf16.data()),
+                       static_cast<int32_t>(utf16.size()), 0xFFFD, nullptr, &status);
+    out.resize(U_SUCCESS(status) ? static_cast<std::size_t>(length) : 0);
+    return out;
 }
 
 std::string CountWord(TCountUnit unit) {
@@ -220,8 +245,55 @@ EMSCRIPTEN_KEEPALIVE std::size_t PestroslovErrorNumber() {
 EMSCRIPTEN_KEEPALIVE double PestroslovLimit() {
     return static_cast<double>(LimitRead);
 }
+
+// Reads a line in the markup of kMarkups' row `markup` as its target shows it, with the
+// window's preview's readers: the runs of its first `shown` UTF-16 units and the characters a
+// reader sees in all of it, as JSON: {"visible":N,"cut":false,"runs":[[text, colour,
+// background, styles, pixels], ...]}, a colour "#RRGGBB" or "" for the chat's own, the styles
+// letters of "biusm" (bold, italic, underline, strike, monospace), pixels 0 for the usual size.
+// A markup that reads as HTML gives its line as plain text.
+EMSCRIPTEN_KEEPALIVE const char* PestroslovRead(std::size_t markup, const char* line,
+                                                std::size_t size, std::size_t shown) {
+    Reading.clear();
+    try {
+        const TMarkup read =
+            markup < std::size(kMarkups) ? kMarkups[markup].Markup : TMarkup::Template;
+        const MarkupReaders::TReading reading =
+            MarkupReaders::ReadLine(read, Utf16(Bytes(line, size)), shown);
+        Reading = "{\"visible\":" + std::to_string(reading.Visible) +
+                  ",\"cut\":" + (reading.Cut ? "true" : "false") + ",\"runs\":[";
+        for (const MarkupReaders::TRun& run : reading.Runs) {
+            const MarkupReaders::TStyle& style = run.Style;
+            Reading += &run == reading.Runs.data() ? "[" : ",[";
+            Json(Reading, Utf8(run.Text));
+            Reading += ",";
+            Json(Reading, style.Colour ? FormatRgb(*style.Colour) : "");
+            Reading += ",";
+            Json(Reading, style.Background ? FormatRgb(*style.Background) : "");
+            std::string styles;
+            for (const auto& [on, letter] : {std::pair{style.Bold, 'b'}, {style.Italic, 'i'},
+                                             {style.Underline, 'u'}, {style.Strike, 's'},
+                                             {style.Monospace, 'm'}})
+                if (on)
+                    styles += letter;
+            Reading += ",";
+            Json(Reading, styles);
+            Reading += "," + std::to_string(style.PixelSize) + "]";
+        }
+        Reading += "]}";
+    } catch (const std::exception&) {
+        // No reading: the page shows the line as it is.
+        Reading.clear();
+    }
+    return Reading.c_str();
+}
+EMSCRIPTEN_KEEPALIVE std::size_t PestroslovReadSize() {
+    return Reading.size();
+}
+
 // The line's memory back, once the page has its text: a 100,000-character line is megabytes.
 EMSCRIPTEN_KEEPALIVE void PestroslovRelease() {
     std::string().swap(Result);
+    std::string().swap(Reading);
 }
 }

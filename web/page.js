@@ -303,6 +303,50 @@
     }
   }
 
+  // Any other markup read as its target shows it by the window's own readers, compiled into
+  // the composer's module (src/readers): runs of text with their colours and styles, of the
+  // line's first kShownLength units, and the characters a reader sees in all of it. Null
+  // where the module could not read it: the line is then shown as text.
+  const kShownLength = 65536;
+  function readLine(line, markup) {
+    const bytes = encoder.encode(line);
+    let at = 0;
+    try {
+      at = composer._malloc(bytes.length + 1);
+      if (!at) return null;
+      composer.HEAPU8.set(bytes, at);
+      const result = composer._PestroslovRead(markup, at, bytes.length, kShownLength) >>> 0;
+      const length = composer._PestroslovReadSize() >>> 0;
+      const text = decoder.decode(composer.HEAPU8.subarray(result, result + length));
+      composer._PestroslovRelease();
+      return length ? JSON.parse(text) : null;
+    } catch {
+      return null;
+    } finally {
+      if (at) composer._free(at);
+    }
+  }
+
+  // The runs as the window draws them: their colour (or the chat's own), background,
+  // weight, slant, lines, a terminal's font and a forum's size.
+  function showRuns(box, reading) {
+    const spans = document.createDocumentFragment();
+    for (const [text, colour, background, styles, pixels] of reading.runs) {
+      const span = document.createElement("span");
+      span.textContent = text;
+      if (colour) span.style.color = colour;
+      if (background) span.style.backgroundColor = background;
+      if (styles.includes("b")) span.style.fontWeight = "bold";
+      if (styles.includes("i")) span.style.fontStyle = "italic";
+      const lines = [styles.includes("u") && "underline", styles.includes("s") && "line-through"];
+      if (lines.some(Boolean)) span.style.textDecorationLine = lines.filter(Boolean).join(" ");
+      if (styles.includes("m")) span.style.fontFamily = "monospace";
+      if (pixels) span.style.fontSize = `${pixels}px`;
+      spans.append(span);
+    }
+    box.replaceChildren(spans);
+  }
+
   function preview(result, s) {
     const info = tables.markups.find((r) => r.name === s.markup);
     const dark = $("dark").checked;
@@ -319,15 +363,17 @@
         `<style>body{margin:8px;font:16px/1.4 sans-serif;background:${dark ? "#1e1f22" : "#ffffff"};` +
         `color:${dark ? "#dcddde" : "#000000"};overflow-wrap:anywhere}</style></head><body>` +
         line + "</body></html>");
-    } else {
-      $("text-preview").textContent = visible(line);
     }
+    const reading = info.readsAsHtml ? null : readLine(line, tables.markups.indexOf(info));
+    if (reading) showRuns($("text-preview"), reading);
+    else if (!info.readsAsHtml) $("text-preview").textContent = visible(line);
     // Counted here only for an error's empty line; encoding megabytes again would cost more
     // than composing them.
     const bytes = result.bytes ?? 0;
     $("count-utf16").textContent = String(line.length);
     $("count-bytes").textContent = String(bytes);
-    $("count-chars").textContent = String(result.fit?.characters ?? 0);
+    // As the window counts a markup's line: the characters its reader shows.
+    $("count-chars").textContent = String(reading ? reading.visible : result.fit?.characters ?? 0);
     $("count-elements").textContent = String(result.fit?.elements ?? 0);
     markFault(result);
     const limit = result.limit ?? -1;

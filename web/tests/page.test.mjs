@@ -379,6 +379,37 @@ describe("the page over http, with the clipboard", () => {
     await grantClipboard(browser, server.origin);
   });
 
+  it("previews every markup a browser does not read in colour, with the window's readers", async () => {
+    const stops = ["#FF0000", "#00A000", "#0000FF"];
+    const markups = await page.$$eval("#markup option", (options) => options.map((o) => o.value));
+    const rgb = (hex) => `rgb(${[1, 3, 5].map((i) => parseInt(hex.slice(i, i + 2), 16)).join(", ")})`;
+    for (const markup of markups.filter((m) => !["html", "css", "template"].includes(m))) {
+      // A message of its own each time, so the preview waited for is this markup's.
+      const message = `Цвет${markup}[b]&l<i>"\\`;
+      await setForm(page, { message, scheme: "own", stops, markup });
+      await page.waitForFunction((m) => document.getElementById("text-preview").textContent === m,
+        { timeout: kWait, polling: "mutation" }, message);
+      const runs = await page.$eval("#text-preview", (box) => [...box.children].map((span) => {
+        const style = getComputedStyle(span);
+        return { text: span.textContent, colour: style.color, weight: style.fontWeight,
+          font: style.fontFamily };
+      }));
+      const shown = runs.flatMap((r) => [...r.text].map(() => r));
+      // The HTML line's colours, one a character: the markup writes the same, but where it
+      // takes the nearest of a palette.
+      const html = cliLine({ message, scheme: "own", stops, markup: "html" });
+      const colours = [...html.matchAll(/<font color="(#[0-9A-F]{6})">/g)].map((m) => rgb(m[1]));
+      assert.equal(shown.length, colours.length, markup);
+      const palette = ["irc", "irc99", "ansi256"].includes(markup);
+      shown.forEach((r, i) => {
+        if (!palette) assert.equal(r.colour, colours[i], `${markup}, character ${i}`);
+        assert.equal(r.weight, "700", `${markup}, character ${i}`);
+        assert.equal(/monospace/.test(r.font), markup.startsWith("ansi"), `${markup}, character ${i}`);
+      });
+      assert.equal(await page.$eval("#count-chars", (e) => e.textContent), String([...message].length));
+    }
+  });
+
   it("has no accessibility violation, light or dark, in every view", async () => {
     const axe = await readFile(createRequire(import.meta.url).resolve("axe-core/axe.min.js"), "utf8");
     const views = [
