@@ -525,6 +525,15 @@
     return bytes;
   }
 
+  // The focused control's hint in a line under the form, as the window's status bar shows the
+  // hint of the control under the pointer: a touch screen shows no tooltip.
+  document.addEventListener("focusin", (event) => {
+    $("hint").textContent = event.target.closest?.("[title]")?.title ?? "";
+  });
+  document.addEventListener("focusout", (event) => {
+    if (!event.relatedTarget) $("hint").textContent = "";
+  });
+
   // Loading ends in a working page or in words: the module's errors (a broken file, a policy
   // the browser does not know) shown, not swallowed, and what the browser lacks said before
   // anything is tried.

@@ -148,6 +148,24 @@ describe("the page over http, with the clipboard", () => {
     assert.equal(await clipboard(page), cliLine({ message: "Клавиши 🎹", scheme: "silver" }));
   });
 
+  it("shows the focused control's hint in a line under the form, as on a touch screen", async () => {
+    await page.reload();
+    await page.waitForFunction(() => document.documentElement.dataset.ready === "1", { timeout: kWait });
+    const hint = () => page.$eval("#hint", (e) => e.textContent);
+    for (const [control, expected] of [
+      ["#message", "Да, да! Суда ввести текст!"],
+      ["input[name=scheme][value=pink]", "Розовый  цвет!"],
+      ["#open", "Тэги, если нужно!"],
+      ["#make", "Переделать строку в HTML и копировать в буфер"],
+      ["#dark", "Показать строку на тёмном фоне чата вместо светлого"],
+    ]) {
+      await page.focus(control);
+      assert.equal(await hint(), expected, control);
+    }
+    await page.evaluate(() => document.activeElement.blur());
+    assert.equal(await hint(), "");
+  });
+
   it("makes a pasted text of several lines one line, its breaks spaces", async () => {
     const pasted = "раз\nдва\r\nтри\u2028четыре";
     await page.evaluate((text) => navigator.clipboard.writeText(text), pasted);
