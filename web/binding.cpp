@@ -19,6 +19,7 @@
 namespace {
 
 std::string Result; // the line, or the message of what went wrong
+std::string Kept;   // a long line the page shows in part, kept whole here for the clipboard
 TLineFit Fit;
 // What the last request's fault was about: the field, by its place in the request (-1: none,
 // or not one field, as a line the limit cannot hold) and its number (a stop's, from 1); and the limit as the reader read
@@ -233,6 +234,17 @@ EMSCRIPTEN_KEEPALIVE std::size_t PestroslovFitElements() {
 EMSCRIPTEN_KEEPALIVE std::size_t PestroslovFitLength() {
     return Fit.Length;
 }
+// The result's length in UTF-16 code units, so that the page need not decode a long line
+// whole to count it: every byte that starts a character counts one, a four-byte one two.
+EMSCRIPTEN_KEEPALIVE std::size_t PestroslovResultUtf16Length() {
+    std::size_t units = 0;
+    for (const char c : Result) {
+        const auto byte = static_cast<unsigned char>(c);
+        units += (byte & 0xC0) != 0x80;
+        units += byte >= 0xF0;
+    }
+    return units;
+}
 // The field the last refusal was about, by its place in the request (-1: none), and the
 // colour stop at fault (from 1; 0: none).
 EMSCRIPTEN_KEEPALIVE int PestroslovErrorField() {
@@ -291,6 +303,16 @@ EMSCRIPTEN_KEEPALIVE std::size_t PestroslovReadSize() {
     return Reading.size();
 }
 
+// The result kept as it is for the page to read again (a long line, whose box and preview
+// show a part): its bytes stay where this returns until the next Keep or DropKept.
+EMSCRIPTEN_KEEPALIVE const char* PestroslovKeep() {
+    Kept = std::move(Result);
+    Result.clear();
+    return Kept.data();
+}
+EMSCRIPTEN_KEEPALIVE void PestroslovDropKept() {
+    std::string().swap(Kept);
+}
 // The line's memory back, once the page has its text: a 100,000-character line is megabytes.
 EMSCRIPTEN_KEEPALIVE void PestroslovRelease() {
     std::string().swap(Result);

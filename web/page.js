@@ -43,12 +43,38 @@
     shared: (characters, elements) => ` Знаки делят цвета: ${characters} знаков в ${elements} цветах.`,
     noMemory: "Не хватило памяти для строки",
     notMade: (e) => `Строка не сделана: ${e}`,
+    nothingToRemake: "Нечего переделывать: сообщение пустое!",
+    longMessage: (n) => `… — длинное сообщение, ${n.toLocaleString("ru-RU")} знаков UTF-16`,
+    composedOnMake: "Длинное сообщение: строка будет сделана по «Есть!».",
+    longLine: (n) => `\n… — длинная строка, ${n.toLocaleString("ru-RU")} знаков UTF-16: ` +
+      "в буфер обмена идёт вся",
+    shownPart: (shown, n) => `Показано начало строки: ${shown.toLocaleString("ru-RU")} из ` +
+      `${n.toLocaleString("ru-RU")} знаков UTF-16.`,
+    cut: "Строка вырезана в буфер обмена.",
+    noClipboardCut: "Браузер не дал доступа к буферу обмена: строка выделена — нажмите Ctrl+X.",
+    // What "О.." writes into the line's box, as the window's does.
+    about: ["Прога написана да C++ и WebAssembly",
+      " для Интернет чатов (chat.example.org, www.example.com/chat)",
+      " где поддерживаются такие тэги как <font>. !FreeWare!",
+      "Кому интересно, пишите - pestroslov@example.org"],
   };
   performance.mark("pestroslov-script");
   let composer = null;
   let tables = null;
   let previewSeed = seedNow();
   let previewPending = false;
+  // A message longer than this is held whole, apart from its field, as the window holds one:
+  // the field shows its beginning and its length, and the line is composed on Make only.
+  const kHeldPast = 4096;
+  // The line's box and the preview show at most this much of a line (as the window's preview).
+  const kShownLength = 65536;
+  let held = null; // the long message, its line breaks spaces; null: the field holds it
+  // The most of a line decoded at once: enough for kShownLength code units of it (three bytes
+  // for a unit at most).
+  const kDecodedMost = 3 * kShownLength + 4;
+  // The whole line while its box shows a part of it: {bytes, text, length}, its text
+  // decoded only when it is needed.
+  let lineHeld = null;
 
   // As the window reseeds every Make: the milliseconds since midnight, UTC.
   function seedNow() {
@@ -64,7 +90,7 @@
   function settings() {
     const markup = tables.markups[$("markup").selectedIndex];
     return {
-      message: oneLine($("message").value),
+      message: held ?? oneLine($("message").value),
       scheme: document.querySelector('input[name="scheme"]:checked').value,
       stops: stopValues(),
       markup: markup.name,
@@ -81,7 +107,9 @@
 
   // One line from the composer: {line, fit} or {error}. Every text goes in as UTF-8 bytes,
   // so a lone surrogate arrives as U+FFFD and nothing is joined with what follows it.
-  function compose(s, seed) {
+  // keep: a long line is kept whole in the composer (one at a time, for Make's box and the
+  // clipboard) and only its beginning decoded.
+  function compose(s, seed, keep = false) {
     // One request: each field as a 32-bit little-endian length and its UTF-8 bytes, in the
     // composer's order.
     const fields = [s.message, s.size, s.open, s.close, s.scheme, s.stops.join(","), s.limit,
@@ -102,7 +130,18 @@
       const failed = composer._PestroslovCompose(at, size, seed >>> 0);
       const result = composer._PestroslovResult() >>> 0;
       const length = composer._PestroslovResultSize() >>> 0;
-      const text = decoder.decode(composer.HEAPU8.subarray(result, result + length));
+      const bytes = composer.HEAPU8.subarray(result, result + length);
+      // A long line stays in the composer's memory, only its beginning decoded, for the box
+      // and the preview: decoding or copying tens of megabytes costs seconds on a slow
+      // machine, and the clipboard takes the bytes.
+      const big = keep && !failed && length > kDecodedMost;
+      const text = decoder.decode(big ? bytes.subarray(0, charStart(bytes, kDecodedMost)) : bytes);
+      const whole = big ? {
+        length: composer._PestroslovResultUtf16Length() >>> 0,
+        at: composer._PestroslovKeep() >>> 0,
+        size: length,
+        text: null,
+      } : null;
       composer._PestroslovRelease();
       // The limit as the reader read it (-1: refused), so the page shows no other reading.
       const limit = composer._PestroslovLimit();
@@ -114,7 +153,9 @@
         };
       }
       return {
-        line: text,
+        line: text, // the whole line, or the beginning of the whole
+        whole,
+        length: whole ? whole.length : text.length, // in UTF-16
         limit,
         bytes: length, // the line's length in UTF-8, as the composer wrote it
         fit: {
@@ -212,7 +253,7 @@
     $("own").hidden = scheme !== "own";
     $("element-field").hidden = info.name !== "template";
     $("escape-field").hidden = info.name !== "template";
-    $("size").disabled = !info.hasSize;
+    for (const id of ["size", "size-up", "size-down"]) $(id).disabled = !info.hasSize;
     const escapes = info.escapedTags ? kTexts.escapedTags : "";
     $("open").title = kTexts.openHint + escapes;
     $("close").title = kTexts.closeHint + escapes;
@@ -307,7 +348,6 @@
   // the composer's module (src/readers): runs of text with their colours and styles, of the
   // line's first kShownLength units, and the characters a reader sees in all of it. Null
   // where the module could not read it: the line is then shown as text.
-  const kShownLength = 65536;
   function readLine(line, markup) {
     const bytes = encoder.encode(line);
     let at = 0;
@@ -351,7 +391,12 @@
     const info = tables.markups.find((r) => r.name === s.markup);
     const dark = $("dark").checked;
     $("preview-error").textContent = result.error || "";
-    const line = result.line ?? "";
+    // The error beside "Есть!" stands for the status while it lasts.
+    $("status").hidden = Boolean(result.error);
+    const whole = result.line ?? ""; // a kept long line's beginning only
+    const line = shownPart(whole, info.readsAsHtml);
+    const length = result.length ?? 0; // the whole line's, in UTF-16
+    $("preview-note").textContent = line.length < length ? kTexts.shownPart(line.length, length) : "";
     $("frame").hidden = !info.readsAsHtml;
     $("text-preview").hidden = info.readsAsHtml;
     $("frame").closest(".preview").classList.toggle("dark", dark);
@@ -364,16 +409,19 @@
         `color:${dark ? "#dcddde" : "#000000"};overflow-wrap:anywhere}</style></head><body>` +
         line + "</body></html>");
     }
-    const reading = info.readsAsHtml ? null : readLine(line, tables.markups.indexOf(info));
+    // The reader cuts at kShownLength itself, where a run ends.
+    const reading = info.readsAsHtml ? null : readLine(whole, tables.markups.indexOf(info));
     if (reading) showRuns($("text-preview"), reading);
     else if (!info.readsAsHtml) $("text-preview").textContent = visible(line);
     // Counted here only for an error's empty line; encoding megabytes again would cost more
     // than composing them.
     const bytes = result.bytes ?? 0;
-    $("count-utf16").textContent = String(line.length);
+    $("count-utf16").textContent = String(length);
     $("count-bytes").textContent = String(bytes);
-    // As the window counts a markup's line: the characters its reader shows.
-    $("count-chars").textContent = String(reading ? reading.visible : result.fit?.characters ?? 0);
+    // As the window counts a markup's line: the characters its reader shows (of a kept long
+    // line, whose beginning alone is read here, the message's characters).
+    $("count-chars").textContent = String(reading && !result.whole ? reading.visible
+      : result.fit?.characters ?? 0);
     $("count-elements").textContent = String(result.fit?.elements ?? 0);
     markFault(result);
     const limit = result.limit ?? -1;
@@ -383,10 +431,157 @@
         : !limit ? kTexts.limitNone : result.field ? String(limit) : kTexts.limitOver(limit);
       limitBox.classList.toggle("over", limit < 0 || Boolean(limit && result.error && !result.field));
     } else {
-      const used = s.unit === "bytes" ? bytes : line.length;
+      const used = s.unit === "bytes" ? bytes : length;
       limitBox.textContent = kTexts.limitFits(limit, used);
       limitBox.classList.remove("over");
     }
+  }
+
+  // Where the character at `at` (or the last before it) starts, in UTF-8 bytes.
+  function charStart(bytes, at) {
+    let end = Math.min(at, bytes.length);
+    while (end > 0 && end < bytes.length && (bytes[end] & 0xc0) === 0x80) end--;
+    return end;
+  }
+
+  // A kept line's bytes, read where the composer keeps them (its memory may have grown since).
+  function keptBytes(line) {
+    return composer.HEAPU8.subarray(line.at, line.at + line.size);
+  }
+
+  function wholeText(line) {
+    return line.text ??= decoder.decode(keptBytes(line));
+  }
+
+  // The box no longer stands for a long line: the composer's copy let go.
+  function dropLine() {
+    if (lineHeld?.at !== undefined) composer._PestroslovDropKept();
+    lineHeld = null;
+  }
+
+  // At most kShownLength of a line, cut between two characters; in HTML after a tag's end, so
+  // that no tag is left open in its middle.
+  function shownPart(line, html) {
+    if (line.length <= kShownLength) return line;
+    let end = kShownLength;
+    if (html) {
+      const tagEnd = line.lastIndexOf(">", end - 1);
+      if (tagEnd > 0) end = tagEnd + 1;
+    }
+    const unit = line.charCodeAt(end - 1);
+    if (unit >= 0xd800 && unit <= 0xdbff) end--;
+    return line.slice(0, end);
+  }
+
+  // The line into its box: a long one as its beginning and its length, the whole kept for
+  // the clipboard (Make, "Буфер" and the box's own Ctrl+C and Ctrl+X).
+  function showLine(result) {
+    // A new kept line has taken the old one's place in the composer already.
+    if (lineHeld?.at !== undefined && !result.whole) composer._PestroslovDropKept();
+    if (result.length <= kShownLength) {
+      lineHeld = null;
+      $("line").value = result.line;
+    } else {
+      lineHeld = result.whole ?? { text: result.line, length: result.length };
+      $("line").value = shownPart(result.line, false) + kTexts.longLine(result.length);
+    }
+  }
+
+  // What the box stands for: the whole line while it shows a part of it unchanged.
+  function boxLine() {
+    return lineHeld ?? $("line").value;
+  }
+
+  // A line onto the clipboard: a text, or a long line's bytes as they are where the browser
+  // takes them.
+  async function toClipboard(line) {
+    if (!navigator.clipboard?.writeText) throw new Error("no clipboard");
+    if (typeof line === "string") return navigator.clipboard.writeText(line);
+    if (line.at !== undefined && typeof ClipboardItem === "function" && navigator.clipboard.write) {
+      return navigator.clipboard.write(
+        [new ClipboardItem({ "text/plain": new Blob([keptBytes(line)], { type: "text/plain" }) })]);
+    }
+    return navigator.clipboard.writeText(wholeText(line));
+  }
+
+  // --- the long message, held as one block ----------------------------------------------------
+
+  function summary(text) {
+    let head = Math.min(text.length, 40);
+    const unit = text.charCodeAt(head - 1);
+    if (head > 0 && unit >= 0xd800 && unit <= 0xdbff) head--;
+    return text.slice(0, head) + kTexts.longMessage(text.length);
+  }
+
+  function hold(text) {
+    held = oneLine(text);
+    $("message").value = summary(held);
+  }
+
+  // The held message replaced by `text` (a typed character, a paste, nothing), in the field.
+  function release(text) {
+    // A long one never enters the field: its caret alone would lay it all out.
+    if (text.length > kHeldPast) {
+      hold(text);
+      return;
+    }
+    held = null;
+    $("message").value = text;
+    $("message").setSelectionRange(text.length, text.length);
+  }
+
+  function watchMessage() {
+    const field = $("message");
+    // A paste that makes the message long never reaches the field: laying out a megabyte
+    // would take seconds at every key.
+    field.addEventListener("paste", (e) => {
+      const text = e.clipboardData?.getData("text/plain");
+      if (text === undefined) return;
+      const before = held === null ? field.value.slice(0, field.selectionStart) : "";
+      const after = held === null ? field.value.slice(field.selectionEnd) : "";
+      if (held === null && before.length + text.length + after.length <= kHeldPast) return;
+      e.preventDefault();
+      release(before + text + after);
+      changed();
+    });
+    // A held message is one block: any typing or deleting replaces it whole.
+    field.addEventListener("beforeinput", (e) => {
+      if (held === null || e.inputType === "insertLineBreak") return;
+      e.preventDefault();
+      const text = e.inputType.startsWith("insert") ? (e.data ?? e.dataTransfer?.getData("text/plain") ?? "") : "";
+      release(text);
+      changed();
+    });
+    for (const type of ["copy", "cut"]) {
+      field.addEventListener(type, (e) => {
+        if (held === null) return;
+        e.preventDefault();
+        e.clipboardData.setData("text/plain", held);
+        if (type === "cut") {
+          release("");
+          changed();
+        }
+      });
+      // The line's box: its Ctrl+C or Ctrl+X takes the whole line while the box shows a part.
+      $("line").addEventListener(type, (e) => {
+        if (lineHeld === null) return;
+        e.preventDefault();
+        e.clipboardData.setData("text/plain", wholeText(lineHeld));
+        if (type === "cut") {
+          dropLine();
+          $("line").value = "";
+        }
+      });
+    }
+    $("line").addEventListener("input", dropLine);
+  }
+
+  // Whatever set the field's text (a script, a drop) and left it long: held from now on; a
+  // text set in place of the held one's summary: the field's again.
+  function messageChanged() {
+    const field = $("message");
+    if (held !== null && field.value !== summary(held)) held = null;
+    if (held === null && field.value.length > kHeldPast) hold(field.value);
   }
 
   // The field a refusal is about, marked for the eye and for screen readers; the others not.
@@ -404,7 +599,9 @@
   }
 
   function refresh() {
-    if (previewPending) return;
+    // A long message is composed on Make only.
+    $("preview-note").textContent = held !== null ? kTexts.composedOnMake : "";
+    if (held !== null || previewPending) return;
     previewPending = true;
     requestAnimationFrame(() => {
       previewPending = false;
@@ -429,8 +626,7 @@
   // for the user's own Ctrl+C.
   async function copy(line) {
     try {
-      if (!navigator.clipboard?.writeText) throw new Error("no clipboard");
-      await navigator.clipboard.writeText(line);
+      await toClipboard(line);
       say(kTexts.copied);
     } catch {
       $("line").focus();
@@ -451,10 +647,16 @@
 
   async function makeLine() {
     const s = settings();
+    // As in the window: once a line is made, an empty message (a second press, say) keeps the
+    // box and the clipboard as they are.
+    if (!s.message && boxLine()) {
+      say(kTexts.nothingToRemake, true);
+      return;
+    }
     previewSeed = seedNow();
     // The composer's share of a Make, apart from showing the line: for make bench.
     const start = performance.now();
-    const result = compose(s, previewSeed);
+    const result = compose(s, previewSeed, true);
     performance.measure("pestroslov-compose", { start });
     if (result.error) {
       preview(result, s);
@@ -462,7 +664,7 @@
       say(result.error, true);
       return;
     }
-    $("line").value = result.line;
+    showLine(result);
     // The line first, in its box and on the clipboard; the preview renders it a frame later.
     requestAnimationFrame(() => preview(result, s));
     // The random colours' seed, kept so the same line can be made again from the command
@@ -470,8 +672,56 @@
     $("line").dataset.seed = String(previewSeed);
     const shared = result.fit.elements < result.fit.characters
       ? kTexts.shared(result.fit.characters, result.fit.elements) : "";
-    await copy(result.line);
+    // The message emptied for the next one, as in the window; the preview keeps the line.
+    held = null;
+    $("message").value = "";
+    $("message").focus();
+    // A long line's megabytes go to the clipboard once the page has painted.
+    if (result.whole) {
+      await new Promise((r) => requestAnimationFrame(() => setTimeout(r, 0)));
+      // The box was changed meanwhile: the user has moved on from this line.
+      if (lineHeld !== result.whole) return;
+    }
+    await copy(result.whole ?? result.line);
     if (shared) $("status").textContent += shared;
+  }
+
+  // The size's spinner: 1 to 9, from what the field holds (3 where it holds no number).
+  function stepSize(by) {
+    const field = $("size");
+    if (field.disabled) return;
+    const now = /^\s*\d+\s*$/.test(field.value) ? Number(field.value) : 3;
+    field.value = String(Math.min(9, Math.max(1, now + by)));
+    changed();
+  }
+
+  // "Буфер": the line's box cut to the clipboard, as the window's; where the browser refuses,
+  // the box stays selected for the user's own Ctrl+X.
+  async function cutLine() {
+    const box = $("line");
+    try {
+      if (!navigator.clipboard?.writeText) throw new Error("no clipboard");
+      await toClipboard(boxLine());
+      box.focus();
+      box.select();
+      // Through the box's own editing, so that Ctrl+Z in it brings the line back.
+      dropLine();
+      if (!document.execCommand?.("delete")) box.value = "";
+      say(kTexts.cut);
+    } catch {
+      box.focus();
+      box.select();
+      say(kTexts.noClipboardCut, true);
+    }
+  }
+
+  function about() {
+    const box = $("line");
+    box.focus();
+    box.select();
+    dropLine();
+    const text = kTexts.about.join("\n");
+    if (!document.execCommand?.("insertText", false, text)) box.value = text;
   }
 
   function start(module) {
@@ -487,8 +737,10 @@
       changed();
     });
     $("form").addEventListener("input", (e) => {
+      if (e.target.id === "message") messageChanged();
       if (e.target.id !== "markup") changed();
     });
+    watchMessage();
     $("dark").addEventListener("change", changed);
     $("add-stop").addEventListener("click", () => {
       if ($("stops").children.length >= tables.maxStops) return;
@@ -499,20 +751,37 @@
     });
     $("form").addEventListener("submit", make);
     $("frame").addEventListener("load", frameLoaded);
-    // The message is one line, as in the window: Enter makes it, and a pasted text keeps its
-    // line breaks only until they become spaces. A text box rather than a one-line field, which
-    // would drop them and join the words.
-    $("message").addEventListener("keydown", (e) => {
-      if (e.key === "Enter" && !e.isComposing) {
+    // The message is one line, as in the window: Enter makes it (the page's habit, said in the
+    // field's hint), and a pasted text keeps its line breaks only until they become spaces. A
+    // text box rather than a one-line field, which would drop them and join the words. Enter
+    // in any other field runs nothing, as in the window: no implicit submission.
+    $("form").addEventListener("keydown", (e) => {
+      if (e.key !== "Enter" || e.isComposing) return;
+      if (e.target.id === "message") {
         e.preventDefault();
         $("form").requestSubmit();
+      } else if (e.target instanceof HTMLInputElement) {
+        e.preventDefault();
       }
     });
+    $("size").addEventListener("keydown", (e) => {
+      if (e.key === "ArrowUp" || e.key === "ArrowDown") {
+        e.preventDefault();
+        stepSize(e.key === "ArrowUp" ? 1 : -1);
+      }
+    });
+    $("size-up").addEventListener("click", () => stepSize(1));
+    $("size-down").addEventListener("click", () => stepSize(-1));
+    $("cut").addEventListener("click", cutLine);
+    $("about").addEventListener("click", about);
     showFields();
     drawStrip();
     refresh();
     $("make").disabled = false;
     say(kTexts.ready);
+    // The greeting selected and focused, as the window starts: typing replaces it.
+    $("message").focus();
+    $("message").select();
     performance.mark("pestroslov-ready");
     document.documentElement.dataset.ready = "1";
   }

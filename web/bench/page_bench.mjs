@@ -1,11 +1,13 @@
 // The page's speed in headless chromium, as figures (no pass or fail): how soon the page
-// opened from its file is interactive, and how long Make takes for 1,000 and 100,000
-// characters of chat text, from the click to the line in its box.
-import { mkdtempSync, rmSync, writeFileSync } from "node:fs";
+// opened from its file is interactive; Make of 1,000, 100,000 and 1,000,000 characters of chat
+// text, from the click to the line in its box and to the page painted again; a key and a
+// paste in the message field with a message of 1,000,000 characters; and the page's content
+// process after Make of 1,000,000.
+import { mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from "node:fs";
 import os from "node:os";
 import path from "node:path";
 import { pathToFileURL } from "node:url";
-import { launch } from "../tests/harness.mjs";
+import { grantClipboard, launch, serve } from "../tests/harness.mjs";
 
 const page = process.argv[2];
 if (!page) {
@@ -13,6 +15,7 @@ if (!page) {
   process.exit(2);
 }
 const kRuns = 15;
+const kEngine = "chromium";
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 // Chat text: Cyrillic and Latin words, punctuation, now and then an emoji.
 function chatText(n) {
@@ -23,7 +26,6 @@ function chatText(n) {
 }
 
 const browser = await launch();
-const url = pathToFileURL(path.resolve(page)).href;
 // The browser's own floor: an empty page that is ready as soon as it runs a script.
 const floorDir = mkdtempSync(path.join(os.tmpdir(), "page-bench-"));
 const floorPage = path.join(floorDir, "empty.html");
@@ -43,20 +45,32 @@ async function readyTimes(file) {
 const floor = await readyTimes(floorPage);
 rmSync(floorDir, { recursive: true });
 const ready = await readyTimes(path.resolve(page));
-console.log(`page interactive after opening its file: median ${ready.toFixed(1)} ms of ${kRuns} ` +
+console.log(`${kEngine}: page interactive after opening its file: median ${ready.toFixed(1)} ms of ${kRuns} ` +
   `(an empty page: ${floor.toFixed(1)} ms)`);
 
+// The rest over http on the loopback, where the page may be granted the clipboard.
+const server = await serve({ "index.html": path.resolve(page) });
+await grantClipboard(browser, server.origin);
 const tab = await browser.newPage();
-await tab.goto(url);
+await tab.goto(`${server.origin}/`);
 await tab.waitForFunction(() => document.documentElement.dataset.ready === "1", { timeout: 60_000 });
-for (const n of [1000, 100000]) {
+await tab.bringToFront();
+
+// In the page: the next frame painted, after what the last task changed.
+const painted = () => new Promise((r) => requestAnimationFrame(() => setTimeout(r, 0)));
+
+for (const [n, runs] of [[1000, kRuns], [100000, kRuns], [1000000, 3]]) {
   const times = await tab.evaluate(async (text, runs) => {
+    const paint = () => new Promise((r) => requestAnimationFrame(() => setTimeout(r, 0)));
     const message = document.getElementById("message");
-    message.value = text;
-    message.dispatchEvent(new Event("input", { bubbles: true }));
     const out = [];
+    const shown = [];
     const composer = [];
     for (let i = 0; i < runs; i++) {
+      // Make empties the message: it is set again each time, as a user types the next one.
+      message.value = text;
+      message.dispatchEvent(new Event("input", { bubbles: true }));
+      await paint();
       const made = Number(document.documentElement.dataset.made || 0);
       const start = performance.now();
       document.getElementById("make").click();
@@ -65,12 +79,84 @@ for (const n of [1000, 100000]) {
       out.push(performance.now() - start);
       composer.push(performance.getEntriesByName("pestroslov-compose").at(-1).duration);
       if (!line) throw new Error("no line");
+      // The preview renders a frame after the line; painted once that frame is drawn (the
+      // clipboard's promise is not waited for: it does not keep the page from painting).
+      await paint();
+      await paint();
+      shown.push(performance.now() - start);
       while (Number(document.documentElement.dataset.made || 0) <= made)
         await new Promise((r) => setTimeout(r, 1));
     }
-    return [out, composer];
-  }, chatText(n), kRuns);
-  console.log(`Make of ${n.toLocaleString("en")} characters (gold, html): median ${median(times[0]).toFixed(2)} ms ` +
-    `to the line in its box, of which the composer and the string ${median(times[1]).toFixed(2)} ms (${kRuns} runs)`);
+    return [out, composer, shown];
+  }, chatText(n), runs);
+  console.log(`${kEngine}: Make of ${n.toLocaleString("en")} characters (gold, html): median ` +
+    `${median(times[0]).toFixed(2)} ms to the line in its box, of which the composer and the string ` +
+    `${median(times[1]).toFixed(2)} ms; ${median(times[2]).toFixed(2)} ms to the page painted (${runs} runs)`);
 }
+
+// The content process: the renderer with the most memory (the page's own), its resident set.
+function rendererMegabytes() {
+  let most = 0;
+  for (const pid of readdirSync("/proc").filter((d) => /^\d+$/.test(d))) {
+    try {
+      const cmdline = readFileSync(`/proc/${pid}/cmdline`, "utf8");
+      if (!cmdline.includes("--type=renderer")) continue;
+      const rss = /VmRSS:\s+(\d+) kB/.exec(readFileSync(`/proc/${pid}/status`, "utf8"));
+      if (rss) most = Math.max(most, Number(rss[1]) / 1024);
+    } catch {
+      // gone meanwhile
+    }
+  }
+  return most;
+}
+console.log(`${kEngine}: the content process after Make of 1,000,000 characters: ` +
+  `${rendererMegabytes().toFixed(0)} MB resident`);
+
+// A key and a paste in the message field, with a message of 1,000,000 characters held.
+const million = chatText(1000000);
+async function holdMillion() {
+  await tab.evaluate((text) => {
+    const message = document.getElementById("message");
+    message.value = text;
+    message.dispatchEvent(new Event("input", { bubbles: true }));
+  }, million);
+  await tab.focus("#message");
+  await tab.evaluate(`(${painted})()`);
+}
+// From the event's own time stamp (the key or the paste as the browser took it) to the page
+// painted after it, measured in the page.
+async function timed(type, action) {
+  await tab.evaluate((type) => {
+    window.benchTime = new Promise((resolve) => addEventListener(type, (e) => {
+      const start = e.timeStamp;
+      requestAnimationFrame(() => setTimeout(() => resolve(performance.now() - start), 0));
+    }, { capture: true, once: true }));
+  }, type);
+  await action();
+  return tab.evaluate(() => window.benchTime);
+}
+const keys = { character: [], Backspace: [], paste: [] };
+await tab.evaluate((text) => navigator.clipboard.writeText(text), million);
+for (let i = 0; i < 5; i++) {
+  await holdMillion();
+  keys.character.push(await timed("beforeinput", () => tab.keyboard.type("ж")));
+  await holdMillion();
+  keys.Backspace.push(await timed("beforeinput", () => tab.keyboard.press("Backspace")));
+  await tab.evaluate(() => {
+    const message = document.getElementById("message");
+    message.value = "";
+    message.dispatchEvent(new Event("input", { bubbles: true }));
+  });
+  keys.paste.push(await timed("paste", async () => {
+    await tab.keyboard.down("Control");
+    await tab.keyboard.press("KeyV");
+    await tab.keyboard.up("Control");
+  }));
+  const held = await tab.$eval("#message", (e) => e.value);
+  if (!/1\s000\s000/.test(held)) throw new Error(`the paste was not held: ${held.slice(0, 80)}`);
+}
+console.log(`${kEngine}: with a message of 1,000,000 characters, from the event to the page painted ` +
+  `(median of 5): a typed character ${median(keys.character).toFixed(1)} ms, ` +
+  `Backspace ${median(keys.Backspace).toFixed(1)} ms, its paste ${median(keys.paste).toFixed(1)} ms`);
 await browser.close();
+await server.close();

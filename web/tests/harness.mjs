@@ -14,7 +14,23 @@ export const kChromium = process.env.CHROMIUM || "/usr/lib/chromium/chromium";
 // Generous: a loaded machine may take long, but a missing event must still end the test.
 export const kWait = 60_000;
 
+// The engine the tests drive: Debian's chromium over CDP (the default), or Firefox ESR over
+// WebDriver BiDi (PESTROSLOV_ENGINE=firefox).
+export const kEngine = process.env.PESTROSLOV_ENGINE || "chromium";
+export const kFirefox = process.env.FIREFOX || "/usr/bin/firefox-esr";
+
 export async function launch() {
+  if (kEngine === "firefox") {
+    return puppeteer.launch({
+      browser: "firefox",
+      protocol: "webDriverBiDi",
+      executablePath: kFirefox,
+      headless: true,
+      protocolTimeout: 180_000,
+      // The clipboard read without a paste prompt, as a granted origin reads it in chromium.
+      extraPrefsFirefox: { "dom.events.testing.asyncClipboard": true },
+    });
+  }
   return puppeteer.launch({
     executablePath: kChromium,
     headless: true,
@@ -53,6 +69,8 @@ export async function serve(files) {
 }
 
 export async function grantClipboard(browser, origin) {
+  // Firefox: its preference above stands for the grant.
+  if (kEngine === "firefox") return;
   await browser.defaultBrowserContext().setPermission(origin,
     { permission: { name: "clipboard-read" }, state: "granted" },
     { permission: { name: "clipboard-write" }, state: "granted" });
@@ -99,6 +117,9 @@ function fillForm(s) {
       fire(input, "input");
     });
   }
+  // After a line, an empty message makes nothing (as in the window) until the line's box is
+  // emptied, as a user would empty it.
+  if (s.message === "") document.getElementById("line").value = "";
   for (const id of ["message", "open", "close", "size", "limit", "unit", "element", "escape"]) {
     if (s[id] === undefined) continue;
     const el = document.getElementById(id);

@@ -77,7 +77,7 @@ describe("the page over http, with the clipboard", () => {
     const message = "Цвета делятся между соседними знаками";
     await setForm(page, { message, scheme: "gold", limit: "", unit: "utf16" });
     for (const [limit, unit] of [[400, "utf16"], [700, "bytes"]]) {
-      await setForm(page, { limit: String(limit), unit });
+      await setForm(page, { message, limit: String(limit), unit });
       const made = await make(page);
       assert.equal(made.bad, false, made.status);
       assert.match(made.status, /делят цвета/);
@@ -85,8 +85,9 @@ describe("the page over http, with the clipboard", () => {
       const inUnit = unit === "bytes" ? Buffer.byteLength(made.line) : made.line.length;
       assert.ok(inUnit <= limit, `${inUnit} > ${limit}`);
     }
+    await setForm(page, { message });
     const before = await make(page);
-    await setForm(page, { limit: "5", unit: "utf16" });
+    await setForm(page, { message, limit: "5", unit: "utf16" });
     const refused = await make(page);
     assert.equal(refused.bad, true);
     assert.match(refused.status, /не влезет в чат: ей нужно не меньше \d+ знаков UTF-16, а предел — 5/);
@@ -102,6 +103,7 @@ describe("the page over http, with the clipboard", () => {
     await setForm(page, { message, scheme: "gold", markup: "html", open: "<b>", close: "</b>",
       size: "3", limit: "0", unit: "utf16" });
     const before = await make(page);
+    await setForm(page, { message });
     const refusal = "Предел строки: целое число от 0 до 10000000";
     for (const typed of ["12x", "abc", " 300", "1e3", "-5", "1.5", "10000001", "+5"]) {
       await page.click("#limit", { count: 3 });
@@ -115,7 +117,7 @@ describe("the page over http, with the clipboard", () => {
         [typed, "true"]);
     }
     for (const [typed, shown] of [["", "нет"], ["0", "нет"], ["0400", "400: влезает"], ["400", "400: влезает"]]) {
-      await setForm(page, { limit: typed });
+      await setForm(page, { message, limit: typed });
       const made = await make(page);
       assert.equal(made.bad, false, `${JSON.stringify(typed)}: ${made.status}`);
       assert.equal(made.line, cliLine({ message, scheme: "gold", limit: Number(typed) }));
@@ -129,8 +131,7 @@ describe("the page over http, with the clipboard", () => {
   it("is used with the keyboard alone", async () => {
     await page.reload();
     await page.waitForFunction(() => document.documentElement.dataset.ready === "1", { timeout: kWait });
-    await page.evaluate(() => document.activeElement?.blur());
-    await page.keyboard.press("Tab");
+    // The page opens with the focus in the message.
     assert.equal(await page.evaluate(() => document.activeElement.id), "message");
     await page.keyboard.down("Control");
     await page.keyboard.press("KeyA");
@@ -153,7 +154,7 @@ describe("the page over http, with the clipboard", () => {
     await page.waitForFunction(() => document.documentElement.dataset.ready === "1", { timeout: kWait });
     const hint = () => page.$eval("#hint", (e) => e.textContent);
     for (const [control, expected] of [
-      ["#message", "Да, да! Суда ввести текст!"],
+      ["#message", "Да, да! Суда ввести текст! Enter — сделать строку (как «Есть!»)"],
       ["input[name=scheme][value=pink]", "Розовый  цвет!"],
       ["#open", "Тэги, если нужно!"],
       ["#make", "Переделать строку в HTML и копировать в буфер"],
@@ -164,6 +165,65 @@ describe("the page over http, with the clipboard", () => {
     }
     await page.evaluate(() => document.activeElement.blur());
     assert.equal(await hint(), "");
+  });
+
+  it("has the window's manners: Enter, the focus, the spinner, \"О..\" and \"Буфер\"", async () => {
+    await page.reload();
+    await page.waitForFunction(() => document.documentElement.dataset.ready === "1", { timeout: kWait });
+    // The greeting selected and focused: typing replaces it.
+    assert.deepEqual(await page.evaluate(() => {
+      const m = document.activeElement;
+      return [m.id, m.selectionStart, m.selectionEnd, m.value.length];
+    }), ["message", 0, 19, 19]);
+    const made = () => page.evaluate(() => Number(document.documentElement.dataset.made || 0));
+    // Enter in any other field runs nothing; in the message it makes the line, once.
+    await setForm(page, { markup: "html", scheme: "own", stops: ["#F00", "#00F"], message: "Клавиша" });
+    for (const selector of ["#open", "#close", "#size", "#limit", "#stops input[type=text]",
+      'input[name="scheme"][value="own"]', "#dark"]) {
+      await page.focus(selector);
+      await page.keyboard.press("Enter");
+    }
+    assert.equal(await made(), 0);
+    await page.focus("#message");
+    const line = await make(page, "Enter");
+    // A stray make before would have emptied the message, and this one would be refused.
+    assert.equal(line.bad, false, line.status);
+    assert.equal(await made(), 1);
+    assert.equal(line.line, cliLine({ message: "Клавиша", scheme: "own", stops: ["#F00", "#00F"] }));
+    // The message emptied and focused for the next; an empty one then makes nothing.
+    assert.deepEqual(await page.evaluate(() => [document.activeElement.id, document.activeElement.value]),
+      ["message", ""]);
+    const again = await make(page);
+    assert.deepEqual([again.bad, again.status, again.line], [true, "Нечего переделывать: сообщение пустое!", line.line]);
+    assert.equal(await clipboard(page), line.line);
+    // The size's spinner: arrows and buttons, 1 to 9.
+    await setForm(page, { size: "3" });
+    await page.focus("#size");
+    for (const [key, times, value] of [["ArrowUp", 1, "4"], ["ArrowUp", 9, "9"], ["ArrowDown", 20, "1"]]) {
+      for (let i = 0; i < times; i++) await page.keyboard.press(key);
+      assert.equal(await page.$eval("#size", (e) => e.value), value, `${key} ×${times}`);
+    }
+    await page.click("#size-up");
+    await page.click("#size-up");
+    assert.equal(await page.$eval("#size", (e) => e.value), "3");
+    await page.click("#size-down");
+    assert.equal(await page.$eval("#size", (e) => e.value), "2");
+    // "О.." writes about the program into the box; "Буфер" cuts the box to the clipboard.
+    await page.click("#about");
+    const aboutText = await page.$eval("#line", (e) => e.value);
+    assert.match(aboutText, /^Прога написана да C\+\+/);
+    await page.click("#cut");
+    await page.waitForFunction(() => document.getElementById("line").value === "", { timeout: kWait });
+    assert.equal(await clipboard(page), aboutText);
+    // A refusal is said beside "Есть!", read out, and the bad stop is marked.
+    await setForm(page, { message: "Ошибка", stops: ["#F00", "красный", "#00F"] });
+    await page.waitForFunction(() => document.getElementById("preview-error").textContent !== "", { timeout: kWait });
+    assert.deepEqual(await page.evaluate(() => {
+      const error = document.getElementById("preview-error");
+      return [error.parentElement.className, error.getAttribute("role"), document.getElementById("status").hidden,
+        [...document.querySelectorAll("#stops li")].map((li) => li.classList.contains("bad"))];
+    }), ["make", "alert", true, [false, true, false]]);
+    await setForm(page, { scheme: "gold", stops: ["#FF0000", "#0000FF"], size: "3", message: "" });
   });
 
   it("makes a pasted text of several lines one line, its breaks spaces", async () => {
@@ -178,6 +238,63 @@ describe("the page over http, with the clipboard", () => {
     const made = await make(page);
     assert.equal(made.line, cliLine({ message: pasted, scheme: "gold" }));
     assert.match(made.line, /> <\/font>/);
+  });
+
+  it("holds a long message as one block, composes it on Make, and copies the whole line", async () => {
+    // Long enough to be held (past 4,096) and to make a line past the 65,536 shown.
+    const long = "Длинное сообщение\nв две строки. ".repeat(400);
+    const message = long.replace(/\n/g, " ");
+    await setForm(page, { message: "", scheme: "gold", markup: "html", open: "<b>", close: "</b>", size: "3", limit: "0" });
+    await page.evaluate((text) => navigator.clipboard.writeText(text), long);
+    await page.focus("#message");
+    await page.keyboard.down("Control");
+    await page.keyboard.press("KeyV");
+    await page.keyboard.up("Control");
+    const summary = `${message.slice(0, 40)}… — длинное сообщение, ${message.length.toLocaleString("ru-RU")} знаков UTF-16`;
+    assert.equal(await page.$eval("#message", (e) => e.value), summary);
+    await page.waitForFunction(() => /по «Есть!»/.test(document.getElementById("preview-note").textContent),
+      { timeout: kWait });
+    // Ctrl+C in the field copies it whole, its line breaks spaces.
+    await page.keyboard.down("Control");
+    await page.keyboard.press("KeyC");
+    await page.keyboard.up("Control");
+    assert.equal(await clipboard(page), message);
+    const expected = cliLine({ message, scheme: "gold" });
+    assert.ok(expected.length > 65536);
+    const made = await make(page);
+    assert.equal(made.bad, false, made.status);
+    assert.equal(await clipboard(page), expected);
+    // The box and the preview show a part of it, and its length.
+    assert.ok(made.line.length < 65536 + 200 && expected.startsWith(made.line.split("\n")[0]), made.line.length);
+    assert.match(made.line, /длинная строка, [\d\u00a0]+ знаков UTF-16/);
+    await page.waitForFunction((n) => document.getElementById("count-utf16").textContent === String(n),
+      { timeout: kWait }, expected.length);
+    assert.match(await page.$eval("#preview-note", (e) => e.textContent), /Показано начало строки/);
+    // The box's own Ctrl+C, and "Буфер", take the whole line.
+    await page.evaluate(() => navigator.clipboard.writeText(""));
+    await page.focus("#line");
+    await page.keyboard.down("Control");
+    await page.keyboard.press("KeyA");
+    await page.keyboard.press("KeyC");
+    await page.keyboard.up("Control");
+    assert.equal(await clipboard(page), expected);
+    await page.evaluate(() => navigator.clipboard.writeText(""));
+    await page.click("#cut");
+    await page.waitForFunction(() => document.getElementById("line").value === "", { timeout: kWait });
+    assert.equal(await clipboard(page), expected);
+    // A typed character replaces a held message whole, and the preview follows it again.
+    await setForm(page, { message: long });
+    assert.equal(await page.$eval("#message", (e) => e.value), summary);
+    await page.focus("#message");
+    await page.keyboard.press("Backspace");
+    assert.equal(await page.$eval("#message", (e) => e.value), "");
+    await setForm(page, { message: long });
+    await page.focus("#message");
+    await page.keyboard.type("Я");
+    assert.equal(await page.$eval("#message", (e) => e.value), "Я");
+    await page.waitForFunction(() => document.getElementById("count-chars").textContent === "1", { timeout: kWait });
+    const short = await make(page);
+    assert.equal(short.line, cliLine({ message: "Я", scheme: "gold" }));
   });
 
   it("passes a lone surrogate to the composer as U+FFFD, joined with nothing", async () => {
@@ -302,8 +419,8 @@ describe("the page over http, with the clipboard", () => {
       // What was asked would have arrived by the time a fresh line's preview is drawn.
       await make(page);
       await rendered(page, "#frame");
-      assert.equal((await frameOf(page, "#frame")).url(), "about:srcdoc");
       assert.deepEqual(asked, []);
+      assert.equal((await frameOf(page, "#frame")).url(), "about:srcdoc");
       assert.deepEqual(page.problems, []);
     } finally {
       await page.evaluate(() => document.getElementById("frame").setAttribute("inert", ""));
