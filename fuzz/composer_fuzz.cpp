@@ -2,9 +2,9 @@
 // colour element per character (grapheme cluster, found here independently of the
 // composer's fast paths, straight from ICU's iterator), the characters whole and in order,
 // six upper-case hex digits per colour, the waves' channel sequences and the random
-// channels' range; and that TLineStream, given the message cut where the fuzzer chooses,
-// writes the same bytes. Own colours meet their end stops exactly, and their line written in
-// one walk is Whole's; with a limit, the line fits it with the most elements that can, in
+// channels' range; and that TLineComposer, given the message cut where the fuzzer chooses,
+// writes the same bytes. Own colours meet their end stops exactly, and one composer kept for
+// every input writes their line; with a limit, the line fits it with the most elements that can, in
 // runs of whole characters. A browser's parser reads every coloured line, with a limit or
 // without, as the frame's elements and the colours' alone, showing the message's text.
 #include "composer.h"
@@ -72,8 +72,8 @@ std::vector<std::string_view> Characters(std::string_view text) {
             iterator->setText(&ut, status);
             std::int32_t end = i + iterator->next();
             utext_close(&ut);
-            if (static_cast<std::size_t>(end - i) > TCharacters::kLongestCharacter) {
-                end = i + static_cast<std::int32_t>(TCharacters::kLongestCharacter);
+            if (static_cast<std::size_t>(end - i) > kLongestCharacter) {
+                end = i + static_cast<std::int32_t>(kLongestCharacter);
                 while (U8_IS_TRAIL(bytes[end]))
                     --end;
             }
@@ -177,11 +177,11 @@ void CheckRuns(const TLineRequest& r, std::string_view line,
 int CheckOwn(const TLineRequest& r, const std::string& line) {
     const auto characters = Characters(r.Message);
     CheckRuns(r, line, characters, characters.size());
-    if (TLineStream::InOneWalk(r)) {
-        static TLineStream stream; // one for every input, as the command line keeps its own
-        std::string walked(TLineStream::OneWalkRoom(r), '\0');
-        walked.resize(static_cast<std::size_t>(stream.OneWalk(r, walked.data()) - walked.data()));
-        Check(walked == line, "own colours in one walk: Whole's line");
+    {
+        // One composer for every input, as the command line keeps its own: a short message in
+        // own colours is written in one walk, the colours kept for lines of one length.
+        static TLineComposer composer(0);
+        Check(Composed(composer, r) == line, "own colours in one walk: ComposeLine's line");
     }
     if (!characters.empty()) {
         const std::string first = FormatRgb(r.Stops.front()).substr(1);
@@ -424,10 +424,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return CheckLimit(r, seed);
     const std::string line = ComposeLineSeeded(r, seed);
     if (r.Scheme == lsOwn) {
-        TLineStream stream;
-        const TLineStream::TPlan plan = stream.Plan(r);
-        Check(Streamed(stream, r, cuts, !endWithRest, &plan) == line,
-              "own colours streamed once counted, cut anywhere: ComposeLine's line");
+        Check(Streamed(r, seed, cuts, !endWithRest) == line,
+              "own colours counted, then streamed, cut anywhere: ComposeLine's line");
         return CheckOwn(r, line);
     }
     Check(Streamed(r, seed, cuts, !endWithRest) == line,

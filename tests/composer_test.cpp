@@ -1,5 +1,6 @@
 #include "composer.h"
 #include "detail/coloursources.h"
+#include "detail/linestream.h"
 #include "htmlreader.h"
 #include "streamed.h"
 
@@ -346,11 +347,10 @@ TEST(Stream, RandomCutsOfLongMessages) {
 // One stream, seeded once, colours a batch: the first line is ComposeLineSeeded's, and the
 // next ones go on drawing where it stopped; the waves start afresh on every line.
 TEST(Stream, RandomColoursRunOnAcrossLines) {
-    TLineStream stream;
-    stream.Seed(2024);
+    TLineComposer stream(2024);
     const auto ab = Request(lsRandom, "ab"), cd = Request(lsRandom, "cd");
-    const std::string first = Streamed(stream, ab, {});
-    const std::string second = Streamed(stream, cd, {1});
+    const std::string first = Composed(stream, ab, {});
+    const std::string second = Composed(stream, cd, {1});
     EXPECT_EQ(first, ComposeLineSeeded(ab, 2024));
     const auto four =
         Elements(ComposeLineSeeded(Request(lsRandom, "abcd"), 2024), Request(lsRandom, "abcd"));
@@ -358,11 +358,11 @@ TEST(Stream, RandomColoursRunOnAcrossLines) {
     ASSERT_EQ(next.size(), 2u);
     EXPECT_EQ(next[0].Colour, four[2].Colour);
     EXPECT_EQ(next[1].Colour, four[3].Colour);
-    EXPECT_NE(Streamed(stream, ab, {}), first);
+    EXPECT_NE(Composed(stream, ab, {}), first);
 
     const auto gold = Request(lsGold, "hello");
-    EXPECT_EQ(Streamed(stream, gold, {2}), ComposeLine(gold));
-    EXPECT_EQ(Streamed(stream, gold, {3}), ComposeLine(gold));
+    EXPECT_EQ(Composed(stream, gold, {2}), ComposeLine(gold));
+    EXPECT_EQ(Composed(stream, gold, {3}), ComposeLine(gold));
 }
 
 TEST(Random, ChannelsStayWithinSixtyTo255AndCoverTheRange) {
@@ -532,6 +532,37 @@ TEST(OwnColours, OneWalkWritesTheWholeLine) {
                                .Limit = {.Max = 100}};
     EXPECT_FALSE(TLineStream::InOneWalk(limited));
     EXPECT_THROW(stream.OneWalk(limited, line.data()), std::logic_error);
+}
+
+// HTML's writer itself, no composer around it: composes through `stream` with the message
+// cut at `cuts` (ascending positions); the last piece goes to End, or when `endAlone` to
+// Write before End. With `plan`, begins with it (own colours, streamed once counted).
+std::string Streamed(TLineStream& stream, const TLineRequest& r,
+                     const std::vector<std::size_t>& cuts, bool endAlone = false,
+                     const TLineStream::TPlan* plan = nullptr) {
+    std::string out;
+    auto room = [&](std::size_t n) {
+        const std::size_t used = out.size();
+        out.resize(used + n);
+        return out.data() + used;
+    };
+    auto commit = [&](char* end) { out.resize(static_cast<std::size_t>(end - out.data())); };
+    commit(plan ? stream.Begin(r, *plan, room(TLineStream::BeginRoom(r)))
+                : stream.Begin(r, room(TLineStream::BeginRoom(r))));
+    std::size_t from = 0;
+    for (std::size_t cut : cuts) {
+        const std::string_view piece = std::string_view(r.Message).substr(from, cut - from);
+        commit(stream.Write(piece, room(stream.WriteRoom(piece.size()))));
+        from = cut;
+    }
+    const std::string_view rest = std::string_view(r.Message).substr(from);
+    if (endAlone) {
+        commit(stream.Write(rest, room(stream.WriteRoom(rest.size()))));
+        commit(stream.End(room(stream.EndRoom())));
+    } else {
+        commit(stream.End(rest, room(stream.EndRoom(rest.size()))));
+    }
+    return out;
 }
 
 // Counted first, own colours and a limit stream like any line: cut anywhere, even inside a

@@ -1,53 +1,14 @@
-// The line as TLineStream and TLineComposer write it when the message arrives cut into pieces:
-// shared by the composer tests, the command-line tests and the fuzzer, which hold it to
-// ComposeLine's bytes.
+// The line as TLineComposer writes it when the message arrives cut into pieces: shared by
+// the composer tests, the command-line tests and the fuzzer, which hold it to ComposeLine's
+// bytes. Only the composer's face.
 #pragma once
 
 #include "composer.h"
-#include "detail/linestream.h"
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
-
-// Composes through `stream` with the message cut at `cuts` (ascending positions); the last
-// piece goes to End, or when `endAlone` to Write before End. With `plan`, begins with it
-// (own colours, streamed once counted).
-inline std::string Streamed(TLineStream& stream, const TLineRequest& r,
-                            const std::vector<std::size_t>& cuts, bool endAlone = false,
-                            const TLineStream::TPlan* plan = nullptr) {
-    std::string out;
-    auto room = [&](std::size_t n) {
-        const std::size_t used = out.size();
-        out.resize(used + n);
-        return out.data() + used;
-    };
-    auto commit = [&](char* end) { out.resize(static_cast<std::size_t>(end - out.data())); };
-    commit(plan ? stream.Begin(r, *plan, room(TLineStream::BeginRoom(r)))
-                : stream.Begin(r, room(TLineStream::BeginRoom(r))));
-    std::size_t from = 0;
-    for (std::size_t cut : cuts) {
-        const std::string_view piece = std::string_view(r.Message).substr(from, cut - from);
-        commit(stream.Write(piece, room(stream.WriteRoom(piece.size()))));
-        from = cut;
-    }
-    const std::string_view rest = std::string_view(r.Message).substr(from);
-    if (endAlone) {
-        commit(stream.Write(rest, room(stream.WriteRoom(rest.size()))));
-        commit(stream.End(room(stream.EndRoom())));
-    } else {
-        commit(stream.End(rest, room(stream.EndRoom(rest.size()))));
-    }
-    return out;
-}
-
-inline std::string Streamed(const TLineRequest& r, std::uint32_t seed,
-                            const std::vector<std::size_t>& cuts, bool endAlone = false) {
-    TLineStream stream;
-    stream.Seed(seed);
-    return Streamed(stream, r, cuts, endAlone);
-}
 
 // A sink that keeps what it is given, asking for room in pieces no larger than needed, so a
 // writer that asks for too little is caught by the sanitizers.
@@ -79,4 +40,16 @@ inline std::string Composed(TLineComposer& composer, const TLineRequest& r,
     }
     composer.End(std::string_view(r.Message).substr(from));
     return sink.Out;
+}
+
+// Composes with a composer of its own seeded with `seed`, the message cut at `cuts`; the last
+// piece goes to End, or when `endAlone` to Write before an empty End.
+inline std::string Streamed(const TLineRequest& r, std::uint32_t seed,
+                            const std::vector<std::size_t>& cuts, bool endAlone = false) {
+    TLineComposer composer(seed);
+    if (!endAlone)
+        return Composed(composer, r, cuts);
+    std::vector<std::size_t> all = cuts;
+    all.push_back(r.Message.size());
+    return Composed(composer, r, all);
 }

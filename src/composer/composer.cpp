@@ -6,6 +6,8 @@
 #include <chrono>
 #include <limits>
 
+static_assert(TCharacters::kLongestCharacter == kLongestCharacter);
+
 namespace {
 
 // A line is written in pieces of this much message, so what the sink holds stays in the

@@ -1,6 +1,6 @@
 #include "request.h"
 
-#include "detail/characters.h"
+#include "text/utf8.h"
 
 namespace {
 
@@ -29,7 +29,7 @@ std::size_t LengthIn(std::string_view text, TCountUnit unit) {
             ++p;
             continue;
         }
-        const int length = TCharacters::Sequence(p, end);
+        const int length = Utf8Sequence(p, end);
         units += length == 4 ? 2 : 1; // beyond U+FFFF: a surrogate pair
         p += length > 0 ? length : 1;
     }

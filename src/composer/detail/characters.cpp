@@ -133,7 +133,7 @@ std::size_t TCharacters::FastCluster(const Byte* s, std::size_t at, std::size_t 
     char32_t cp = 0;
     // The code point at p: its length, 0 when the text ends before it is whole, -1 invalid.
     const auto read = [&] {
-        const int length = Sequence(s + p, end);
+        const int length = Utf8Sequence(s + p, end);
         if (length > 0)
             cp = Decode(s + p, length);
         return length;
@@ -202,34 +202,6 @@ TCharacters::TCharacters() {
 
 TCharacters::~TCharacters() = default;
 
-int TCharacters::Sequence(const Byte* s, const Byte* end) {
-    const Byte lead = s[0];
-    if (lead < 0x80)
-        return 1;
-    if (lead < 0xC2 || lead > 0xF4)
-        return -1; // a continuation byte, an overlong lead, or beyond U+10FFFF
-    const int length = static_cast<int>(SequenceLength(lead));
-    // The second byte's range excludes overlongs, surrogates and code points past U+10FFFF.
-    Byte low = 0x80, high = 0xBF;
-    if (lead == 0xE0)
-        low = 0xA0;
-    else if (lead == 0xED)
-        high = 0x9F;
-    else if (lead == 0xF0)
-        low = 0x90;
-    else if (lead == 0xF4)
-        high = 0x8F;
-    for (int i = 1; i < length; ++i) {
-        if (s + i == end)
-            return 0;
-        if (s[i] < low || s[i] > high)
-            return -1;
-        low = 0x80;
-        high = 0xBF;
-    }
-    return length;
-}
-
 // The run of whole, valid code points from `at`, into the rules' text as UTF-16 with each
 // unit's offset; returns where it ends, and says whether a character surely ends with it: so
 // it does before an invalid byte and at the end of the last piece.
@@ -248,7 +220,7 @@ std::size_t TCharacters::GatherRun(const Byte* text, std::size_t at, std::size_t
         if (run - at >= kWindow)
             break;
         const Byte* s = text + run;
-        const int length = Sequence(s, text + size);
+        const int length = Utf8Sequence(s, text + size);
         if (length <= 0) {
             endCertain = length < 0 || last;
             break;
@@ -346,7 +318,7 @@ std::size_t TCharacters::Count(std::string_view text, std::vector<TOther>* other
     const std::size_t most = text.size() / sizeof(TOther);
     Walk(text, true, [&](const Byte* first, std::size_t length) {
         ++count;
-        if (others && length != SequenceLength(*first)) [[unlikely]] {
+        if (others && length != Utf8SequenceLength(*first)) [[unlikely]] {
             if (others->size() < most) {
                 others->push_back({static_cast<std::size_t>(first - begin), length});
             } else {

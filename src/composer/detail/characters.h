@@ -12,6 +12,8 @@
 // anywhere, even inside a UTF-8 sequence.
 #pragma once
 
+#include "text/utf8.h"
+
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -47,15 +49,6 @@ class TCharacters {
     // more memory than the text: `listed` says whether they are all there.
     std::size_t Count(std::string_view text, std::vector<TOther>* others = nullptr,
                       bool* listed = nullptr);
-
-    // Bytes of the UTF-8 sequence that this lead byte announces (1 for anything else).
-    static std::size_t SequenceLength(unsigned char lead) {
-        return 1 + (lead >= 0xC0) + (lead >= 0xE0) + (lead >= 0xF0);
-    }
-
-    // The UTF-8 sequence at s: its length when whole and valid, 0 when `end` cuts a valid
-    // beginning short, -1 when invalid (its first byte then stands alone).
-    static int Sequence(const unsigned char* s, const unsigned char* end);
 
   private:
     using Byte = unsigned char;
@@ -161,7 +154,7 @@ inline std::size_t TCharacters::Walk(std::string_view text, bool last, Emit&& em
                 bits = nextBits;
             }
         }
-        const int length = Sequence(s + at, end);
+        const int length = Utf8Sequence(s + at, end);
         if (length < 0 || (length == 0 && last)) {
             emit(s + at, 1);
             ++at;

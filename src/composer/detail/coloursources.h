@@ -1,7 +1,10 @@
-// Where the colours of a line come from: each colouring scheme is a colour source, asked once
-// for every element of the line, first to last, through Next(). The writers (HTML's in
-// linestream.cpp, every other markup's in markups/markupstream.cpp) copy the source into a
-// local before their loops, so the state stays in registers.
+// Where the colours of a line come from: each colouring scheme of kSchemes is a colour source
+// by its kind, asked once for every element of the line, first to last, through Next(): a
+// wave (a row of kWaves here, its colours one period long, made when compiling), random
+// colours or a gradient through the user's own. The writers (HTML's in linestream.cpp, every
+// other markup's in markups/markupstream.cpp, and the planner) switch on the kind with a case
+// for each and no default, and copy the source into a local before their loops, so the state
+// stays in registers. A new wave is one row in kSchemes and one in kWaves.
 #pragma once
 
 #include "colours.h"
@@ -119,7 +122,7 @@ class TWaveRgb {
     TWaveRgb() = default;
     explicit TWaveRgb(TLineScheme scheme) {
         const TWavePeriod& period = kWavePeriods[WaveIndex(scheme)];
-        Colours = period.Colours.data();
+        Colours = period.Colours;
         Period = period.Length;
     }
     [[gnu::always_inline]] TRgb Next() {
@@ -130,7 +133,9 @@ class TWaveRgb {
     std::uint32_t ColoursInPeriod() const { return Period; }
 
   private:
-    const TRgb* Colours = kWavePeriods[0].Colours.data();
+    // A copy, not a pointer into the table: read at an offset of the writer, one load less
+    // an element.
+    std::array<TRgb, kMostWavePeriod> Colours = kWavePeriods[0].Colours;
     std::uint32_t Phase = 0, Period = kWavePeriods[0].Length;
 };
 

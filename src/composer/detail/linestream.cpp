@@ -153,7 +153,7 @@ template <class Emit>
                 emit(s, 2);
                 s += 2;
             } else {
-                const std::size_t length = TCharacters::SequenceLength(*s);
+                const std::size_t length = Utf8SequenceLength(*s);
                 emit(s, length);
                 s += length;
             }

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "jsontext.h"
-#include "palettes.h"
+#include "markups/palettes.h"
 #include "request.h"
 
 #include <cstddef>

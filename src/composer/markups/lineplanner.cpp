@@ -1,7 +1,5 @@
 #include "lineplanner.h"
 
-#include "markupstream.h"
-
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -58,7 +56,7 @@ bool TailOpen(std::string_view text) {
     for (std::size_t back = 1; back <= 3 && back <= text.size(); ++back) {
         const Byte* p = end - back;
         if ((*p & 0xC0) != 0x80)
-            return *p >= 0xC0 && TCharacters::Sequence(p, end) == 0;
+            return *p >= 0xC0 && Utf8Sequence(p, end) == 0;
     }
     return false;
 }

@@ -1,7 +1,7 @@
-#include "markups.h"
+#include "markups/markups.h"
 
-#include "detail/characters.h"
 #include "jsontext.h"
+#include "text/utf8.h"
 
 #include <algorithm>
 
@@ -108,8 +108,8 @@ std::optional<std::string> ReadEscapes(std::string_view text, TRequestError* err
         default: {
             // The whole character after the backslash, which a face may echo.
             const auto* at = reinterpret_cast<const unsigned char*>(text.data()) + i;
-            const int length = TCharacters::Sequence(
-                at, reinterpret_cast<const unsigned char*>(text.data()) + text.size());
+            const int length =
+                Utf8Sequence(at, reinterpret_cast<const unsigned char*>(text.data()) + text.size());
             Fail(error, TRequestFault::UnknownEscape,
                  std::string(text.substr(i, length > 0 ? std::size_t(length) : 1)));
             return std::nullopt;

@@ -105,7 +105,7 @@ class TCount {
         for (std::size_t back = 1; back <= 3 && back <= text.size(); ++back) {
             const auto c = static_cast<Byte>(text[text.size() - back]);
             if (c >= 0xC0) {
-                if (TCharacters::SequenceLength(c) > back)
+                if (Utf8SequenceLength(c) > back)
                     cut = text.size() - back;
                 break;
             }

@@ -1,4 +1,4 @@
-#include "palettes.h"
+#include "markups/palettes.h"
 
 #include "detail/oklab.h"
 

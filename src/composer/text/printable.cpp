@@ -1,6 +1,6 @@
-#include "printable.h"
+#include "text/printable.h"
 
-#include "detail/characters.h"
+#include "utf8.h"
 
 std::string PrintableText(std::string_view text) {
     static constexpr char kHex[] = "0123456789ABCDEF";
@@ -14,7 +14,7 @@ std::string PrintableText(std::string_view text) {
     for (const unsigned char* p = s; p < end;) {
         const unsigned char c = *p;
         if (c >= 0x80) {
-            const int length = TCharacters::Sequence(p, end);
+            const int length = Utf8Sequence(p, end);
             if (length <= 0) {
                 shown += "\\x" + hex(c);
                 ++p;

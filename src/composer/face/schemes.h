@@ -1,5 +1,6 @@
 // The schemes: one table that the command line, the window and the tests read. A new scheme
-// is one row here and, if it colours, one colour source (coloursources.h).
+// is one row here and, if it colours, its colours: a wave is a row of kWaves (the composer's
+// detail/coloursources.h), held to this table when compiling; a new kind, a colour source.
 #pragma once
 
 #include <cstddef>

@@ -8,12 +8,16 @@
 //          {size, tags, message, scheme, own colours, the chat's limit, markup, element}, or
 //          a typed TRequestError that each face words (src/words)
 //     -> ComposeLine for a whole message (the window, the page), or TLineComposer for
-//          messages arriving in pieces (the command line); here, no Qt, no I/O. HTML's line is
-//          written by detail/linestream.h, every other markup's by markups/markupstream.h with
-//          each markup's element in markups/elementform.h; both take each element's colour
-//          from the scheme's colour source (detail/coloursources.h) and find where each
-//          character ends (detail/characters.h)
+//          messages arriving in pieces (the command line); here, no Qt, no I/O
 //     -> the finished line: into the memo and onto the clipboard, or to stdout.
+//
+// This folder (face/) is all a caller sees; the rest of src/composer is the composer's own.
+// Inside, HTML's line is written by detail/linestream, every other markup's by
+// markups/markupstream with each markup's element in markups/elementform, its loops compiled
+// from the table of markups (markups/markups.h); the limit's elements are planned by
+// markups/lineplanner (HTML's by its writer's own formula). Every writer takes each element's
+// colour from the scheme's colour source (detail/coloursources: the waves' table, random, own)
+// and finds where each character ends with detail/characters; text/ (UTF-8) is under them all.
 //
 // Text is UTF-8 in std::string. A "character" is one extended grapheme cluster, so a
 // letter with its accents, an emoji sequence or a flag gets one colour and is never split.
@@ -30,6 +34,10 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+// The longest character, in bytes: a cluster longer than this (only contrived text has one,
+// hundreds of combining marks) is cut here and the rest begins anew.
+inline constexpr std::size_t kLongestCharacter = 1024;
 
 // Where lsRandom takes its seed from; replaceable so tests can watch the reseeding.
 using TSeedClock = std::uint32_t (*)();
