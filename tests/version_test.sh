@@ -19,7 +19,7 @@ agree() { # what, found
 agree debian/changelog "$(dpkg-parsechangelog -l "$src/debian/changelog" -S Version)"
 agree CHANGELOG.md "$(sed -n 's/^## \([^ ]*\) .*/\1/p' "$src/CHANGELOG.md" | head -n 1)"
 agree metainfo "$(grep -o '<release version="[^"]*"' "$src"/desktop/*.metainfo.xml | head -n 1 | cut -d '"' -f 2)"
-agree "the form's caption" "$(sed -n 's/.*<string>Пестрослов v \([^<]*\)<.*/\1/p' "$src/src/window/form/Unit1.ui")"
+agree "the form's caption" "$(sed -n 's/.*<string[^>]*>Пестрослов v \([^<]*\)<.*/\1/p' "$src/src/window/form/Unit1.ui")"
 if [[ -n $build ]]; then
     agree "pestroslov-cli --version" "$("$build/src/cli/pestroslov-cli" --version | cut -d ' ' -f 2)"
     agree "pestroslov-cli(1)" "$(sed -n 's/^\.TH .*"pestroslov \([^"]*\)".*/\1/p' "$build/man/pestroslov-cli.1")"
