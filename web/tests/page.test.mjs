@@ -9,7 +9,7 @@ import { createRequire } from "node:module";
 import path from "node:path";
 import { pathToFileURL } from "node:url";
 import {
-  cliLine, clipboard, grantClipboard, kPage, kSite, kWait, launch, make, open, serve, setForm,
+  cliLine, clipboard, grantClipboard, kEngine, kPage, kSite, kWait, launch, make, open, serve, setForm,
 } from "./harness.mjs";
 
 const kMessage = "Привет, мир! 👍🏽 e\u0301 <3 & \"q\"";
@@ -420,8 +420,13 @@ describe("the page over http, with the clipboard", () => {
       await make(page);
       await rendered(page, "#frame");
       assert.deepEqual(asked, []);
-      assert.equal((await frameOf(page, "#frame")).url(), "about:srcdoc");
-      assert.deepEqual(page.problems, []);
+      // Chromium's refused navigation loads an error page that the page notices and puts the
+      // line back over; Firefox's leaves its own error page without a load the page hears.
+      // Either way nothing was asked, and as shipped (inert) nothing is reached.
+      if (kEngine === "chromium") assert.equal((await frameOf(page, "#frame")).url(), "about:srcdoc");
+      // Firefox reports each refusal of its policy as an error of the page: those are the
+      // point; any other is not.
+      assert.deepEqual(page.problems.filter((p) => !/Content-Security-Policy/.test(p)), []);
     } finally {
       await page.evaluate(() => document.getElementById("frame").setAttribute("inert", ""));
       await setForm(page, { open: "<b>", close: "</b>", message: "" });
