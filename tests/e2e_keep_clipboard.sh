@@ -1,8 +1,7 @@
 #!/usr/bin/env bash
 # End to end on a real X server: the clipboard keeps the program's line after Exit.
-# Without a clipboard manager the program hands the line to xclip, which serves it until
-# another client copies; with one (xfce4-clipman), the program leaves it to the manager and
-# nothing of ours stays. Every case starts the program, acts through the window, presses
+# The program hands the line to xclip, which serves it until another client copies; with a
+# clipboard manager (xfce4-clipman) too, and the program ends without waiting for the manager. Every case starts the program, acts through the window, presses
 # "Выход" (or closes the window as a window manager's close box does, or ends the program by
 # SIGTERM, SIGHUP or SIGINT) and then reads the clipboard from another client. A double click
 # on "Есть!" keeps the line the first click made.
@@ -259,29 +258,54 @@ for _ in $(seq 300); do
 done
 [[ $("$xprobe" owner CLIPBOARD_MANAGER) != 0 ]] ||
     fail "xfce4-clipman did not claim CLIPBOARD_MANAGER: $(cat "$work/manager.log")"
-copy_file "$work/before"
-start_app
-expect_line_for "$work/message"
-paste_message "$work/message"
-make_button
-wait_program_owns
-start=$(now)
-exit_button
-for _ in $(seq 3000); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.01; done
-kill -0 "$app_pid" 2>/dev/null && fail "manager: the program did not end after Exit"
-status=$(app_status)
-[[ $status -eq 0 ]] || fail "manager: the program ended with status $status"
-ended=$(ms_since "$start")
-grep -q 'clipboard at exit: left to the clipboard manager' "$work/app.log" || fail "manager: not left to it"
-[[ -z $(ours) ]] || fail "manager: processes of ours left running: $(ours)"
-for _ in $(seq 100); do
-    clipboard_to "$work/actual" && cmp -s "$work/expected" "$work/actual" && break
-    sleep 0.1
+# The line goes to xclip as without a manager, and the manager copies it from there; Qt is
+# left nothing to ask the manager for, so the program does not wait the 5 seconds xfce4-clipman
+# leaves Qt's request unanswered ("Unable to receive an event from the clipboard manager").
+# Likewise when the clipboard is another program's and only the mouse's selection is ours.
+for name in make other; do
+    copy_file "$work/before"
+    app_path=$PATH
+    start_app
+    expect_line_for "$work/message"
+    paste_message "$work/message" # Ctrl+A: the mouse's selection is the program's
+    make_button
+    wait_program_owns
+    if [[ $name == other ]]; then
+        copy_file "$work/other"
+        cp "$work/other" "$work/expected"
+    fi
+    start=$(now)
+    exit_button
+    gone=
+    for _ in $(seq 300); do
+        xdotool search --onlyvisible --pid "$app_pid" --name 'Пестрослов' >/dev/null 2>&1 || { gone=$(ms_since "$start"); break; }
+        sleep 0.01
+    done
+    [[ -n $gone ]] || fail "manager $name: the window stayed after Exit"
+    for _ in $(seq 3000); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.01; done
+    kill -0 "$app_pid" 2>/dev/null && fail "manager $name: the program did not end after Exit"
+    status=$(app_status)
+    [[ $status -eq 0 ]] || fail "manager $name: the program ended with status $status"
+    ended=$(ms_since "$start")
+    ! grep -q 'Unable to receive an event from the clipboard manager' "$work/app.log" ||
+        fail "manager $name: the program waited for the clipboard manager"
+    for _ in $(seq 100); do
+        clipboard_to "$work/actual" && cmp -s "$work/expected" "$work/actual" && break
+        sleep 0.1
+    done
+    cmp -s "$work/expected" "$work/actual" || fail "manager $name: the clipboard lost its text at Exit"
+    if [[ $name == make ]]; then
+        grep -q 'clipboard at exit: handed over' "$work/app.log" || fail "manager: no hand-over"
+        helpers=$(ours)
+        [[ $(wc -w <<<"$helpers") -eq 1 && $(cat "/proc/$helpers/comm") == xclip ]] ||
+            fail "manager: not xclip alone but: $helpers"
+        copy_file "$work/after"
+        for _ in $(seq 1000); do [[ -z $(ours) ]] && break; sleep 0.01; done
+        [[ -z $(ours) ]] || fail "manager: the helper still runs after another client copied"
+    else
+        grep -q 'clipboard at exit: not ours' "$work/app.log" || fail "manager other: unexpected outcome"
+        [[ -z $(ours) ]] || fail "manager other: processes of ours left running: $(ours)"
+    fi
+    echo "PASS manager $name: the clipboard holds its text ($(wc -c <"$work/expected") bytes)," \
+        "no wait for the manager; window gone in ${gone} ms, program ended in ${ended} ms"
 done
-cmp -s "$work/expected" "$work/actual" || fail "manager: the clipboard lost the line at Exit"
-# xfce4-clipman keeps its own copy of each new clipboard and serves it when the owner goes,
-# but does not answer Qt's SAVE_TARGETS request: Qt then waits its 5 seconds and says so.
-answered=yes
-grep -q 'Unable to receive an event from the clipboard manager' "$work/app.log" && answered=no
-echo "PASS manager: xfce4-clipman keeps the line ($(wc -c <"$work/expected") bytes), nothing of" \
-    "ours runs; program ended in ${ended} ms; the manager answered Qt's SAVE_TARGETS: $answered"

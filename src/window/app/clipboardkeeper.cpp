@@ -89,6 +89,16 @@ void Sleep(int milliseconds) {
     nanosleep(&pause, nullptr);
 }
 
+// Until Qt has seen another program take the clipboard (the tool that was just handed the
+// line), for at most half a second.
+void AwaitClipboardTaken(QClipboard* clipboard) {
+    const auto deadline = Clock::now() + std::chrono::milliseconds(500);
+    while (clipboard->ownsClipboard() && Clock::now() < deadline) {
+        QGuiApplication::processEvents(QEventLoop::AllEvents, 20);
+        Sleep(2);
+    }
+}
+
 const char* OutcomeName(TClipboardKeeper::TOutcome outcome) {
     using O = TClipboardKeeper::TOutcome;
     switch (outcome) {
@@ -270,15 +280,16 @@ TClipboardKeeper::TOutcome TClipboardKeeper::KeepAtExit() {
         // program took the clipboard arrive before we ask whether it is still ours.
         QGuiApplication::processEvents();
         const QMimeData* data = clipboard->mimeData(QClipboard::Clipboard);
+        const bool manager = platform == TPlatform::X11 && X11ClipboardManagerRuns();
         if (!clipboard->ownsClipboard() || !data || !data->hasText()) {
             outcome = TOutcome::NotOurs;
-        } else if (platform == TPlatform::X11 && X11ClipboardManagerRuns()) {
-            outcome = TOutcome::LeftToManager;
         } else {
             const QStringList command = ToolCommand(platform);
             QString error;
             outcome = HandOver(command, data->text().toUtf8(), HandOverTimeoutMs, &error);
-            if (outcome == TOutcome::ToolMissing)
+            if (manager && outcome != TOutcome::HandedOver)
+                outcome = TOutcome::LeftToManager; // Qt hands it over, however slowly
+            else if (outcome == TOutcome::ToolMissing)
                 std::fprintf(stderr,
                              "pestroslov: %s is not installed, so the clipboard empties now; "
                              "install %s to keep the line after exit\n",
@@ -287,6 +298,16 @@ TClipboardKeeper::TOutcome TClipboardKeeper::KeepAtExit() {
             else if (outcome == TOutcome::Failed)
                 std::fprintf(stderr, "pestroslov: %s could not keep the clipboard: %s\n",
                              qPrintable(command.first()), qPrintable(error));
+        }
+        // Qt asks a clipboard manager for a copy of each selection still ours as the
+        // application goes, and waits 5 seconds for an answer that some managers (Xfce's
+        // clipman) never give. With the line held by the tool, from which the manager
+        // copies it, nothing is left to ask for once Qt has seen the tool take it and the
+        // selection of the mouse (never kept after exit) is given up.
+        if (manager && outcome != TOutcome::LeftToManager) {
+            AwaitClipboardTaken(clipboard);
+            if (clipboard->ownsSelection())
+                clipboard->clear(QClipboard::Selection);
         }
     }
     qCInfo(lcClipboardKeeper) << "clipboard at exit:" << OutcomeName(outcome);

@@ -10,11 +10,13 @@
 
 // Keeps the clipboard's text alive after the program ends. On Linux the program that copied
 // serves the clipboard itself, so a line made just before Exit would vanish with the program
-// on a desktop without a clipboard manager. At the end, if the clipboard still holds our text:
-// - X11 with a clipboard manager (the CLIPBOARD_MANAGER selection has an owner): nothing to
-//   do here; Qt hands the data to the manager (SAVE_TARGETS) when the application goes;
-// - otherwise the exact text goes to a tool that keeps serving it and quits by itself when
-//   another program takes the clipboard: xclip on X11, wl-copy on Wayland.
+// on a desktop without a clipboard manager. At the end, if the clipboard still holds our text,
+// the exact text goes to a tool that keeps serving it and quits by itself when another
+// program takes the clipboard: xclip on X11, wl-copy on Wayland. On X11 with a clipboard
+// manager (the CLIPBOARD_MANAGER selection has an owner) the manager copies it from the tool,
+// and nothing of ours is left for Qt to ask the manager for (SAVE_TARGETS, which some
+// managers never answer, keeping the finished program 5 seconds); should the tool fail, Qt
+// asks all the same.
 // The tool is found through PATH, started without a shell in a session of its own, and fed on
 // its standard input; the hand-over waits a bounded time, after the window is already gone.
 class TClipboardKeeper {
@@ -22,7 +24,7 @@ class TClipboardKeeper {
     enum class TPlatform { Other, X11, Wayland };
     enum class TOutcome {
         NotOurs,       // the clipboard is empty or another program's: nothing to keep
-        LeftToManager, // a clipboard manager takes it over through Qt
+        LeftToManager, // the tool failed, and a clipboard manager takes it over through Qt
         HandedOver,    // the tool took the text
         Unsupported,   // a platform without such a tool (offscreen and the like)
         ToolMissing,   // the tool is not installed: the text goes with us, as it always did
