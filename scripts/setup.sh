@@ -59,6 +59,7 @@ if [[ $tier == all ]]; then
     clang-14 libfuzzer-14-dev libclang-rt-14-dev
     xvfb xauth xdotool x11-utils imagemagick
     xfce4-clipman dbus-daemon  # a clipboard manager that runs headless, for the end-to-end test
+    openbox  # a window manager under Xvfb: the frames the windows must fit the screen with
     dbus-bin  # dbus-run-session: each window test on a private session bus
     weston  # a Wayland compositor, nested in Xvfb, for the end-to-end test on Wayland
     desktop-file-utils appstream

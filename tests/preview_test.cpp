@@ -12,6 +12,7 @@
 #include "preview.h"
 #include "previewhtml.h"
 #include "previewtext.h"
+#include "screenfit.h"
 #include "ui_Unit1.h"
 #include "ui_preview.h"
 
@@ -24,6 +25,8 @@
 #include <QMenu>
 #include <QRawFont>
 #include <QRegularExpression>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextBoundaryFinder>
@@ -728,6 +731,63 @@ class TPreviewTest : public QObject {
         Make(1, "short");
         QVERIFY(P().CutNote->isHidden());
         QCOMPARE(Rendered()->toPlainText(), QString("short"));
+    }
+
+    // Opened on a line longer than it shows, the preview shows its scroll bar at once, at
+    // the line's top: a line of a few rows more than the view, and a huge one that is cut.
+    void scrollBarFromTheStart_data() {
+        QTest::addColumn<int>("units");
+        QTest::newRow("3,000 bytes") << 3000 / 30;
+        QTest::newRow("cut") << 200000 / 12;
+    }
+    void scrollBarFromTheStart() {
+        QFETCH(int, units);
+        Make(3, QString("Привет 👋🏽 e\u0301! ").repeated(units));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F3);
+        QVERIFY(QTest::qWaitForWindowExposed(Preview()));
+        const QScrollBar* bar = P().View->verticalScrollBar();
+        QVERIFY(bar->maximum() > 0);
+        QVERIFY(bar->isVisible());
+        QCOMPARE(bar->value(), 0);
+        Idle();
+        QVERIFY(bar->isVisible());
+        QCOMPARE(bar->value(), 0);
+        // Made again while open: the line shown from its top again.
+        P().View->verticalScrollBar()->setValue(bar->maximum());
+        Make(2, QString("Серебро ").repeated(units));
+        QTRY_VERIFY(bar->isVisible());
+        QCOMPARE(bar->value(), 0);
+    }
+
+    // The limit's words wrap within the preview's width, however narrow: nothing is cut at
+    // its right edge and no bar runs across it.
+    void countsWithinItsWidth_data() {
+        QTest::addColumn<int>("width");
+        QTest::newRow("its own size") << 0;
+        QTest::newRow("320 pixels") << 320;
+        QTest::newRow("the least it takes") << -1;
+    }
+    void countsWithinItsWidth() {
+        QFETCH(int, width);
+        Make(1, "Привет, чат!");
+        OpenPreview();
+        Preview()->SetLimit({100, TCountUnit::Bytes});
+        QVERIFY(P().Limit->text().contains("строка"));
+        if (width != 0)
+            Preview()->resize(width < 0 ? Preview()->minimumSizeHint().width() : width,
+                              Preview()->height());
+        Idle();
+        const QRect inside = Preview()->rect();
+        for (QWidget* w : {static_cast<QWidget*>(P().Limit), static_cast<QWidget*>(P().DarkBackground),
+                           static_cast<QWidget*>(P().View)}) {
+            const QRect r(w->mapTo(Preview(), QPoint(0, 0)), w->size());
+            QVERIFY2(inside.contains(r), qPrintable(w->objectName() + QDebug::toString(r)));
+        }
+        QVERIFY(P().DarkBackground->width() >= P().DarkBackground->sizeHint().width());
+        QVERIFY(P().Limit->heightForWidth(P().Limit->width()) <= P().Limit->height());
+        QVERIFY(!P().View->horizontalScrollBar()->isVisible());
+        if (const QScrollArea* scroll = ScreenFit::ScrollAreaOf(Preview()))
+            QVERIFY(!scroll->horizontalScrollBar()->isVisible());
     }
 
     // The cut never falls inside a tag, an entity or a character.

@@ -43,8 +43,8 @@ class TScreenTest : public QObject, protected TWindowFixture {
         QTest::newRow("above")                   << QRect(195, 500, 523, 204) << QRect(0, 0, 1366, 768) << titleBar << QPoint(195, 220);
         QTest::newRow("beside, to the right")    << QRect(100, 200, 523, 204) << QRect(0, 0, 1200, 500) << titleBar << QPoint(631, 200);
         QTest::newRow("beside, to the left")     << QRect(600, 200, 523, 204) << QRect(0, 0, 1123, 500) << titleBar << QPoint(132, 200);
-        // 192 dpi on 1366x768: no room anywhere; above covers the least of the owner.
-        QTest::newRow("no room: least covered")  << QRect(160, 117, 523, 204) << QRect(0, 0, 683, 384) << none << QPoint(160, 0);
+        // 192 dpi on 1366x768: no room anywhere; the corner that covers the least of the owner.
+        QTest::newRow("no room: least covered")  << QRect(160, 117, 523, 204) << QRect(0, 0, 683, 384) << none << QPoint(0, 0);
     }
     // clang-format on
     // A preview that cannot shrink and has nothing to keep clear: the first side with room.
@@ -54,7 +54,7 @@ class TScreenTest : public QObject, protected TWindowFixture {
         QFETCH(QMargins, frame);
         QFETCH(QPoint, place);
         const QSize size(460, 240);
-        const QRect got = ScreenPlace::Beside({size, size, {}, frame, 8}, owner, QRect(), area);
+        const QRect got = ScreenPlace::Beside({size, size, {}, frame, 8}, owner, {}, area);
         QCOMPARE(got.topLeft(), place);
         QCOMPARE(got.size(), size.grownBy(frame));
         QVERIFY(area.contains(got));
@@ -75,8 +75,11 @@ class TScreenTest : public QObject, protected TWindowFixture {
         qInfo() << "free area" << area << "window" << Form->frameGeometry() << "preview" << preview
                 << "scale" << Form->devicePixelRatioF();
         QVERIFY(area.contains(preview) || preview.width() > area.width());
-        QVERIFY(!Form->frameGeometry().contains(preview));
-        if (area.height() >= Form->frameGeometry().height() + preview.height() + 8)
+        const QScrollArea* scroll = ScreenFit::ScrollAreaOf(Form.get());
+        const QRect view = scroll ? GlobalRect(scroll->viewport()) : GlobalRect(Form.get());
+        QVERIFY(!preview.intersects((GlobalRect(C->Edit3) | GlobalRect(C->Button1)) & view));
+        QVERIFY(!preview.intersects(GlobalRect(C->StatusBar1) & view));
+        if (area.height() >= Form->frameGeometry().height() + TPreview::kLeastScrolled.height() + 8)
             QVERIFY(!Form->frameGeometry().intersects(preview));
     }
 
@@ -103,10 +106,11 @@ class TScreenTest : public QObject, protected TWindowFixture {
     }
 
     // The preview beside a window that leaves no room for its preferred size: made smaller to
-    // take a side of its own where one has room for its least size, else kept off the message
-    // and Make; then the same down to the least size it can do with by scrolling; covering
-    // something only where the screen has no room for that either. The owner and the
-    // controls to keep clear are the form's at 144, 192 and 288 dpi (no frames).
+    // take a side of its own where one has room for its least size; else over the owner but
+    // off the message and Make and the status bar, down to the least size it can do with by
+    // scrolling, then smaller still, covering the least of the owner; covering them only
+    // where the screen has no free place at all. The owner and the controls to keep clear
+    // are the form's at 144, 192 and 288 dpi (no frames).
     // clang-format off
     void previewPlaceOnASmallScreen_data() {
         QTest::addColumn<QRect>("owner");
@@ -115,15 +119,13 @@ class TScreenTest : public QObject, protected TWindowFixture {
         QTest::addColumn<QSize>("leastScrolled");
         QTest::addColumn<QRect>("place");
         QTest::addColumn<bool>("clearOfOwner");
-        QTest::addColumn<bool>("clearOfField");
         const QSize none;
-        QTest::newRow("144 dpi, 1366x768: smaller, below") << QRect(195, 117, 523, 204) << QRect(0, 0, 911, 512) << QSize(300, 150) << none            << QRect(195, 329, 460, 183) << true  << true;
-        QTest::newRow("192 dpi, 1366x768: below Make")     << QRect(160, 117, 523, 204) << QRect(0, 0, 683, 384) << QSize(300, 150) << none            << QRect(168, 186, 460, 198) << false << true;
-        QTest::newRow("192 dpi: a panel at the top")       << QRect(160, 141, 523, 204) << QRect(0, 24, 683, 360) << QSize(300, 150) << none           << QRect(168, 210, 460, 174) << false << true;
-        QTest::newRow("too large to keep clear")           << QRect(160, 117, 523, 204) << QRect(0, 0, 683, 384) << QSize(300, 200) << none            << QRect(160, 144, 460, 240) << false << false;
-        QTest::newRow("the same, scrolling below Make")    << QRect(160, 117, 523, 204) << QRect(0, 0, 683, 384) << QSize(300, 200) << QSize(240, 120) << QRect(168, 186, 460, 198) << false << true;
-        QTest::newRow("288 dpi, 1366x768: scrolling")      << QRect(0, 38, 455, 218)    << QRect(0, 0, 455, 256) << QSize(300, 180) << QSize(240, 120) << QRect(0, 107, 455, 149) << false << true;
-        QTest::newRow("no room even scrolling")            << QRect(0, 38, 455, 218)    << QRect(0, 0, 455, 256) << QSize(300, 180) << QSize(240, 160) << QRect(0, 0, 455, 240)   << false << false;
+        QTest::newRow("144 dpi, 1366x768: smaller, below") << QRect(195, 117, 523, 204) << QRect(0, 0, 911, 512) << QSize(300, 150) << none            << QRect(195, 329, 460, 183) << true;
+        QTest::newRow("192 dpi, 1366x768: smaller, above") << QRect(160, 117, 523, 204) << QRect(0, 0, 683, 384) << QSize(300, 50)  << none            << QRect(160, 0, 460, 109)   << true;
+        QTest::newRow("192 dpi: above, below a panel")     << QRect(160, 141, 523, 204) << QRect(0, 24, 683, 360) << QSize(300, 50) << none            << QRect(160, 24, 460, 109)  << true;
+        QTest::newRow("too large: the largest free place") << QRect(160, 117, 523, 204) << QRect(0, 0, 683, 384) << QSize(300, 200) << QSize(320, 200) << QRect(0, 0, 460, 117)    << true;
+        QTest::newRow("beside the message, over the line") << QRect(0, 38, 1366, 700)   << QRect(0, 0, 1366, 768) << QSize(300, 200) << QSize(320, 200) << QRect(521, 0, 460, 240)  << false;
+        QTest::newRow("288 dpi, 1366x768: between, scrolling") << QRect(0, 38, 455, 218) << QRect(0, 0, 455, 256) << QSize(300, 180) << QSize(240, 120) << QRect(0, 107, 455, 121) << false;
     }
     // clang-format on
     void previewPlaceOnASmallScreen() {
@@ -133,18 +135,35 @@ class TScreenTest : public QObject, protected TWindowFixture {
         QFETCH(QSize, leastScrolled);
         QFETCH(QRect, place);
         QFETCH(bool, clearOfOwner);
-        QFETCH(bool, clearOfField);
-        // Edit3 and Button1 at their places in the form.
+        // Edit3 with Button1, and the status bar, at their places in the form.
         const QRect field = QRect(owner.topLeft() + QPoint(8, 8), QSize(505, 24)) |
                             QRect(owner.topLeft() + QPoint(400, 36), QSize(57, 25));
+        const QRect status(owner.left(), owner.bottom() - 19, owner.width(), 20);
         const QRect got = ScreenPlace::Beside(
-            {QSize(460, 240), least, leastScrolled, QMargins(), 8}, owner, field, area);
+            {QSize(460, 240), least, leastScrolled, QMargins(), 8}, owner, {field, status}, area);
         QCOMPARE(got, place);
         QVERIFY(area.contains(got));
-        const QSize floor = leastScrolled.isEmpty() ? least : leastScrolled;
-        QVERIFY(got.width() >= floor.width() && got.height() >= floor.height());
         QCOMPARE(!got.intersects(owner), clearOfOwner);
-        QCOMPARE(!got.intersects(field), clearOfField);
+        QVERIFY(!got.intersects(field));
+        QVERIFY(!got.intersects(status));
+    }
+
+    // Where nothing of the screen is free of what to keep clear, the least of it is covered;
+    // kept off the other controls only where that costs nothing of what must stay in sight.
+    void previewPlaceKeepsTheOthersWhereItCan() {
+        const QRect owner(0, 0, 1000, 700), area(0, 0, 1000, 700);
+        const QRect field(8, 8, 900, 30), status(0, 680, 1000, 20), others(8, 40, 900, 300);
+        const ScreenPlace::TBeside preview{QSize(460, 240), QSize(300, 200), QSize(320, 200),
+                                           QMargins(), 8};
+        QRect got = ScreenPlace::Beside(preview, owner, {field, status}, area, {others});
+        QCOMPARE(got, QRect(0, 348, 460, 240));
+        // No room below the others: they are covered, never the field or the status bar.
+        got = ScreenPlace::Beside(preview, owner, {field, status},
+                                  area, {others.adjusted(0, 0, 0, 200)});
+        QCOMPARE(got, QRect(0, 46, 460, 240));
+        // Nothing free at all: the least of the field is covered.
+        got = ScreenPlace::Beside(preview, owner, {QRect(0, 0, 1000, 700)}, area);
+        QVERIFY(area.contains(got));
     }
 
     // On this run's screen, every control of the main window, the preview and the own
@@ -153,11 +172,12 @@ class TScreenTest : public QObject, protected TWindowFixture {
     // has room. everyControlReachable runs this on each screen; under Xvfb it also leaves
     // screenshots beside the test.
     void everyControlReachableHere() {
-        const QRect area = Form->screen()->availableGeometry();
+        AwaitFrame(Form.get());
+        const QRect area = ScreenFit::Area(Form.get());
         const QSize design(523, 204);
-        const QMargins frame = Form->windowHandle()->frameMargins();
+        const QMargins frame = ScreenFit::Frame(Form.get());
         QScrollArea* scroll = ScreenFit::ScrollAreaOf(Form.get());
-        if (area.contains(QRect(Form->frameGeometry().topLeft(), design.grownBy(frame)))) {
+        if (area.contains(QRect(SeenFrame(Form.get()).topLeft(), design.grownBy(frame)))) {
             QCOMPARE(Form->size(), design);
             QCOMPARE(Form->minimumSize(), Form->maximumSize());
             QVERIFY(!scroll);
@@ -182,7 +202,13 @@ class TScreenTest : public QObject, protected TWindowFixture {
         const QString dpi = qEnvironmentVariable("QT_FONT_DPI", "96");
         const QString shots = QGuiApplication::platformName() == "xcb"
                                   ? QDir(QCoreApplication::applicationDirPath())
-                                        .filePath(QString("screen-fit-%1dpi-").arg(dpi))
+                                        .filePath(QString("screen-fit-%1%2dpi-")
+                                                      .arg(qEnvironmentVariableIsEmpty("XVFB_WM")
+                                                               ? QString()
+                                                               : qEnvironmentVariable("XVFB_SCREEN")
+                                                                     .section('x', 0, 1) +
+                                                                     "-openbox-",
+                                                           dpi))
                                   : QString();
         if (!shots.isEmpty()) {
             PaintNow();
@@ -192,11 +218,16 @@ class TScreenTest : public QObject, protected TWindowFixture {
         Form->ShowPreview();
         TPreview* preview = Form->Preview();
         QVERIFY(QTest::qWaitForWindowExposed(preview));
+        AwaitFrame(preview);
         why = Unreachable(preview);
         QVERIFY2(why.isEmpty(), qPrintable(why));
-        const QRect owner = Form->frameGeometry();
-        const QRect field = (GlobalRect(C->Edit3) | GlobalRect(C->Button1)).intersected(owner);
-        const QRect placed = preview->frameGeometry();
+        const QRect owner = SeenFrame(Form.get());
+        // Where the message with Make, and the status bar, are seen: within the scroll area's
+        // view where the window scrolls.
+        const QRect view = scroll ? GlobalRect(scroll->viewport()) : GlobalRect(Form.get());
+        const QRect field = (GlobalRect(C->Edit3) | GlobalRect(C->Button1)) & view;
+        const QRect status = GlobalRect(C->StatusBar1) & view;
+        const QRect placed = SeenFrame(preview);
         // The least size it takes whole, and the least it takes by scrolling.
         const QScrollArea* previewScroll = ScreenFit::ScrollAreaOf(preview);
         const QSize least = (previewScroll ? previewScroll->widget()->minimumSizeHint()
@@ -209,12 +240,21 @@ class TScreenTest : public QObject, protected TWindowFixture {
                    area.right() - r.right() - 8 >= size.width() ||
                    r.left() - area.left() - 8 >= size.width();
         };
-        if (roomBeside(owner, least))
+        if (roomBeside(owner, least)) {
             QVERIFY2(!placed.intersects(owner), qPrintable(QDebug::toString(placed)));
-        if (roomBeside(field, least) || roomBeside(field, leastScrolled))
-            QVERIFY2(!placed.intersects(field), qPrintable(QDebug::toString(placed)));
-        if (roomBeside(owner, least) || roomBeside(field, least))
             QVERIFY(!previewScroll);
+        }
+        // Never over the message, Make or the status bar on these screens, each of which has
+        // some room free of them; no smaller than 320x200 where that fits beside the window
+        // or between the message and the status bar.
+        QVERIFY2(!placed.intersects(field), qPrintable(QDebug::toString(placed)));
+        QVERIFY2(!placed.intersects(status), qPrintable(QDebug::toString(placed)));
+        if (roomBeside(owner, leastScrolled) ||
+            (status.isEmpty() ? view.bottom() : status.top()) - field.bottom() - 17 >=
+                leastScrolled.height())
+            QVERIFY2(placed.width() >= leastScrolled.width() &&
+                         placed.height() >= leastScrolled.height(),
+                     qPrintable(QDebug::toString(placed)));
         if (!shots.isEmpty()) {
             PaintNow();
             QVERIFY(Form->screen()->grabWindow(0).save(shots + "2-window-and-preview.png"));
@@ -223,6 +263,7 @@ class TScreenTest : public QObject, protected TWindowFixture {
         TOwnColoursDialog dialog(TChatSettings{}, Form.get());
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        AwaitFrame(&dialog);
         why = Unreachable(&dialog);
         QVERIFY2(why.isEmpty(), qPrintable(why));
         if (!shots.isEmpty()) {

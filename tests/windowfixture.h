@@ -15,6 +15,7 @@
 #include "screenfit.h"
 #include "screenplace.h"
 #include "ui_Unit1.h"
+#include "x11frame.h"
 
 #include <QAbstractEventDispatcher>
 #include <QAbstractTextDocumentLayout>
@@ -91,15 +92,31 @@ class TWindowFixture {
                 window->repaint();
     }
     static QRect GlobalRect(const QWidget* w) { return {w->mapToGlobal(QPoint(0, 0)), w->size()}; }
+    // The window with its frame where the X server has them (Qt 6.4 keeps a window manager's
+    // frame as none when it comes after the window was mapped), elsewhere as Qt has them.
+    static QRect SeenFrame(const QWidget* window) {
+        if (const auto at = X11ClientPosition(window))
+            return QRect(*at, window->size()).marginsAdded(ScreenFit::Frame(window));
+        return window->frameGeometry();
+    }
+    // Whether a window manager frames the windows: then they are placed twice, the second
+    // time once the frame is known; waits for that to be over.
+    static void AwaitFrame(QWidget* window) {
+        if (!X11FrameExtents(window) && qEnvironmentVariableIsEmpty("XVFB_WM"))
+            return;
+        QTRY_VERIFY_WITH_TIMEOUT(X11FrameExtents(window).has_value(), 10000);
+        QTest::qWait(2000); // past ScreenFit's settling, and its one correction
+    }
     // Every control of `window` can be seen: the window lies wholly in the screen's free
     // area, and each of its widgets lies inside it or, where the window scrolls, the scroll
     // area brings it into view as far as the view can hold it. Says what fails.
     static QString Unreachable(QWidget* window) {
-        const QRect area = window->screen()->availableGeometry();
-        if (!area.contains(window->frameGeometry()))
+        const QRect area = ScreenFit::Area(window);
+        const QRect frame = SeenFrame(window);
+        if (!area.contains(frame))
             return QString("%1 at %2 is not inside the free area %3")
                 .arg(window->objectName())
-                .arg(QDebug::toString(window->frameGeometry()), QDebug::toString(area));
+                .arg(QDebug::toString(frame), QDebug::toString(area));
         QScrollArea* scroll = ScreenFit::ScrollAreaOf(window);
         const QRect client = GlobalRect(window);
         for (QWidget* w : window->findChildren<QWidget*>()) {

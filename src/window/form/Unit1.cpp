@@ -105,6 +105,8 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent), ui(new Ui::TForm1) {
     DesignSize = size();
     setFixedSize(DesignSize);
     PlaceOnScreen();
+    // The window manager's frame is known only once the window is shown.
+    new ScreenFit::TFrameWatch(this, [this] { PlaceOnScreen(); });
     Hints = new THintTracker(ui->StatusBar1);
 
     connect(ui->Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
@@ -157,8 +159,8 @@ void TForm1::PlaceOnScreen() {
         screen = QGuiApplication::primaryScreen();
     if (!screen)
         return;
-    const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
-    const QRect area = screen->availableGeometry();
+    const QMargins frame = ScreenFit::Frame(this);
+    const QRect area = ScreenFit::Area(screen);
     const QSize fitted =
         ScreenPlace::Scrolled(DesignSize, area.size().shrunkBy(frame),
                               style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this));
@@ -368,7 +370,11 @@ void TForm1::Button4Click() {
 void TForm1::ShowPreview() {
     if (!PreviewWindow) {
         PreviewWindow = new TPreview(ui->Memo1, this);
-        PreviewWindow->KeepInSight({ui->Edit3, ui->Button1});
+        // The message and Make, and the status bar; where there is room, the other buttons
+        // and the markup's panel too.
+        PreviewWindow->KeepInSight(
+            {{ui->Edit3, ui->Button1}, {ui->StatusBar1}},
+            {{ui->Edit3, ui->Button1, ui->Button2, ui->Button3, ui->Button4}, {ui->MarkupPanel}});
         PreviewWindow->Follow(Settings);
         FollowMarkup();
     }

@@ -8,11 +8,13 @@
 #include "screenplace.h"
 #include "ui_preview.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLocale>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTextBlock>
 
 #include <algorithm>
@@ -82,6 +84,11 @@ TPreview::TPreview(TMemo* memo, QWidget* owner)
     connect(Memo, &QPlainTextEdit::textChanged, this, &TPreview::TextChanged);
     connect(ui->DarkBackground, &QCheckBox::toggled, this, &TPreview::ApplyBackground);
     Owner->installEventFilter(this);
+    // Placed with its owner's frame before it has one of its own; again with its own.
+    new ScreenFit::TFrameWatch(this, [this] {
+        if (Placed && ScreenFit::Frame(this) != ShownFrame)
+            PlaceBesideOwner();
+    });
 }
 
 TPreview::~TPreview() = default;
@@ -260,11 +267,23 @@ void TPreview::Render() {
             MarkupReaders::Render(LineMarkup, ShownLine, ui->View->document(), kShownLength);
         ShownVisible = shown.Visible;
         ShownCut = shown.Cut;
-        return;
+    } else {
+        const QPalette& palette = ui->View->palette();
+        PreviewHtml::Render(ShownHtml, ui->View->document(),
+                            {palette.color(QPalette::Text), palette.color(QPalette::Link)});
     }
-    const QPalette& palette = ui->View->palette();
-    PreviewHtml::Render(ShownHtml, ui->View->document(),
-                        {palette.color(QPalette::Text), palette.color(QPalette::Link)});
+    ShowFromTop();
+}
+
+// The view's caret was carried along by the text put in before it, to the line's end, and the
+// view scrolled after it: a line is shown from its beginning, its scroll bars sized to the
+// whole of it (the document is otherwise laid out bit by bit, the bars following).
+void TPreview::ShowFromTop() {
+    QTextDocument* document = ui->View->document();
+    document->documentLayout()->documentSize();
+    ui->View->setTextCursor(QTextCursor(document));
+    ui->View->verticalScrollBar()->setValue(0);
+    ui->View->horizontalScrollBar()->setValue(0);
 }
 
 // The line's own colours are never adjusted; only text without a colour of its own (and
@@ -285,25 +304,44 @@ void TPreview::ApplyBackground() {
 
 // Below the main window, or above or beside it where the screen has no room below, made
 // smaller where that gives it a side of its own; never where the main window would hide
-// it, nor over the message and Make, as far as the screen allows. Smaller than its least
-// size only on a screen too small for that, and then it scrolls.
+// it, nor over the message, Make and the status bar, as far as the screen allows. Smaller
+// than its least size only on a screen too small for that, and then it scrolls. Placed
+// again once the window system has framed it, with that frame.
 void TPreview::PlaceBesideOwner() {
     Placed = true;
     const QRect area = ScreenFit::Area(Owner);
     const QMargins frame = ScreenFit::Frame(this);
     const QSize least = minimumSizeHint();
-    QRect inSight;
     const QRect ownerClient = Owner->geometry();
-    for (const QWidget* control : std::as_const(InSight))
-        inSight |=
-            QRect(control->mapToGlobal(QPoint(0, 0)), control->size()).intersected(ownerClient);
-    const QRect place = ScreenPlace::Beside({size(), least, kLeastScrolled, frame, 8},
-                                            Owner->frameGeometry(), inSight, area);
+    // Where each control is seen: within the owner, and within the scroll area that holds
+    // the form on a small screen.
+    const auto seen = [&](const TGroups& groups) {
+        QList<QRect> rects;
+        for (const QList<QWidget*>& group : groups) {
+            // The band of the whole group: a control scrolled out of view is kept clear
+            // for when it is scrolled back.
+            QRect around, view = ownerClient;
+            for (const QWidget* control : group) {
+                around |= QRect(control->mapToGlobal(QPoint(0, 0)), control->size());
+                for (const QWidget* w = control->parentWidget(); w && !w->isWindow();
+                     w = w->parentWidget())
+                    view &= QRect(w->mapToGlobal(QPoint(0, 0)), w->size());
+            }
+            around &= view;
+            if (!around.isEmpty())
+                rects << around;
+        }
+        return rects;
+    };
+    const QRect place =
+        ScreenPlace::Beside({size(), least, kLeastScrolled, frame, 8}, Owner->frameGeometry(),
+                            seen(InSight), area, seen(AlsoInSight));
     const QSize client = place.size().shrunkBy(frame);
     if (client.width() < least.width() || client.height() < least.height())
         ScreenFit::Scroll(this);
     move(place.topLeft());
     resize(client);
+    ShownFrame = frame;
 }
 
 bool TPreview::eventFilter(QObject* watched, QEvent* event) {

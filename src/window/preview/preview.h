@@ -41,13 +41,19 @@ class TPreview : public QWidget {
     // shows the line as plain text.
     void SetMarkup(TMarkup markup, const QString& element = QString());
     TMarkup Markup() const { return LineMarkup; }
-    // Controls of the owner that the preview should not hide where the screen is too small
-    // to open it clear of the whole owner.
-    void KeepInSight(const QList<QWidget*>& controls) { InSight = controls; }
+    // Controls of the owner that the preview never hides where the screen is too small to
+    // open it clear of the whole owner, each group kept clear as the rectangle around it;
+    // and others it keeps clear of where it can.
+    using TGroups = QList<QList<QWidget*>>;
+    void KeepInSight(const TGroups& controls, const TGroups& others = {}) {
+        InSight = controls;
+        AlsoInSight = others;
+    }
 
     // The least size it opens at where the screen leaves no more room beside the main
-    // window: the rendering and the counts then scroll.
-    static constexpr QSize kLeastScrolled{240, 120};
+    // window, or beside the controls kept in sight: the rendering and the counts then
+    // scroll. Smaller only where not even that fits beside them.
+    static constexpr QSize kLeastScrolled{320, 200};
 
     // At most this many code units of the line are rendered.
     static constexpr qsizetype kShownLength = 65536;
@@ -73,13 +79,14 @@ class TPreview : public QWidget {
     void ShowCut(bool cut);
     void ShowCounts(const TLineCounts& line);
     void Render();
+    void ShowFromTop();
     void ApplyBackground();
     void PlaceBesideOwner();
 
     std::unique_ptr<Ui::TPreview> ui;
     TMemo* Memo;
     QWidget* Owner;
-    QList<QWidget*> InSight;
+    TGroups InSight, AlsoInSight;
     QTimer Pending;
     QString ShownHtml;
     TMarkup LineMarkup = TMarkup::Html;
@@ -90,6 +97,7 @@ class TPreview : public QWidget {
     bool ShownCut = false;
     TChatLimit ChatLimit;
     bool Placed = false;
+    QMargins ShownFrame; // the frame it was placed with
     // Where the activation goes back to if showing the window activates it.
     QPointer<QWidget> ReturnActivation;
     static constexpr int kShowSettles = 500; // ms

@@ -1,14 +1,19 @@
 #include "screenfit.h"
 
 #include "screenplace.h"
+#include "x11frame.h"
 
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QLayout>
 #include <QScreen>
 #include <QScrollArea>
 #include <QStyle>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWindow>
+
+#include <cmath>
 
 namespace ScreenFit {
 
@@ -24,12 +29,26 @@ QMargins FrameOf(const QWidget* window) {
 
 } // namespace
 
+QRect Area(const QScreen* screen) {
+    if (!screen)
+        return QRect(0, 0, 1 << 20, 1 << 20);
+    // Qt rounds the logical size of a screen whose pixels it scales by a fraction (1024 by
+    // 1.5 is 682.67, said as 683): a window up to that edge would run a pixel past it.
+    const QRect area = screen->availableGeometry();
+    const double ratio = screen->devicePixelRatio();
+    const auto whole = [ratio](int logical) {
+        return static_cast<int>(std::floor(std::floor(logical * ratio + 1e-9) / ratio + 1e-9));
+    };
+    return {area.topLeft(), QSize(whole(area.width()), whole(area.height()))};
+}
+
 QRect Area(const QWidget* window) {
-    const QScreen* screen = window->screen();
-    return screen ? screen->availableGeometry() : QRect(0, 0, 1 << 20, 1 << 20);
+    return Area(window->screen());
 }
 
 QMargins Frame(const QWidget* window) {
+    if (const auto extents = X11FrameExtents(window))
+        return *extents;
     if (window->windowHandle() && !window->windowHandle()->frameMargins().isNull())
         return window->windowHandle()->frameMargins();
     const QWidget* owner = window->parentWidget() ? window->parentWidget()->window() : nullptr;
@@ -85,40 +104,102 @@ QScrollArea* Scroll(QWidget* window) {
     return scroll;
 }
 
+TFrameWatch::TFrameWatch(QWidget* window, std::function<void()> framed)
+    : QObject(window), Window(window), Framed(std::move(framed)) {
+    window->installEventFilter(this);
+}
+
+// The window manager's reparenting moves the window, and its activation follows; the
+// checks after showing catch a frame set without either.
+bool TFrameWatch::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == Window) {
+        switch (event->type()) {
+        case QEvent::Show:
+            Shown.start();
+            Corrected = false;
+            for (int ms : {50, 200, 600, 1500})
+                QTimer::singleShot(ms, this, &TFrameWatch::Check);
+            break;
+        case QEvent::Move:
+        case QEvent::Resize:
+        case QEvent::WindowActivate:
+            QMetaObject::invokeMethod(this, &TFrameWatch::Check, Qt::QueuedConnection);
+            break;
+        default:
+            break;
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void TFrameWatch::Check() {
+    if (!Window->isVisible() || !Window->windowHandle())
+        return;
+    const QMargins frame = Frame(Window);
+    if (frame != Known) {
+        Known = frame;
+        Framed();
+    }
+    // Qt moves a window by its frame's corner with the frame it knows, which for a window
+    // framed after it was mapped is none, and window managers read such a move either way:
+    // once it has settled after showing, the frame the X server has around the window is
+    // moved onto the screen by as much as it is off, once. The user's own moves are left
+    // alone.
+    if (frame.isNull() || Corrected || !Shown.isValid() || Shown.elapsed() < kSettled)
+        return;
+    Corrected = true;
+    const QRect seen =
+        QRect(X11ClientPosition(Window).value_or(Window->geometry().topLeft()), Window->size())
+            .marginsAdded(frame);
+    const QPoint fitted = ScreenPlace::Fit(seen, Area(Window));
+    if (fitted != seen.topLeft())
+        Window->move(Window->pos() + (fitted - seen.topLeft()));
+}
+
 TOnShow::TOnShow(QWidget* window) : QObject(window), Window(window) {
     window->installEventFilter(this);
+    new TFrameWatch(window, [this] {
+        if (Placed)
+            Fit();
+    });
 }
 
 bool TOnShow::eventFilter(QObject* watched, QEvent* event) {
     if (watched == Window && event->type() == QEvent::Show && !event->spontaneous()) {
-        const QRect area = Area(Window);
-        const QMargins frame = Frame(Window);
-        const QSize room = area.size().shrunkBy(frame);
-        // What the window would take; once scrolled, what its content would.
-        const QScrollArea* scroll = ScrollAreaOf(Window);
-        const QSize wanted =
-            scroll ? scroll->widget()->sizeHint().expandedTo(scroll->widget()->minimumSizeHint())
-                   : Window->size().expandedTo(Window->minimumSizeHint());
-        const int bar = Window->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, Window);
-        const QSize fitted = ScreenPlace::Scrolled(wanted, room, bar);
-        if (fitted != wanted) {
-            Scroll(Window);
-            Window->resize(fitted);
-        }
-        // Centred on its owner as Qt centres a dialog, but with the whole frame on the screen:
-        // Qt's own placement leaves the frame's lower edge out of the count.
-        if (!Window->testAttribute(Qt::WA_Moved)) {
-            const QWidget* owner =
-                Window->parentWidget() ? Window->parentWidget()->window() : nullptr;
-            const QRect around = owner && owner->isVisible() ? owner->geometry() : area;
-            const QPoint client(around.x() + around.width() / 2 - Window->width() / 2,
-                                around.y() + around.height() / 2 - Window->height() / 2);
-            const QRect outer(client - QPoint(frame.left(), frame.top()),
-                              Window->size().grownBy(frame));
-            Window->move(ScreenPlace::Fit(outer, area));
-        }
+        // Placed by us until something else moved it; our own move counts as one for the
+        // next show, as Qt keeps a window that was moved where it is.
+        Placed = !Window->testAttribute(Qt::WA_Moved);
+        Fit();
     }
     return QObject::eventFilter(watched, event);
+}
+
+void TOnShow::Fit() {
+    const QRect area = Area(Window);
+    const QMargins frame = Frame(Window);
+    const QSize room = area.size().shrunkBy(frame);
+    // What the window would take; once scrolled, what its content would.
+    const QScrollArea* scroll = ScrollAreaOf(Window);
+    const QSize wanted =
+        scroll ? scroll->widget()->sizeHint().expandedTo(scroll->widget()->minimumSizeHint())
+               : Window->size().expandedTo(Window->minimumSizeHint());
+    const int bar = Window->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, Window);
+    const QSize fitted = ScreenPlace::Scrolled(wanted, room, bar);
+    if (fitted != wanted) {
+        Scroll(Window);
+        Window->resize(fitted);
+    }
+    // Centred on its owner as Qt centres a dialog, but with the whole frame on the screen:
+    // Qt's own placement leaves the frame's lower edge out of the count.
+    if (Placed) {
+        const QWidget* owner = Window->parentWidget() ? Window->parentWidget()->window() : nullptr;
+        const QRect around = owner && owner->isVisible() ? owner->geometry() : area;
+        const QPoint client(around.x() + around.width() / 2 - Window->width() / 2,
+                            around.y() + around.height() / 2 - Window->height() / 2);
+        const QRect outer(client - QPoint(frame.left(), frame.top()),
+                          Window->size().grownBy(frame));
+        Window->move(ScreenPlace::Fit(outer, area));
+    }
 }
 
 } // namespace ScreenFit

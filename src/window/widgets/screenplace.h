@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QMargins>
 #include <QPoint>
 #include <QRect>
@@ -33,10 +34,14 @@ struct TBeside {
 
 // The frame rectangle for `window` next to `owner`, wholly in `area`: below the owner, else
 // above it, else to its right, else to its left, at its preferred size on the first side
-// with room for it; else shrunk to the roomiest side with room for its least size. Failing
-// that the same beside `keepClear` (what must stay in sight, inside the owner; may be
-// empty); then both again down to its least size by scrolling; failing that the preferred
-// size within the area, where it covers the least of `keepClear`, then of the owner.
-QRect Beside(const TBeside& window, const QRect& owner, const QRect& keepClear, const QRect& area);
+// with room for it; else shrunk to the roomiest side with room for its least size, then the
+// same down to its least size by scrolling. Failing that, over the owner where it covers none
+// of `keepClear` (what must stay in sight, such as the message field, Make and the status
+// bar): the largest place down to its least size by scrolling, covering the least of the
+// owner, kept off `alsoClear` too where it can be; then the largest such place however
+// small. Where not even that is free, the preferred size where it covers the least of
+// `keepClear`, then of the owner.
+QRect Beside(const TBeside& window, const QRect& owner, const QList<QRect>& keepClear,
+             const QRect& area, const QList<QRect>& alsoClear = {});
 
 } // namespace ScreenPlace
