@@ -406,7 +406,8 @@
       showInFrame('<!doctype html><html><head><meta charset="utf-8">' +
         '<meta http-equiv="Content-Security-Policy" content="default-src \'none\'; style-src \'unsafe-inline\'">' +
         `<style>body{margin:8px;font:16px/1.4 sans-serif;background:${dark ? "#1e1f22" : "#ffffff"};` +
-        `color:${dark ? "#dcddde" : "#000000"};overflow-wrap:anywhere}</style></head><body>` +
+        `color:${dark ? "#dcddde" : "#000000"};overflow-wrap:anywhere}` +
+        "a,area,form,input,button,select,textarea,label,summary{pointer-events:none}</style></head><body>" +
         line + "</body></html>");
     }
     // The reader cuts at kShownLength itself, where a run ends.

@@ -411,9 +411,11 @@ describe("the page over http, with the clipboard", () => {
       await click(page, "#frame", "#send");
       await (await frameOf(page, "#frame")).focus("input[name=q]").catch(() => {});
       await page.keyboard.press("Enter");
-      // The layer below: a link or a form that is reached (the frame no longer inert) is still
-      // not followed, by the page's policy, and the preview keeps the line.
-      await page.evaluate(() => document.getElementById("frame").removeAttribute("inert"));
+      // The layer below: a link or a form that the mouse does take (the frame's own style
+      // dropped, as a line's own <style> may) is still not followed, by the page's policy, and
+      // the preview keeps the line.
+      await (await frameOf(page, "#frame")).$$eval("style", (styles) => styles.forEach((s) => s.remove()))
+        .catch(() => {});
       await click(page, "#frame", "#link");
       await click(page, "#frame", "#send");
       // What was asked would have arrived by the time a fresh line's preview is drawn.
@@ -422,13 +424,12 @@ describe("the page over http, with the clipboard", () => {
       assert.deepEqual(asked, []);
       // Chromium's refused navigation loads an error page that the page notices and puts the
       // line back over; Firefox's leaves its own error page without a load the page hears.
-      // Either way nothing was asked, and as shipped (inert) nothing is reached.
+      // Either way nothing was asked, and as shipped the mouse reaches neither.
       if (kEngine === "chromium") assert.equal((await frameOf(page, "#frame")).url(), "about:srcdoc");
       // Firefox reports each refusal of its policy as an error of the page: those are the
       // point; any other is not.
       assert.deepEqual(page.problems.filter((p) => !/Content-Security-Policy/.test(p)), []);
     } finally {
-      await page.evaluate(() => document.getElementById("frame").setAttribute("inert", ""));
       await setForm(page, { open: "<b>", close: "</b>", message: "" });
       lure.close();
     }
