@@ -11,7 +11,7 @@ import time
 import pyatspi
 
 APP = "pestroslov"
-CAPTION = "Пестрослов v 2.02"
+CAPTION = "Пестрослов v 2.03"
 TEXT, PANEL, BUTTON = pyatspi.ROLE_TEXT, pyatspi.ROLE_PANEL, pyatspi.ROLE_PUSH_BUTTON
 RADIO, STATUS_BAR = pyatspi.ROLE_RADIO_BUTTON, pyatspi.ROLE_STATUS_BAR
 MAKE_HINT = "Переделать строку в HTML и копировать в буфер"

@@ -10,7 +10,7 @@ class TFormTest : public QObject, protected TWindowFixture {
     void cleanup() { Stop(); }
 
     void startUp() {
-        QCOMPARE(Form->windowTitle(), QString("Пестрослов v 2.02"));
+        QCOMPARE(Form->windowTitle(), QString("Пестрослов v 2.03"));
         QCOMPARE(Form->size(), QSize(523, 204));
         QCOMPARE(Form->minimumSize(), Form->maximumSize());
         QCOMPARE(Form->pos(), QPoint(195, 117));
@@ -636,7 +636,7 @@ class TFormTest : public QObject, protected TWindowFixture {
         QTest::addColumn<QString>("label"); // the control whose text names it, if any
         const int edit = QAccessible::EditableText, radio = QAccessible::RadioButton,
                   button = QAccessible::Button;
-        QTest::newRow("window")       << "Form1"        << int(QAccessible::Window) << "Пестрослов v 2.02"  << ""                                               << "";
+        QTest::newRow("window")       << "Form1"        << int(QAccessible::Window) << "Пестрослов v 2.03"  << ""                                               << "";
         QTest::newRow("message")      << "Edit3"        << edit   << "Сообщение"               << "Да, да! Суда ввести текст!"                     << "";
         QTest::newRow("opening tags") << "Edit1"        << edit   << "Открытые \"тэги\":"      << "Тэги, если нужно!"                              << "Label1";
         QTest::newRow("closing tags") << "Edit2"        << edit   << "Закрытые \"тэги\":"      << "Закрыть все, что открывали!"                    << "Label2";
