@@ -3,6 +3,7 @@
 // worked out by hand, every scheme in every markup against the HTML line's colours, and the
 // chat's limit in every markup.
 #include "composer.h"
+#include "everymarkup.h"
 #include "markupreaders.h"
 
 #include <gtest/gtest.h>
@@ -741,17 +742,6 @@ std::optional<std::string> SizeRead(const TLineRequest& r) {
     default:
         return std::nullopt;
     }
-}
-
-std::vector<TMarkup> AllMarkups() {
-    std::vector<TMarkup> out;
-    for (const TMarkupInfo& info : kMarkups)
-        out.push_back(info.Markup);
-    return out;
-}
-
-std::string MarkupName(const ::testing::TestParamInfo<TMarkup>& info) {
-    return std::string(MarkupInfo(info.param).Name);
 }
 
 const TLineScheme kAllSchemes[] = {lsGold, lsSilver, lsPink, lsGreen, lsRandom, lsOwn, lsTags};

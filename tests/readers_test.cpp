@@ -5,6 +5,7 @@
 // characters, and the game's JSON text read as the game reads it.
 #include "characters.h"
 #include "composer.h"
+#include "everymarkup.h"
 #include "markupreaders.h"
 #include "readers.h"
 
@@ -119,17 +120,6 @@ TLineRequest Request(TMarkup markup, const std::string& message, const TSchemeCa
     if (markup == TMarkup::Template)
         r.Element = "[c=#{hex}]{c}[/c]";
     return r;
-}
-
-std::vector<TMarkup> AllMarkups() {
-    std::vector<TMarkup> out;
-    for (const TMarkupInfo& info : kMarkups)
-        out.push_back(info.Markup);
-    return out;
-}
-
-std::string MarkupName(const ::testing::TestParamInfo<TMarkup>& info) {
-    return std::string(MarkupInfo(info.param).Name);
 }
 
 class EveryMarkup : public ::testing::TestWithParam<TMarkup> {};

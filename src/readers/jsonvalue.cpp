@@ -1,5 +1,7 @@
 #include "jsonvalue.h"
 
+#include "digits.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -14,18 +16,6 @@ namespace {
 
 bool IsSpace(char16_t c) {
     return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r';
-}
-bool IsDigit(char16_t c) {
-    return c >= u'0' && c <= u'9';
-}
-int HexDigit(char16_t c) {
-    if (c >= u'0' && c <= u'9')
-        return c - u'0';
-    if (c >= u'a' && c <= u'f')
-        return c - u'a' + 10;
-    if (c >= u'A' && c <= u'F')
-        return c - u'A' + 10;
-    return -1;
 }
 
 // The number's parts from `at`: its end, or none when it is no number. A fraction may lack

@@ -1,6 +1,7 @@
 #include "readers.h"
 
 #include "characters.h"
+#include "digits.h"
 #include "jsonvalue.h"
 #include "markups/palettes.h"
 
@@ -39,16 +40,6 @@ class TOut {
   private:
     TSink& Sink;
 };
-
-int HexDigit(char16_t u) {
-    if (u >= u'0' && u <= u'9')
-        return u - u'0';
-    if (u >= u'a' && u <= u'f')
-        return u - u'a' + 10;
-    if (u >= u'A' && u <= u'F')
-        return u - u'A' + 10;
-    return -1;
-}
 
 bool IsDigit(TView line, std::size_t at) {
     return at < line.size() && line[at] >= u'0' && line[at] <= u'9';
