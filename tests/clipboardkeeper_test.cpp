@@ -40,6 +40,14 @@ QString Target(const QString& path) {
     return QFile::symLinkTarget(path);
 }
 
+// Until the shell's background child has become `sleep` (a busy machine may still find it
+// between fork and exec, where the shell moves its standard input), for at most 20 s.
+void AwaitExec(pid_t pid, const QByteArray& name) {
+    const QString comm = QStringLiteral("/proc/%1/comm").arg(pid);
+    for (int i = 0; i < 2000 && ReadAll(comm).trimmed() != name; ++i)
+        usleep(10'000);
+}
+
 TEST(ClipboardKeeperHandOver, TheToolGetsTheExactTextDetachedFromUs) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
@@ -58,6 +66,7 @@ TEST(ClipboardKeeperHandOver, TheToolGetsTheExactTextDetachedFromUs) {
         EXPECT_TRUE(ReadAll(dir.filePath("text")) == text) << "text of " << text.size() << " bytes";
         const pid_t server = ReadAll(dir.filePath("pid")).trimmed().toInt();
         ASSERT_GT(server, 0);
+        AwaitExec(server, "sleep");
         const QString proc = QStringLiteral("/proc/%1/").arg(server);
         EXPECT_NE(getsid(server), getsid(0));
         EXPECT_NE(getpgid(server), getpgid(0));
