@@ -117,6 +117,22 @@ printf 'copied after the exit' >"$work/after"
 mkdir "$work/empty-path"
 
 # One case: what the window does before Exit; whether the line must outlive the program.
+# Until the window is gone and then the program has ended with `$2`, timed from $start into
+# $gone and $ended; `$1` names the case in a failure.
+await_end() {
+    gone=
+    for _ in $(seq 300); do
+        xdotool search --onlyvisible --pid "$app_pid" --name 'Пестрослов' >/dev/null 2>&1 || { gone=$(ms_since "$start"); break; }
+        sleep 0.01
+    done
+    [[ -n $gone ]] || fail "$1: the window stayed after Exit"
+    for _ in $(seq 3000); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.01; done
+    kill -0 "$app_pid" 2>/dev/null && fail "$1: the program did not end after Exit"
+    status=$(app_status)
+    [[ $status -eq $2 ]] || fail "$1: the program ended with status $status"
+    ended=$(ms_since "$start")
+}
+
 run_case() {
     local name=$1 kept=$2
     copy_file "$work/before"
@@ -173,18 +189,8 @@ run_case() {
         ;;
     *) exit_button ;;
     esac
-    local gone=
-    for _ in $(seq 300); do
-        xdotool search --onlyvisible --pid "$app_pid" --name 'Пестрослов' >/dev/null 2>&1 || { gone=$(ms_since "$start"); break; }
-        sleep 0.01
-    done
-    [[ -n $gone ]] || fail "$name: the window stayed after Exit"
-    for _ in $(seq 3000); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.01; done
-    kill -0 "$app_pid" 2>/dev/null && fail "$name: the program did not end after Exit"
-    status=$(app_status)
-    [[ $status -eq $expected_status ]] || fail "$name: the program ended with status $status"
-    local ended
-    ended=$(ms_since "$start")
+    local gone ended
+    await_end "$name" "$expected_status"
 
     if [[ $name == no-xclip ]]; then
         # As before this program kept the clipboard: it empties, and the program says why.
@@ -276,17 +282,7 @@ for name in make other; do
     fi
     start=$(now)
     exit_button
-    gone=
-    for _ in $(seq 300); do
-        xdotool search --onlyvisible --pid "$app_pid" --name 'Пестрослов' >/dev/null 2>&1 || { gone=$(ms_since "$start"); break; }
-        sleep 0.01
-    done
-    [[ -n $gone ]] || fail "manager $name: the window stayed after Exit"
-    for _ in $(seq 3000); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.01; done
-    kill -0 "$app_pid" 2>/dev/null && fail "manager $name: the program did not end after Exit"
-    status=$(app_status)
-    [[ $status -eq 0 ]] || fail "manager $name: the program ended with status $status"
-    ended=$(ms_since "$start")
+    await_end "manager $name" 0
     ! grep -q 'Unable to receive an event from the clipboard manager' "$work/app.log" ||
         fail "manager $name: the program waited for the clipboard manager"
     for _ in $(seq 100); do
