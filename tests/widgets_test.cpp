@@ -648,6 +648,71 @@ class TWidgetsTest : public QObject, protected TWindowFixture {
         QCOMPARE(typedRuns[0].glyphIndexes().size(), 1);
     }
 
+    // The message field draws an emoji sequence as one glyph, as the memo does: its cursor
+    // stands where the memo's layout of the same text puts it, before and after the sequence,
+    // however the text came in and after it moved; a split sequence (a text font's ♀ beside
+    // the picture) is wider.
+    void fieldDrawsAnEmojiSequenceAsOneGlyph_data() { memoDrawsAnEmojiSequenceAsOneGlyph_data(); }
+    void fieldDrawsAnEmojiSequenceAsOneGlyph() {
+        QFETCH(QString, sequence);
+        QVERIFY2(QFontDatabase::families().contains(PreviewHtml::kEmojiFamily),
+                 "the colour emoji font is missing: run scripts/setup.sh");
+        TEdit* edit = C->Edit3;
+        // Where the cursor stands before and after the sequence at `at`.
+        const auto fieldEdges = [edit](int at, int length) {
+            const auto x = [edit](int position) {
+                edit->setCursorPosition(position);
+                return edit->inputMethodQuery(Qt::ImCursorRectangle).toRectF().x();
+            };
+            return std::pair{x(at), x(at + length)};
+        };
+        const auto boxWidth = [edit](const QString& text, int at, int length, bool whole) {
+            QTextLayout layout(text, edit->font());
+            if (whole)
+                layout.setFormats(EmojiFont::Runs(text));
+            layout.beginLayout();
+            QTextLine line = layout.createLine();
+            layout.endLayout();
+            if (whole) {
+                const QList<QGlyphRun> runs = layout.glyphRuns(at, length);
+                if (runs.size() != 1 || runs[0].glyphIndexes().size() != 1)
+                    return -1.0;
+            }
+            return line.cursorToX(at + length) - line.cursorToX(at);
+        };
+        const auto check = [&](const QString& text, int at, const char* how) {
+            QCOMPARE(edit->Message().mid(at, sequence.size()), sequence);
+            const auto [from, to] = fieldEdges(at, int(sequence.size()));
+            const qreal whole = boxWidth(text, at, int(sequence.size()), true);
+            QVERIFY2(whole > 0, how);
+            QVERIFY2(qAbs((to - from) - whole) <= 1,
+                     qPrintable(QString("%1: %2 wide, the box's glyph %3").arg(how).arg(to - from).arg(whole)));
+        };
+        edit->setFocus();
+        const QString text = "a" + sequence + "b";
+        edit->setText(text);
+        check(text, 1, "set");
+        if (sequence.startsWith(QString::fromUtf8("🤷")))
+            QVERIFY(boxWidth(text, 1, int(sequence.size()), false) >
+                    boxWidth(text, 1, int(sequence.size()), true) + 2);
+        edit->setCursorPosition(0);
+        QTest::keyClicks(edit, "xyz");
+        check("xyz" + text, 4, "typed before it");
+        QTest::keyClick(edit, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(edit->text(), text);
+        check(text, 1, "undone");
+        QGuiApplication::clipboard()->setText("<" + sequence + ">");
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+        check("<" + sequence + ">", 1, "pasted");
+        // A held message's summary shows its beginning the same way.
+        const QString message = sequence + QString(TEdit::kLongMessage, 'a');
+        edit->SetMessage(message);
+        QVERIFY(edit->HoldsLongMessage());
+        check(edit->text(), 0, "a long message's summary");
+        edit->setText(QString());
+    }
+
     void spinner_data() {
         QTest::addColumn<QString>("start");
         QTest::addColumn<QTestEventList>("keys");

@@ -1,11 +1,13 @@
 #include "edit.h"
 #include "linebreaks.h"
 
+#include "emojifont.h"
 #include "selectionpalette.h"
 
 #include <QAction>
 #include <QFocusEvent>
 #include <QGuiApplication>
+#include <QInputMethodEvent>
 #include <QMenu>
 #include <QMimeData>
 #include <QStyleHints>
@@ -59,6 +61,32 @@ void TEdit::SetMessage(const QString& message) {
             setCursorPosition(0);
     }
     UpdateCursorBlink();
+    FormatEmoji();
+}
+
+// Qt's edit keeps an input method's formats at the places they were given until the next
+// input method event, so they are given anew after every change of the text.
+void TEdit::FormatEmoji() {
+    if (Composing)
+        return;
+    const QList<QTextLayout::FormatRange> runs = EmojiFont::Runs(text());
+    if (runs.isEmpty() && !EmojiFormats)
+        return;
+    EmojiFormats = !runs.isEmpty();
+    // The event's places count from the cursor.
+    const int cursor = cursorPosition();
+    QList<QInputMethodEvent::Attribute> attributes;
+    for (const QTextLayout::FormatRange& run : runs)
+        attributes.append({QInputMethodEvent::TextFormat, run.start - cursor, run.length,
+                           QVariant(run.format)});
+    QInputMethodEvent event(QString(), attributes);
+    // Qt's edit takes no input method event while read-only (a held message's summary).
+    const bool readOnly = isReadOnly();
+    if (readOnly)
+        setReadOnly(false);
+    QLineEdit::inputMethodEvent(&event);
+    if (readOnly)
+        setReadOnly(true);
 }
 
 // The whole text selected; a held message's summary with the cursor at its start, where the
@@ -83,6 +111,7 @@ void TEdit::OnTextChanged(const QString& text) {
     if (text.size() > kLongMessage)
         SetMessage(QString(text));
     UpdateCursorBlink();
+    FormatEmoji();
 }
 
 void TEdit::Replace(QString message) { // by value: it may be Previous itself
@@ -374,6 +403,13 @@ void TEdit::dropEvent(QDropEvent* event) {
 }
 
 void TEdit::inputMethodEvent(QInputMethodEvent* event) {
+    Composing = !event->preeditString().isEmpty();
+    EmojiFormats = false;
+    // An event from the input method takes the field's formats away.
+    struct TFormatAfter {
+        TEdit* Edit;
+        ~TFormatAfter() { Edit->FormatEmoji(); }
+    } formatAfter{this};
     if (!Holding && text().size() + event->commitString().size() > kLongMessage &&
         event->preeditString().isEmpty() && InsertLong(SingleLine(event->commitString()))) {
         event->accept();

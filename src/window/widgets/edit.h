@@ -17,6 +17,11 @@
 // megabytes. Qt offers the blink only for the whole application, so the field sets the
 // application's flash time to 0 for that while and gives the desktop's back afterwards.
 //
+// Emoji sequences are drawn whole, as the line's box draws them: Qt's edit picks a font for
+// each character, so 🤷🏻‍♀️ fell apart into 🤷🏻 and a text font's ♀. The edit lets only an
+// input method's event format its text, so the field hands its own edit such an event, with no
+// text and the emoji font's runs as its formats (never while an input method composes).
+//
 // A message longer than kLongMessage is held by the field itself, which shows its beginning
 // and its length: Qt's edit lays out and shapes its whole text at every change and paint,
 // seconds for a megabyte rich in emoji, and the window would stop answering. Such a message
@@ -74,6 +79,8 @@ class TEdit : public QLineEdit {
     void Replace(QString message);
     void OnTextChanged(const QString& text);
     void AddLongEntries(QMenu* menu);
+    // Gives the shown text's emoji sequences the colour emoji font, as display formats only.
+    void FormatEmoji();
 
     bool SteadyCursor = false;
     QString Taken;
@@ -83,4 +90,6 @@ class TEdit : public QLineEdit {
     bool Setting = false; // the field's text is being set by the field itself
     QString Previous;     // the message before the last whole replacement
     bool HasPrevious = false;
+    bool Composing = false;   // an input method's composition is shown
+    bool EmojiFormats = false; // the shown text carries formats of the field's own
 };
