@@ -788,4 +788,484 @@ Correct this and try again, or cancel.</translation>
         <translation>the line does NOT fit</translation>
     </message>
 </context>
+<context>
+    <name>page</name>
+    <message>
+        <source>Каждый знак сообщения — своим цветом: строка для чата, форума или игры.</source>
+        <translation>Every character of the message in its own colour: a line for a chat, a forum or a game.</translation>
+    </message>
+    <message>
+        <source>Язык:</source>
+        <translation>Language:</translation>
+    </message>
+    <message>
+        <source>Язык страницы</source>
+        <translation>The page&apos;s language</translation>
+    </message>
+    <message>
+        <source>Сообщение</source>
+        <translation>Message</translation>
+    </message>
+    <message>
+        <source>Да, да! Суда ввести текст! Enter — сделать строку (как «Есть!»)</source>
+        <translation>Yes, yes! Type your text here! Enter makes the line (as «Go!» does)</translation>
+    </message>
+    <message>
+        <source>Привет Вам Всем! :)</source>
+        <translation>Hello to You All! :)</translation>
+    </message>
+    <message>
+        <source>Цвета</source>
+        <translation>Colours</translation>
+    </message>
+    <message>
+        <source>Свои цвета</source>
+        <translation>Own colours</translation>
+    </message>
+    <message>
+        <source>Переход цветов от первого знака к последнему, от 2 до 16 цветов.</source>
+        <translation>A blend of colours from the first character to the last, 2 to 16 colours.</translation>
+    </message>
+    <message>
+        <source>Цвета по порядку</source>
+        <translation>Colours in order</translation>
+    </message>
+    <message>
+        <source>Добавить</source>
+        <translation>Add</translation>
+    </message>
+    <message>
+        <source>Добавить цвет в конец перехода</source>
+        <translation>Add a colour to the end of the blend</translation>
+    </message>
+    <message>
+        <source>Переход цветов</source>
+        <translation>Colour blend</translation>
+    </message>
+    <message>
+        <source>Разметка:</source>
+        <translation>Markup:</translation>
+    </message>
+    <message>
+        <source>Как чат, форум или игра понимают цвета</source>
+        <translation>How the chat, forum or game reads colours</translation>
+    </message>
+    <message>
+        <source>Свой элемент:</source>
+        <translation>Own element:</translation>
+    </message>
+    <message>
+        <source>{c} — знак (один раз), {hex} — цвет RRGGBB, {r} {g} {b} — 0-255, {{ и }} — скобки</source>
+        <translation>{c} — the character (once), {hex} — the colour RRGGBB, {r} {g} {b} — 0-255, {{ and }} — braces</translation>
+    </message>
+    <message>
+        <source>Знак {c}:</source>
+        <translation>Character {c}:</translation>
+    </message>
+    <message>
+        <source>Как писать знак в своём элементе: для HTML или строки JSON набранное не сломает элемент</source>
+        <translation>How your element writes the character: for HTML or a JSON string, what is typed cannot break the element</translation>
+    </message>
+    <message>
+        <source>как набран</source>
+        <translation>as typed</translation>
+    </message>
+    <message>
+        <source>для HTML (&amp;lt; &amp;amp; &amp;quot;)</source>
+        <translation>for HTML (&amp;lt; &amp;amp; &amp;quot;)</translation>
+    </message>
+    <message>
+        <source>для строки JSON (%1)</source>
+        <translation>for a JSON string (%1)</translation>
+    </message>
+    <message>
+        <source>Открытые &quot;тэги&quot;:</source>
+        <translation>Opening &quot;tags&quot;:</translation>
+    </message>
+    <message>
+        <source>Закрытые &quot;тэги&quot;:</source>
+        <translation>Closing &quot;tags&quot;:</translation>
+    </message>
+    <message>
+        <source>Размер:</source>
+        <translation>Size:</translation>
+    </message>
+    <message>
+        <source>Размер шрифта (1-9): стрелки вверх и вниз меняют его</source>
+        <translation>Font size (1-9): the up and down arrows change it</translation>
+    </message>
+    <message>
+        <source>Больше</source>
+        <translation>Larger</translation>
+    </message>
+    <message>
+        <source>Увеличить размер шрифта</source>
+        <translation>Make the font larger</translation>
+    </message>
+    <message>
+        <source>Меньше</source>
+        <translation>Smaller</translation>
+    </message>
+    <message>
+        <source>Уменьшить размер шрифта</source>
+        <translation>Make the font smaller</translation>
+    </message>
+    <message>
+        <source>Предел строки:</source>
+        <translation>Line limit:</translation>
+    </message>
+    <message>
+        <source>Предел строки чата: 0 — без ограничения</source>
+        <translation>The chat&apos;s line limit: 0 — no limit</translation>
+    </message>
+    <message>
+        <source>Как чат считает длину:</source>
+        <translation>How the chat counts length:</translation>
+    </message>
+    <message>
+        <source>Как чат считает длину</source>
+        <translation>How the chat counts length</translation>
+    </message>
+    <message>
+        <source>знаков UTF-16 (как браузер)</source>
+        <translation>UTF-16 characters (as a browser)</translation>
+    </message>
+    <message>
+        <source>байтов UTF-8 (как IRC)</source>
+        <translation>UTF-8 bytes (as IRC)</translation>
+    </message>
+    <message>
+        <source>Есть!</source>
+        <translation>Go!</translation>
+    </message>
+    <message>
+        <source>Переделать строку в HTML и копировать в буфер</source>
+        <translation>Turn the line into HTML and copy it to the clipboard</translation>
+    </message>
+    <message>
+        <source>Буфер</source>
+        <translation>Clipboard</translation>
+    </message>
+    <message>
+        <source>Из окна редактирования ВЫРЕЗАТЬ в буфер</source>
+        <translation>CUT from the edit window to the clipboard</translation>
+    </message>
+    <message>
+        <source>О..</source>
+        <translation>About..</translation>
+    </message>
+    <message>
+        <source>О программе</source>
+        <translation>About the program</translation>
+    </message>
+    <message>
+        <source>Загрузка…</source>
+        <translation>Loading…</translation>
+    </message>
+    <message>
+        <source>Строка</source>
+        <translation>Line</translation>
+    </message>
+    <message>
+        <source>Окно для посчитанных строк</source>
+        <translation>The window for the lines made</translation>
+    </message>
+    <message>
+        <source>Предпросмотр</source>
+        <translation>Preview</translation>
+    </message>
+    <message>
+        <source>Тёмный фон</source>
+        <translation>Dark background</translation>
+    </message>
+    <message>
+        <source>Показать строку на тёмном фоне чата вместо светлого</source>
+        <translation>Show the line on a dark chat background instead of a light one</translation>
+    </message>
+    <message>
+        <source>Строка в чате</source>
+        <translation>The line in the chat</translation>
+    </message>
+    <message>
+        <source>Длина в поле ввода:</source>
+        <translation>Length in the input field:</translation>
+    </message>
+    <message>
+        <source>Сколько знаков насчитает поле ввода чата (единицы UTF-16)</source>
+        <translation>How many characters the chat&apos;s input field will count (UTF-16 units)</translation>
+    </message>
+    <message>
+        <source>Размер в UTF-8:</source>
+        <translation>Size in UTF-8:</translation>
+    </message>
+    <message>
+        <source>Сколько байт займёт строка в кодировке UTF-8</source>
+        <translation>How many bytes the line takes in UTF-8</translation>
+    </message>
+    <message>
+        <source>Видно знаков:</source>
+        <translation>Characters seen:</translation>
+    </message>
+    <message>
+        <source>Сколько знаков увидит читатель: буква с ударением или эмодзи — один знак</source>
+        <translation>How many characters a reader will see: a letter with an accent or an emoji is one character</translation>
+    </message>
+    <message>
+        <source>Цветов:</source>
+        <translation>Colours:</translation>
+    </message>
+    <message>
+        <source>Сколько цветов в строке: при пределе соседние знаки делят цвет</source>
+        <translation>How many colours the line has: under a limit, neighbouring characters share a colour</translation>
+    </message>
+    <message>
+        <source>Предел чата:</source>
+        <translation>Chat&apos;s limit:</translation>
+    </message>
+    <message>
+        <source>Предел длины строки в чате, и влезает ли в него строка</source>
+        <translation>The chat&apos;s line length limit, and whether the line fits it</translation>
+    </message>
+    <message>
+        <source>нет</source>
+        <translation>none</translation>
+    </message>
+    <message>
+        <source>Размер</source>
+        <translation>Size</translation>
+    </message>
+    <message>
+        <source>Открытые тэги</source>
+        <translation>Opening tags</translation>
+    </message>
+    <message>
+        <source>Закрытые тэги</source>
+        <translation>Closing tags</translation>
+    </message>
+    <message>
+        <source>Схема</source>
+        <translation>Scheme</translation>
+    </message>
+    <message>
+        <source>Предел строки</source>
+        <translation>Line limit</translation>
+    </message>
+    <message>
+        <source>Разметка</source>
+        <translation>Markup</translation>
+    </message>
+    <message>
+        <source>Шаблон</source>
+        <translation>Template</translation>
+    </message>
+    <message>
+        <source>Знак {c}</source>
+        <translation>Character {c}</translation>
+    </message>
+    <message>
+        <source>Поле</source>
+        <translation>Field</translation>
+    </message>
+    <message>
+        <source>Золотой цвет!</source>
+        <translation>Gold colour!</translation>
+    </message>
+    <message>
+        <source>Серебрянный цвет!</source>
+        <translation>Silver colour!</translation>
+    </message>
+    <message>
+        <source>Розовый  цвет!</source>
+        <translation>Pink colour!</translation>
+    </message>
+    <message>
+        <source>Зеленый цвет!</source>
+        <translation>Green colour!</translation>
+    </message>
+    <message>
+        <source>Цвета в СЛУЧАЙНОМ порядке</source>
+        <translation>Colours in RANDOM order</translation>
+    </message>
+    <message>
+        <source>Строка + ваши тэги</source>
+        <translation>The line + your tags</translation>
+    </message>
+    <message>
+        <source>Свои цвета, плавный переход!</source>
+        <translation>Your own colours, a smooth blend!</translation>
+    </message>
+    <message>
+        <source>Убрать</source>
+        <translation>Remove</translation>
+    </message>
+    <message>
+        <source>Цвет %1</source>
+        <translation>Colour %1</translation>
+    </message>
+    <message>
+        <source>Выбрать цвет…</source>
+        <translation>Pick a colour…</translation>
+    </message>
+    <message>
+        <source>Цвет %1 (#RRGGBB)</source>
+        <translation>Colour %1 (#RRGGBB)</translation>
+    </message>
+    <message>
+        <source>Цвет (#RRGGBB или #RGB)</source>
+        <translation>Colour (#RRGGBB or #RGB)</translation>
+    </message>
+    <message>
+        <source>Убрать цвет %1</source>
+        <translation>Remove colour %1</translation>
+    </message>
+    <message>
+        <source> (C-экранирование: %1, %2)</source>
+        <translation> (C escapes: %1, %2)</translation>
+    </message>
+    <message>
+        <source>Тэги, если нужно!</source>
+        <translation>Tags, if you need them!</translation>
+    </message>
+    <message>
+        <source>Закрыть все, что открывали!</source>
+        <translation>Close everything you opened!</translation>
+    </message>
+    <message>
+        <source>Готово: введите сообщение и нажмите «Есть!» (или Enter).</source>
+        <translation>Ready: type a message and press «Go!» (or Enter).</translation>
+    </message>
+    <message>
+        <source>Не загрузился составитель строк: %1</source>
+        <translation>The line maker did not load: %1</translation>
+    </message>
+    <message>
+        <source>Этот браузер не умеет того, что нужно странице (нет %1). Страница работает в Chrome и Edge от версии 97, Firefox от 113, Safari от 16.4.</source>
+        <translation>This browser lacks what the page needs (no %1). The page works in Chrome and Edge from version 97, Firefox from 113, Safari from 16.4.</translation>
+    </message>
+    <message>
+        <source>не число</source>
+        <translation>not a number</translation>
+    </message>
+    <message>
+        <source>%1: влезает (%2)</source>
+        <translation>%1: fits (%2)</translation>
+    </message>
+    <message>
+        <source>%1: не влезает</source>
+        <translation>%1: does not fit</translation>
+    </message>
+    <message>
+        <source>Строка готова и скопирована в буфер обмена.</source>
+        <translation>The line is ready and copied to the clipboard.</translation>
+    </message>
+    <message>
+        <source>Браузер не дал доступа к буферу обмена: строка выделена — нажмите Ctrl+C.</source>
+        <translation>The browser gave no access to the clipboard: the line is selected — press Ctrl+C.</translation>
+    </message>
+    <message>
+        <source> Знаки делят цвета: %1 в %2.</source>
+        <translation> Characters share colours: %1 in %2.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n знаков</source>
+        <translation>
+            <numerusform>%n character</numerusform>
+            <numerusform>%n characters</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Не хватило памяти для строки</source>
+        <translation>Not enough memory for the line</translation>
+    </message>
+    <message>
+        <source>Строка не сделана: %1</source>
+        <translation>No line made: %1</translation>
+    </message>
+    <message>
+        <source>Запрос страницы не прочитан</source>
+        <translation>The page&apos;s request was not read</translation>
+    </message>
+    <message numerus="yes">
+        <source>Строка не влезет в чат: ей нужно не меньше %n байтов UTF-8, а предел — %1</source>
+        <translation>
+            <numerusform>The line will not fit the chat: it needs at least %n UTF-8 byte, and the limit is %1</numerusform>
+            <numerusform>The line will not fit the chat: it needs at least %n UTF-8 bytes, and the limit is %1</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Строка не влезет в чат: ей нужно не меньше %n знаков UTF-16, а предел — %1</source>
+        <translation>
+            <numerusform>The line will not fit the chat: it needs at least %n UTF-16 character, and the limit is %1</numerusform>
+            <numerusform>The line will not fit the chat: it needs at least %n UTF-16 characters, and the limit is %1</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Нечего переделывать: сообщение пустое!</source>
+        <translation>Nothing to turn: the message is empty!</translation>
+    </message>
+    <message numerus="yes">
+        <source>… — длинное сообщение, %n знаков UTF-16</source>
+        <translation>
+            <numerusform>… — a long message, %n UTF-16 character</numerusform>
+            <numerusform>… — a long message, %n UTF-16 characters</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Длинное сообщение: строка будет сделана по «Есть!».</source>
+        <translation>A long message: the line will be made on «Go!».</translation>
+    </message>
+    <message numerus="yes">
+        <source>… — длинная строка, %n знаков UTF-16: в буфер обмена идёт вся</source>
+        <translation>
+            <numerusform>… — a long line, %n UTF-16 character: the clipboard gets all of it</numerusform>
+            <numerusform>… — a long line, %n UTF-16 characters: the clipboard gets all of it</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Показано начало строки: %1 из %n знаков UTF-16.</source>
+        <translation>
+            <numerusform>Shown: the line&apos;s beginning, %1 of %n UTF-16 character.</numerusform>
+            <numerusform>Shown: the line&apos;s beginning, %1 of %n UTF-16 characters.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Строка вырезана в буфер обмена.</source>
+        <translation>The line is cut to the clipboard.</translation>
+    </message>
+    <message>
+        <source>Браузер не дал доступа к буферу обмена: строка выделена — нажмите Ctrl+X.</source>
+        <translation>The browser gave no access to the clipboard: the line is selected — press Ctrl+X.</translation>
+    </message>
+    <message>
+        <source>Прога написана да C++ и WebAssembly</source>
+        <translation>The program is written in C++ and WebAssembly</translation>
+    </message>
+    <message>
+        <source> для Интернет чатов (chat.example.org, www.example.com/chat)</source>
+        <translation> for Internet chats (chat.example.org, www.example.com/chat)</translation>
+    </message>
+    <message>
+        <source> где поддерживаются такие тэги как &lt;font&gt;. !FreeWare!</source>
+        <translation> that take such tags as &lt;font&gt;. !FreeWare!</translation>
+    </message>
+    <message>
+        <source>Кому интересно, пишите - pestroslov@example.org</source>
+        <translation>If you are interested, write to pestroslov@example.org</translation>
+    </message>
+    <message>
+        <source>S+тэги</source>
+        <translation>S+tags</translation>
+    </message>
+    <message>
+        <source>Свои</source>
+        <translation>Own</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n цветах</source>
+        <translation>
+            <numerusform>%n colour</numerusform>
+            <numerusform>%n colours</numerusform>
+        </translation>
+    </message>
+</context>
 </TS>

@@ -66,4 +66,63 @@
         </translation>
     </message>
 </context>
+<context>
+    <name>page</name>
+    <message numerus="yes">
+        <source>%n знаков</source>
+        <translation>
+            <numerusform>%n знак</numerusform>
+            <numerusform>%n знака</numerusform>
+            <numerusform>%n знаков</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Строка не влезет в чат: ей нужно не меньше %n байтов UTF-8, а предел — %1</source>
+        <translation>
+            <numerusform>Строка не влезет в чат: ей нужно не меньше %n байта UTF-8, а предел — %1</numerusform>
+            <numerusform>Строка не влезет в чат: ей нужно не меньше %n байтов UTF-8, а предел — %1</numerusform>
+            <numerusform>Строка не влезет в чат: ей нужно не меньше %n байтов UTF-8, а предел — %1</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Строка не влезет в чат: ей нужно не меньше %n знаков UTF-16, а предел — %1</source>
+        <translation>
+            <numerusform>Строка не влезет в чат: ей нужно не меньше %n знака UTF-16, а предел — %1</numerusform>
+            <numerusform>Строка не влезет в чат: ей нужно не меньше %n знаков UTF-16, а предел — %1</numerusform>
+            <numerusform>Строка не влезет в чат: ей нужно не меньше %n знаков UTF-16, а предел — %1</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>… — длинное сообщение, %n знаков UTF-16</source>
+        <translation>
+            <numerusform>… — длинное сообщение, %n знак UTF-16</numerusform>
+            <numerusform>… — длинное сообщение, %n знака UTF-16</numerusform>
+            <numerusform>… — длинное сообщение, %n знаков UTF-16</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>… — длинная строка, %n знаков UTF-16: в буфер обмена идёт вся</source>
+        <translation>
+            <numerusform>… — длинная строка, %n знак UTF-16: в буфер обмена идёт вся</numerusform>
+            <numerusform>… — длинная строка, %n знака UTF-16: в буфер обмена идёт вся</numerusform>
+            <numerusform>… — длинная строка, %n знаков UTF-16: в буфер обмена идёт вся</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Показано начало строки: %1 из %n знаков UTF-16.</source>
+        <translation>
+            <numerusform>Показано начало строки: %1 из %n знака UTF-16.</numerusform>
+            <numerusform>Показано начало строки: %1 из %n знаков UTF-16.</numerusform>
+            <numerusform>Показано начало строки: %1 из %n знаков UTF-16.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n цветах</source>
+        <translation>
+            <numerusform>%n цвете</numerusform>
+            <numerusform>%n цветах</numerusform>
+            <numerusform>%n цветах</numerusform>
+        </translation>
+    </message>
+</context>
 </TS>

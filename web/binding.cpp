@@ -1,11 +1,12 @@
 // The composer's face to the page: plain C entry points over bytes, called from page.js.
 // Text comes in as UTF-8 made by TextEncoder (a lone surrogate is U+FFFD by then, as the
 // desktop's QString::toStdString makes it), never as embind strings. Every refusal comes
-// back as a message for the page, never as an abort.
+// back typed, as JSON the page words in its language (see PestroslovCompose), never as an
+// abort.
 #include "composer.h"
 #include "readers.h"
 #include "requestreader.h"
-#include "russian.h"
+#include "text/printable.h"
 
 #include <emscripten/emscripten.h>
 #include <unicode/ustring.h>
@@ -18,7 +19,7 @@
 
 namespace {
 
-std::string Result; // the line, or the message of what went wrong
+std::string Result; // the line, or what went wrong, typed, as JSON
 std::string Kept;   // a long line the page shows in part, kept whole here for the clipboard
 TLineFit Fit;
 // What the last request's fault was about: the field, by its place in the request (-1: none,
@@ -70,26 +71,42 @@ std::string Utf8(std::u16string_view utf16) {
     return out;
 }
 
-std::string CountWord(TCountUnit unit) {
-    return unit == TCountUnit::Bytes ? "байтов UTF-8" : "знаков UTF-16";
+// A fault's name for the page, which words it (web/lang/page.js).
+std::string_view FaultName(TRequestFault fault) {
+    switch (fault) {
+    case TRequestFault::UnknownName: return "UnknownName";
+    case TRequestFault::NotANumber: return "NotANumber";
+    case TRequestFault::PastLargest: return "PastLargest";
+    case TRequestFault::BadColour: return "BadColour";
+    case TRequestFault::StopCount: return "StopCount";
+    case TRequestFault::LineBreak: return "LineBreak";
+    case TRequestFault::BackslashAtEnd: return "BackslashAtEnd";
+    case TRequestFault::HexDigitMissing: return "HexDigitMissing";
+    case TRequestFault::UnknownEscape: return "UnknownEscape";
+    case TRequestFault::NulEndsIrcLine: return "NulEndsIrcLine";
+    case TRequestFault::NulEndsRecord: return "NulEndsRecord";
+    case TRequestFault::JsonTextAroundTags: return "JsonTextAroundTags";
+    case TRequestFault::JsonTagNotClosed: return "JsonTagNotClosed";
+    case TRequestFault::JsonTagOnWrongSide: return "JsonTagOnWrongSide";
+    case TRequestFault::JsonUnknownStyle: return "JsonUnknownStyle";
+    case TRequestFault::NoCharacter: return "NoCharacter";
+    case TRequestFault::CharacterTwice: return "CharacterTwice";
+    case TRequestFault::UnknownPlaceholder: return "UnknownPlaceholder";
+    case TRequestFault::BraceNotClosed: return "BraceNotClosed";
+    case TRequestFault::LoneBrace: return "LoneBrace";
+    }
+    return "";
 }
 
-// The page's name for a field, as its form labels it.
-std::string FieldName(TRequestField field) {
-    switch (field) {
-    case TRequestField::Size: return "Размер";
-    case TRequestField::OpenTags: return "Открытые тэги";
-    case TRequestField::CloseTags: return "Закрытые тэги";
-    case TRequestField::Message: return "Сообщение";
-    case TRequestField::Scheme: return "Схема";
-    case TRequestField::Stops: return "Свои цвета";
-    case TRequestField::Limit: return "Предел строки";
-    case TRequestField::Unit: return "Как чат считает длину";
-    case TRequestField::Markup: return "Разметка";
-    case TRequestField::Element: return "Шаблон";
-    case TRequestField::Escape: return "Знак {c}";
+// A refusal with nothing but its kind, or with one text.
+std::string Refusal(std::string_view fault, std::string_view text = {}) {
+    std::string out = "{\"fault\":";
+    Json(out, fault);
+    if (!text.empty()) {
+        out += ",\"text\":";
+        Json(out, text);
     }
-    return "Поле";
+    return out + "}";
 }
 
 // A field's place in the page's request (see PestroslovCompose), the order the page knows.
@@ -159,7 +176,10 @@ EMSCRIPTEN_KEEPALIVE const char* PestroslovTables() {
 // Composes one line from one request: its fields as the form holds them, each a 32-bit
 // little-endian length and its UTF-8 bytes, in the order of TRequestTexts (message, size,
 // open, close, scheme, stops, limit, unit, markup, element, escape). 0: the line is in the
-// result; 1: the result says what is wrong (a field, or a line the limit cannot hold).
+// result; 1: the result says what is wrong, as JSON: {"fault": a TRequestFault's name,
+// "field": its place in the request, "text": the part at fault made printable, "number": a
+// stop's number or how many}, {"fault":"tooLong","needed":N,"unit":"utf16"|"bytes","max":M},
+// {"fault":"request"} (not read), {"fault":"memory"} or {"fault":"other","text":why}.
 EMSCRIPTEN_KEEPALIVE int PestroslovCompose(const char* request, std::size_t size,
                                            std::uint32_t seed) {
     Fit = {};
@@ -189,7 +209,7 @@ EMSCRIPTEN_KEEPALIVE int PestroslovCompose(const char* request, std::size_t size
                                  &t.Markup,  &t.Element, &t.Escape};
         for (std::string* field : fields)
             if (!next(*field)) {
-                Result = "Запрос страницы не прочитан";
+                Result = Refusal("request");
                 return 1;
             }
         // An empty limit field is no limit.
@@ -199,20 +219,25 @@ EMSCRIPTEN_KEEPALIVE int PestroslovCompose(const char* request, std::size_t size
             LimitRead = static_cast<long long>(limit);
         const TReadRequest read = ReadRequest(t);
         if (const auto* error = std::get_if<TRequestError>(&read)) {
-            Result = FieldName(error->Field) + ": " + RussianFault(*error);
             ErrorField = RequestPosition(error->Field);
+            Result = "{\"fault\":";
+            Json(Result, FaultName(error->Fault));
+            Result += ",\"field\":" + std::to_string(ErrorField) + ",\"text\":";
+            Json(Result, PrintableText(error->Text));
+            Result += ",\"number\":" + std::to_string(error->Number) + "}";
             ErrorNumber = error->Fault == TRequestFault::BadColour ? error->Number : 0;
             return 1;
         }
         Result = ComposeLineSeeded(std::get<TLineRequest>(read), seed, &Fit);
         return 0;
     } catch (const TLineTooLong& e) {
-        Result = "Строка не влезет в чат: ей нужно не меньше " + std::to_string(e.Needed) + " " +
-                 CountWord(e.Limit.Unit) + ", а предел — " + std::to_string(e.Limit.Max);
+        Result = "{\"fault\":\"tooLong\",\"needed\":" + std::to_string(e.Needed) +
+                 ",\"unit\":" + (e.Limit.Unit == TCountUnit::Bytes ? "\"bytes\"" : "\"utf16\"") +
+                 ",\"max\":" + std::to_string(e.Limit.Max) + "}";
     } catch (const std::bad_alloc&) {
-        Result = "Не хватило памяти для строки";
+        Result = Refusal("memory");
     } catch (const std::exception& e) {
-        Result = std::string("Строка не сделана: ") + e.what();
+        Result = Refusal("other", e.what());
     }
     return 1;
 }

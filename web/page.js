@@ -13,51 +13,8 @@
   // refusal names one by its place here.
   const kRequest = ["message", "size", "open", "close", "scheme", "stops", "limit", "unit",
     "markup", "element", "escape"];
-  // The words the script writes into the page (the rest are page.html's): in one place, to be
-  // put in other languages.
-  const kTexts = {
-    schemeHints: {
-      gold: "Золотой цвет!", silver: "Серебрянный цвет!", pink: "Розовый  цвет!",
-      green: "Зеленый цвет!", random: "Цвета в СЛУЧАЙНОМ порядке", tags: "Строка + ваши тэги",
-      own: "Свои цвета, плавный переход!",
-    },
-    removeStop: "Убрать",
-    stopPicker: (n) => `Цвет ${n}`,
-    stopPickerHint: "Выбрать цвет…",
-    stopText: (n) => `Цвет ${n} (#RRGGBB)`,
-    stopTextHint: "Цвет (#RRGGBB или #RGB)",
-    removeStopName: (n) => `Убрать цвет ${n}`,
-    escapedTags: " (C-экранирование: \\x02, \\e[1m)",
-    openHint: "Тэги, если нужно!",
-    closeHint: "Закрыть все, что открывали!",
-    ready: "Готово: введите сообщение и нажмите «Есть!» (или Enter).",
-    notLoaded: (e) => `Не загрузился составитель строк: ${e}`,
-    lacks: (what) => `Этот браузер не умеет того, что нужно странице (нет ${what}). ` +
-      "Страница работает в Chrome и Edge от версии 97, Firefox от 113, Safari от 16.4.",
-    limitNone: "нет",
-    limitNotNumber: "не число",
-    limitFits: (limit, used) => `${limit}: влезает (${used})`,
-    limitOver: (limit) => `${limit}: не влезает`,
-    copied: "Строка готова и скопирована в буфер обмена.",
-    noClipboard: "Браузер не дал доступа к буферу обмена: строка выделена — нажмите Ctrl+C.",
-    shared: (characters, elements) => ` Знаки делят цвета: ${characters} знаков в ${elements} цветах.`,
-    noMemory: "Не хватило памяти для строки",
-    notMade: (e) => `Строка не сделана: ${e}`,
-    nothingToRemake: "Нечего переделывать: сообщение пустое!",
-    longMessage: (n) => `… — длинное сообщение, ${n.toLocaleString("ru-RU")} знаков UTF-16`,
-    composedOnMake: "Длинное сообщение: строка будет сделана по «Есть!».",
-    longLine: (n) => `\n… — длинная строка, ${n.toLocaleString("ru-RU")} знаков UTF-16: ` +
-      "в буфер обмена идёт вся",
-    shownPart: (shown, n) => `Показано начало строки: ${shown.toLocaleString("ru-RU")} из ` +
-      `${n.toLocaleString("ru-RU")} знаков UTF-16.`,
-    cut: "Строка вырезана в буфер обмена.",
-    noClipboardCut: "Браузер не дал доступа к буферу обмена: строка выделена — нажмите Ctrl+X.",
-    // What "О.." writes into the line's box, as the window's does.
-    about: ["Прога написана да C++ и WebAssembly",
-      " для Интернет чатов (chat.example.org, www.example.com/chat)",
-      " где поддерживаются такие тэги как <font>. !FreeWare!",
-      "Кому интересно, пишите - pestroslov@example.org"],
-  };
+  // The words the script writes, in the page's language (web/lang/page.js, run before this).
+  let kTexts = PageLanguage.texts();
   performance.mark("pestroslov-script");
   let composer = null;
   let tables = null;
@@ -119,7 +76,7 @@
     let at = 0;
     try {
       at = composer._malloc(size + 1);
-      if (!at) throw new RangeError(kTexts.noMemory);
+      if (!at) throw new RangeError("memory");
       const view = new DataView(composer.HEAPU8.buffer, at, size);
       let p = 0;
       for (const bytes of fields) {
@@ -146,8 +103,10 @@
       // The limit as the reader read it (-1: refused), so the page shows no other reading.
       const limit = composer._PestroslovLimit();
       if (failed) {
+        // The refusal typed (binding.cpp), worded here in the page's language.
+        const fault = JSON.parse(text);
         return {
-          error: text, limit,
+          error: faultText(fault), fault, limit,
           field: kRequest[composer._PestroslovErrorField()] ?? null,
           stop: composer._PestroslovErrorNumber() >>> 0,
         };
@@ -165,9 +124,22 @@
         },
       };
     } catch (e) {
-      return { error: e instanceof RangeError ? e.message : kTexts.notMade(e) };
+      const fault = e instanceof RangeError ? { fault: "memory" } : { fault: "other", text: String(e) };
+      return { error: faultText(fault), fault };
     } finally {
       if (at) composer._free(at);
+    }
+  }
+
+  // A refusal in words: {fault, field (its place in the request), text, number} for a field's,
+  // {fault: "tooLong", needed, unit, max} for a line the limit cannot hold.
+  function faultText(f) {
+    switch (f.fault) {
+      case "request": return kTexts.notRead;
+      case "memory": return kTexts.noMemory;
+      case "other": return kTexts.notMade(f.text);
+      case "tooLong": return kTexts.tooLong(f.needed, f.unit === "bytes", f.max);
+      default: return kTexts.fault({ ...f, field: kRequest[f.field] ?? null }, tables);
     }
   }
 
@@ -301,14 +273,14 @@
       radio.name = "scheme";
       radio.value = row.name;
       label.title = kTexts.schemeHints[row.name] || row.caption;
-      label.append(radio, " " + row.caption);
+      label.append(radio, " " + kTexts.schemeCaption(row));
       box.append(label);
     }
     box.querySelector("input").checked = true;
     for (const row of tables.markups) {
       const option = document.createElement("option");
       option.value = row.name;
-      option.textContent = row.description;
+      option.textContent = kTexts.markupDescription(row);
       $("markup").append(option);
     }
   }
@@ -618,21 +590,47 @@
     refresh();
   }
 
-  function say(text, bad) {
-    $("status").textContent = text;
+  // What the status says, as words made anew in another language: a text or a function.
+  let said = null;
+  function say(words, bad) {
+    said = [words, bad];
+    $("status").textContent = typeof words === "function" ? words() : words;
     $("status").classList.toggle("bad", Boolean(bad));
+  }
+
+  // The page in another language, chosen by its switch: every text shown said anew (the
+  // message, the settings and the line as they are).
+  function relabel() {
+    kTexts = PageLanguage.texts();
+    PageLanguage.apply();
+    if (held !== null) $("message").value = summary(held);
+    $("hint").textContent = "";
+    if (said) say(...said);
+    if (!tables) return;
+    const labels = $("schemes").querySelectorAll("label");
+    tables.schemes.forEach((row, i) => {
+      labels[i].title = kTexts.schemeHints[row.name] || row.caption;
+      labels[i].lastChild.textContent = " " + kTexts.schemeCaption(row);
+    });
+    [...$("markup").options].forEach((option, i) => {
+      option.textContent = kTexts.markupDescription(tables.markups[i]);
+    });
+    for (const li of $("stops").children) li.lastElementChild.textContent = kTexts.removeStop;
+    renumberStops();
+    showFields();
+    refresh();
   }
 
   // The line onto the clipboard; where the browser refuses, it stays selected in its box
   // for the user's own Ctrl+C.
-  async function copy(line) {
+  async function copy(line, shared) {
     try {
       await toClipboard(line);
-      say(kTexts.copied);
+      say(() => kTexts.copied + (shared?.() ?? ""));
     } catch {
       $("line").focus();
       $("line").select();
-      say(kTexts.noClipboard, true);
+      say(() => kTexts.noClipboard + (shared?.() ?? ""), true);
     }
   }
 
@@ -651,7 +649,7 @@
     // As in the window: once a line is made, an empty message (a second press, say) keeps the
     // box and the clipboard as they are.
     if (!s.message && boxLine()) {
-      say(kTexts.nothingToRemake, true);
+      say(() => kTexts.nothingToRemake, true);
       return;
     }
     previewSeed = seedNow();
@@ -662,7 +660,7 @@
     if (result.error) {
       preview(result, s);
       // Nothing is lost: the message, the settings and the last line stay as they were.
-      say(result.error, true);
+      say(() => faultText(result.fault), true);
       return;
     }
     showLine(result);
@@ -671,8 +669,8 @@
     // The random colours' seed, kept so the same line can be made again from the command
     // line (pestroslov-cli --seed).
     $("line").dataset.seed = String(previewSeed);
-    const shared = result.fit.elements < result.fit.characters
-      ? kTexts.shared(result.fit.characters, result.fit.elements) : "";
+    const { characters, elements } = result.fit;
+    const shared = elements < characters ? () => kTexts.shared(characters, elements) : null;
     // The message emptied for the next one, as in the window; the preview keeps the line.
     held = null;
     $("message").value = "";
@@ -683,8 +681,7 @@
       // The box was changed meanwhile: the user has moved on from this line.
       if (lineHeld !== result.whole) return;
     }
-    await copy(result.whole ?? result.line);
-    if (shared) $("status").textContent += shared;
+    await copy(result.whole ?? result.line, shared);
   }
 
   // The size's spinner: 1 to 9, from what the field holds (3 where it holds no number).
@@ -708,11 +705,11 @@
       // Through the box's own editing, so that Ctrl+Z in it brings the line back.
       dropLine();
       if (!document.execCommand?.("delete")) box.value = "";
-      say(kTexts.cut);
+      say(() => kTexts.cut);
     } catch {
       box.focus();
       box.select();
-      say(kTexts.noClipboardCut, true);
+      say(() => kTexts.noClipboardCut, true);
     }
   }
 
@@ -779,7 +776,7 @@
     drawStrip();
     refresh();
     $("make").disabled = false;
-    say(kTexts.ready);
+    say(() => kTexts.ready);
     // The greeting selected and focused, as the window starts: typing replaces it.
     $("message").focus();
     $("message").select();
@@ -795,6 +792,18 @@
     return bytes;
   }
 
+  // The language switch: every language with a catalogue, by its own name; the choice kept.
+  for (const { code, name } of PageLanguage.languages()) {
+    const option = new Option(name, code);
+    option.lang = code;
+    $("language").append(option);
+  }
+  $("language").value = PageLanguage.language;
+  $("language").addEventListener("change", () => {
+    PageLanguage.use($("language").value, true);
+    relabel();
+  });
+
   // The focused control's hint in a line under the form, as the window's status bar shows the
   // hint of the control under the pointer: a touch screen shows no tooltip.
   document.addEventListener("focusin", (event) => {
@@ -808,7 +817,7 @@
   // the browser does not know) shown, not swallowed, and what the browser lacks said before
   // anything is tried.
   const failed = (e) => {
-    say(kTexts.notLoaded(e), true);
+    say(() => kTexts.notLoaded(e), true);
     document.documentElement.dataset.ready = "failed";
   };
   // The one-file page carries the wasm, gzipped, in a data block; the hosted page has none,
@@ -818,7 +827,7 @@
   const lacking = typeof WebAssembly !== "object" ? "WebAssembly"
     : inline && typeof DecompressionStream !== "function" ? "DecompressionStream" : null;
   if (lacking) {
-    say(kTexts.lacks(lacking), true);
+    say(() => kTexts.lacks(lacking), true);
     document.documentElement.dataset.ready = "failed";
     return;
   }

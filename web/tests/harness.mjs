@@ -19,7 +19,9 @@ export const kWait = 60_000;
 export const kEngine = process.env.PESTROSLOV_ENGINE || "chromium";
 export const kFirefox = process.env.FIREFOX || "/usr/bin/firefox-esr";
 
-export async function launch() {
+// languages: the browser's, as navigator.languages gives them (the page follows them); Russian
+// unless a suite asks for another.
+export async function launch({ languages = ["ru-RU", "ru"] } = {}) {
   if (kEngine === "firefox") {
     return puppeteer.launch({
       browser: "firefox",
@@ -28,14 +30,17 @@ export async function launch() {
       headless: true,
       protocolTimeout: 180_000,
       // The clipboard read without a paste prompt, as a granted origin reads it in chromium.
-      extraPrefsFirefox: { "dom.events.testing.asyncClipboard": true },
+      extraPrefsFirefox: {
+        "dom.events.testing.asyncClipboard": true,
+        "intl.accept_languages": languages.join(","),
+      },
     });
   }
   return puppeteer.launch({
     executablePath: kChromium,
     headless: true,
     // Chromium refuses its sandbox as root.
-    args: process.getuid?.() === 0 ? ["--no-sandbox"] : [],
+    args: [...(process.getuid?.() === 0 ? ["--no-sandbox"] : []), `--accept-lang=${languages.join(",")}`],
     protocolTimeout: 180_000,
   });
 }
