@@ -229,6 +229,7 @@
     const escapes = info.escapedTags ? kTexts.escapedTags : "";
     $("open").title = kTexts.openHint + escapes;
     $("close").title = kTexts.closeHint + escapes;
+    $("make").title = kTexts.makeHint(info);
   }
 
   function save() {

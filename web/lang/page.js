@@ -182,6 +182,23 @@ const PageLanguage = (() => {
     template: QT_TRANSLATE_NOOP("Markups", "свой элемент"),
   };
 
+  // What Make turns the line into, for its hint, as the window names it (context Markups).
+  const kMarkupNames = {
+    html: QT_TRANSLATE_NOOP("Markups", "HTML"),
+    css: QT_TRANSLATE_NOOP("Markups", "HTML"),
+    bbcode: QT_TRANSLATE_NOOP("Markups", "BBCode"),
+    minimessage: QT_TRANSLATE_NOOP("Markups", "MiniMessage"),
+    ampersand: QT_TRANSLATE_NOOP("Markups", "коды &#RRGGBB"),
+    spigot: QT_TRANSLATE_NOOP("Markups", "коды &x&R&R&G&G&B&B"),
+    section: QT_TRANSLATE_NOOP("Markups", "коды §x§R§R§G§G§B§B"),
+    irc: QT_TRANSLATE_NOOP("Markups", "коды IRC"),
+    irc99: QT_TRANSLATE_NOOP("Markups", "коды IRC"),
+    ansi: QT_TRANSLATE_NOOP("Markups", "коды терминала"),
+    ansi256: QT_TRANSLATE_NOOP("Markups", "коды терминала"),
+    json: QT_TRANSLATE_NOOP("Markups", "текст JSON"),
+    template: QT_TRANSLATE_NOOP("Markups", "свой элемент"),
+  };
+
   // The request's fields, by the page's ids, as a refusal names them.
   function fieldName(id) {
     switch (id) {
@@ -245,6 +262,9 @@ const PageLanguage = (() => {
       schemeCaption: (row) => ({ tags: qsTr("S+тэги"), own: qsTr("Свои") })[row.name] ?? row.caption,
       markupDescription: (row) => (Object.hasOwn(kMarkupDescriptions, row.name)
         ? qsTranslate("Markups", kMarkupDescriptions[row.name]) : row.description),
+      // "Есть!"'s hint: as it is for HTML, with the markup's name in place of "HTML" for another.
+      makeHint: (row) => staticTexts()["make-hint"].replace("HTML",
+        Object.hasOwn(kMarkupNames, row.name) ? qsTranslate("Markups", kMarkupNames[row.name]) : row.name),
       removeStop: qsTr("Убрать"),
       stopPicker: (n) => fill(qsTr("Цвет %1"), number(n)),
       stopPickerHint: qsTr("Выбрать цвет…"),

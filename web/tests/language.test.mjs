@@ -196,12 +196,14 @@ describe("the language switch", () => {
       message: document.getElementById("message").value,
       label: document.querySelector('label[for="message"]').textContent,
       make: document.getElementById("make").textContent,
+      makeHint: document.getElementById("make").title,
       status: document.getElementById("status").textContent,
       markup: document.getElementById("markup").selectedOptions[0].textContent,
       error: document.getElementById("preview-error").textContent,
     }));
     assert.deepEqual(await texts(), {
       lang: "en", choice: "en", message: "Hello to You All! :)", label: "Message", make: "Go!",
+      makeHint: "Turn the line into HTML and copy it to the clipboard",
       status: "Ready: type a message and press «Go!» (or Enter).", markup: "HTML <font>", error: "",
     });
     // What the user set stays as it is; the words change, the untouched greeting with them.
@@ -211,6 +213,7 @@ describe("the language switch", () => {
     await page.select("#language", "ru");
     const russian = {
       lang: "ru", choice: "ru", message: "Привет Вам Всем! :)", label: "Сообщение", make: "Есть!",
+      makeHint: "Переделать строку в BBCode и копировать в буфер",
       status: "Готово: введите сообщение и нажмите «Есть!» (или Enter).", markup: "BBCode (форумы)",
       error: "Предел строки: целое число от 0 до 10000000",
     };
@@ -233,6 +236,7 @@ describe("the language switch", () => {
     assert.equal(english.message, "Мой текст");
     assert.equal(english.error, "Line limit: a whole number from 0 to 10000000");
     assert.equal(english.make, "Go!");
+    assert.equal(english.makeHint, "Turn the line into BBCode and copy it to the clipboard");
     await page.reload();
     await page.waitForFunction(() => document.documentElement.dataset.ready === "1", { timeout: kWait });
     assert.equal((await texts()).lang, "en");
