@@ -69,7 +69,7 @@ paired() { # prints the medians of HTML's time, the markup's, and of their ratio
         "$(cut -d' ' -f2 <<<"$runs" | median)" "$(cut -d' ' -f3 <<<"$runs" | median)"
 }
 printf '%-12s %8s %8s %8s %8s\n' markup "MB out" "html s" "it s" ratio
-for markup in css bbcode minimessage ampersand spigot section irc irc99 ansi ansi256 template; do
+for markup in css bbcode minimessage ampersand spigot section irc irc99 ansi ansi256 json template; do
     args=(-f "$markup")
     [[ $markup == template ]] && args=(--element '[c=#{hex}]{c}[/c]')
     "$cli" "${args[@]}" <"$input" >"$output"
@@ -80,12 +80,19 @@ echo "   target: no markup more than 1.2x the HTML line's time"
 rm -f "$input" "$output"
 trap - EXIT
 echo "   peak resident memory: streamed, target <= 64 MiB; a message kept whole (own colours, a"
-echo "   limit), target <= twice the message (64 MiB in: <= 128 MiB)"
+echo "   limit), target <= twice the message (64 MiB in: <= 128 MiB; a limit is at most"
+echo "   10,000,000, so a 64 MiB message is refused once past it and 8 MiB ones are written)"
 "$build/bench/cli_peak_memory" "$cli" 1024
 for text in ascii cyrillic emoji invalid; do
     "$build/bench/cli_peak_memory" "$cli" 64 "$text" --colors '#FF8000,#FF3399,#6633FF'
     "$build/bench/cli_peak_memory" "$cli" 64 "$text" --limit 10000000 --count bytes
     "$build/bench/cli_peak_memory" "$cli" 8 "$text" --limit 10000000
+done
+for markup in css bbcode minimessage ampersand spigot section irc irc99 ansi ansi256 json template; do
+    args=(-f "$markup")
+    [[ $markup == template ]] && args=(--element '[c=#{hex}]{c}[/c]')
+    "$build/bench/cli_peak_memory" "$cli" 64 chat "${args[@]}" --colors '#FF8000,#FF3399,#6633FF'
+    "$build/bench/cli_peak_memory" "$cli" 8 chat "${args[@]}" --limit 10000000
 done
 
 echo

@@ -73,7 +73,7 @@ void TLineComposer::Begin(const TLineRequest& frame, TLineSink& sink) {
     Sink = &sink;
     InMarkup = frame.Markup != TMarkup::Html;
     if (InMarkup)
-        TMarkupStream::CheckFrame(frame);
+        Markups->CheckFrame(frame);
     Keeps = InMarkup ? !TMarkupStream::Streams(frame) : !TLineStream::Streams(frame);
     if (!Keeps && InMarkup) {
         Sink->Commit(Markups->Begin(frame, Sink->Room(TMarkupStream::BeginRoom(frame))));
@@ -158,7 +158,9 @@ void TLineComposer::EndKept() {
     // A short line (a chat's, within its limit) is written whole, its characters walked again
     // by the list the count made; a long one as it goes, in cache-sized pieces, rather than
     // laid out first.
-    TLineStream::TPlan plan = Stream->Plan(Kept);
+    // The line is longer than its message: past kWholeMost it goes as it comes and the list
+    // of characters that are not one sequence (as large as the message at worst) is not made.
+    TLineStream::TPlan plan = Stream->Plan(Kept, Kept.Message.size() <= kWholeMost);
     if (TLineStream::Room(plan) <= kWholeMost) {
         Sink->Commit(Stream->Whole(Kept, plan, Sink->Room(TLineStream::Room(plan))));
         return;

@@ -5,6 +5,7 @@
 
 #include "requesterror.h"
 
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,14 +22,25 @@ std::optional<std::string> Styles(std::string_view open, std::string_view close,
 // is Unicode text and a surrogate cannot be written alone.
 void AppendEscaped(std::string& out, const unsigned char* ch, std::size_t length);
 
+// For each byte: 1 where it needs AppendEscaped wherever it stands (a control, '"', '\\', DEL,
+// C1's lead byte), 2 where it is not UTF-8 alone.
+inline constexpr auto kEscapeBytes = [] {
+    std::array<unsigned char, 256> bytes{};
+    for (unsigned c = 0; c < 256; ++c)
+        bytes[c] = static_cast<unsigned char>(
+            (c < 0x20 || c == '"' || c == '\\' || c == 0x7F || c == 0xC2 ? 1 : 0) |
+            (c >= 0x80 ? 2 : 0));
+    return bytes;
+}();
+
 // Whether a character needs AppendEscaped: most do not.
-inline bool NeedsEscape(const unsigned char* ch, std::size_t length) {
+[[gnu::always_inline]] inline bool NeedsEscape(const unsigned char* ch, std::size_t length) {
     if (length == 1)
-        return *ch < 0x20 || *ch == '"' || *ch == '\\' || *ch >= 0x7F;
+        return kEscapeBytes[*ch] != 0;
+    unsigned any = 0;
     for (std::size_t i = 0; i < length; ++i)
-        if (ch[i] < 0x20 || ch[i] == '"' || ch[i] == '\\' || ch[i] == 0x7F || ch[i] == 0xC2)
-            return true;
-    return false;
+        any |= kEscapeBytes[ch[i]];
+    return (any & 1) != 0;
 }
 
 } // namespace json_text

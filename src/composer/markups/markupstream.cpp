@@ -132,10 +132,15 @@ std::size_t TMarkupStream::TState::EndOf(std::size_t run) const {
 }
 
 void TMarkupStream::CheckFrame(const TLineRequest& frame) {
+    if (Checked.Made && frame.Markup == Checked.Markup && frame.Element == Checked.Element &&
+        frame.OpenTags == Checked.Tags[0] && frame.CloseTags == Checked.Tags[1])
+        return;
+    Checked.Made = false;
     if (frame.Markup == TMarkup::Template && TemplateError(frame.Element))
         throw std::invalid_argument("the element template is not good: read it first");
     if (TagsError(frame.Markup, frame.OpenTags, frame.CloseTags))
         throw std::invalid_argument("the tags do not suit the markup: read them first");
+    Checked = {true, frame.Markup, frame.Element, {frame.OpenTags, frame.CloseTags}};
 }
 
 bool TMarkupStream::Streams(const TLineRequest& frame) {
@@ -186,23 +191,31 @@ bool TMarkupStream::TWaveOpenings::Make(TElementForm& form, TLineScheme scheme) 
     TWaveRgb wave(scheme);
     Period = wave.ColoursInPeriod();
     Phase = 0;
+    const auto keep = [](const TOpeningBytes& bytes, TOpening& into) {
+        if (bytes.Text.size() > sizeof(TOpening::Bytes))
+            return false; // long tags or template: written as they come
+        std::memcpy(into.Bytes, bytes.Text.data(), bytes.Text.size());
+        into.Length = bytes.Text.size();
+        return true;
+    };
     for (std::uint32_t i = 0; i < Period; ++i) {
         TOpeningBytes opening;
         form.Open<M>(wave.Next(), opening);
-        if (opening.Text.size() > sizeof(TOpening::Bytes))
-            return false; // long tags after each code: written as they come
-        std::memcpy(Openings[i].Bytes, opening.Text.data(), opening.Text.size());
-        Openings[i].Length = opening.Text.size();
+        if (!keep(opening, Openings[i]))
+            return false;
+        if constexpr (!TElementForm::kOpeningHoldsColour<M>) {
+            TOpeningBytes closing;
+            form.Close<M>(closing);
+            if (!keep(closing, Closings[i]))
+                return false;
+        }
     }
     return true;
 }
 
 bool TMarkupStream::MakeOpenings(TLineScheme scheme) {
     return WithMarkup(Form.Markup(), [&](auto markup) {
-        if constexpr (TElementForm::kOpeningHoldsColour<markup()>)
-            return WaveOpenings.Make<markup()>(Form, scheme);
-        else
-            return false;
+        return WaveOpenings.Make<markup()>(Form, scheme);
     });
 }
 
@@ -271,16 +284,19 @@ void TMarkupStream::PutIn(std::string_view text, bool last, Out& out, std::size_
     // markups' loops few enough to compile in reasonable time.
     if constexpr (std::is_same_v<Out, TRaw>) {
         if (Openings && !State.Runs) {
-            TWaveOpenings colours = WaveOpenings;
+            TWaveOpenings::TCursor colours = WaveOpenings.Cursor();
             Out o = out;
             taken = Characters.Walk(
                 text, last, [&](const Byte* ch, std::size_t length) __attribute__((always_inline)) {
-                    const TOpening* opening = colours.Next();
-                    o.PutOpening(opening->Bytes, opening->Length);
+                    const std::uint32_t at = colours.Next();
+                    o.PutOpening(colours.Openings[at].Bytes, colours.Openings[at].Length);
                     Form.Text<M>(ch, length, false, o);
-                    Form.Close<M>(o);
+                    if constexpr (TElementForm::kOpeningHoldsColour<M>)
+                        Form.Close<M>(o);
+                    else
+                        o.PutOpening(colours.Closings[at].Bytes, colours.Closings[at].Length);
                 });
-            WaveOpenings = colours;
+            WaveOpenings.Keep(colours);
             out = o;
             return;
         }

@@ -21,7 +21,8 @@ class TMarkupStream {
     void Seed(std::uint32_t seed) { Random = TRandomColours(seed); }
 
     // Throws std::invalid_argument when the template or the tags cannot make a good line.
-    static void CheckFrame(const TLineRequest& frame);
+    // A frame like the last one checked is not read again.
+    void CheckFrame(const TLineRequest& frame);
 
     // Whether the message can arrive in pieces with no plan: not for own colours or a limit.
     static bool Streams(const TLineRequest& frame);
@@ -46,23 +47,33 @@ class TMarkupStream {
     std::size_t LengthWith(const TLineRequest& request, std::size_t characters,
                            std::size_t elements);
 
-    // A wave's elements' openings, made once a line: its colours repeat.
+    // A wave's elements' openings, made once a line: its colours repeat. Where the closing
+    // holds the colour too (MiniMessage's, JSON's, the template's), the closings beside them.
     struct TOpening {
         char Bytes[64];
         std::size_t Length;
     };
     class TWaveOpenings {
       public:
-        [[gnu::always_inline]] const TOpening* Next() {
-            const TOpening* opening = &Openings[Phase];
-            Phase = Phase + 1 == Period ? 0 : Phase + 1;
-            return opening;
-        }
+        // A walk's place in the period, kept in registers; the bytes are read where they are.
+        struct TCursor {
+            const TOpening* Openings;
+            const TOpening* Closings;
+            std::uint32_t Phase, Period;
+            // The phase of the next element, moving on.
+            [[gnu::always_inline]] std::uint32_t Next() {
+                const std::uint32_t at = Phase;
+                Phase = at + 1 == Period ? 0 : at + 1;
+                return at;
+            }
+        };
+        TCursor Cursor() const { return {Openings.data(), Closings.data(), Phase, Period}; }
+        void Keep(const TCursor& cursor) { Phase = cursor.Phase; }
         template <TMarkup M> bool Make(TElementForm& form, TLineScheme scheme);
         void Restart() { Phase = 0; }
 
       private:
-        std::array<TOpening, 16> Openings;
+        std::array<TOpening, 16> Openings, Closings;
         std::uint32_t Phase = 0, Period = 1;
     };
 
@@ -106,6 +117,11 @@ class TMarkupStream {
     TOwnColours Own;
     TCharacters Characters;
     std::string Held; // the end of what came so far, not yet certain to be whole characters
+    struct TChecked {
+        bool Made = false;
+        TMarkup Markup = TMarkup::Html;
+        std::string Element, Tags[2];
+    } Checked; // the last frame CheckFrame found good
     bool JsonTags = false; // the plain message in JSON: one component, its text escaped
     TState State;
 };
