@@ -72,6 +72,11 @@ if words.count("/*CATALOGUES*/{}") != 1:
 words = words.replace("/*CATALOGUES*/{}", json.dumps(words_table, ensure_ascii=False, sort_keys=True))
 
 html = (args.source / "page.html").read_text(encoding="utf-8")
+# Each text page.html asks for by its data-t, data-t-title or data-t-aria-label is one of
+# lang/page.js's static texts: a missing one would show as "undefined".
+for key in sorted(set(re.findall(r'\sdata-t(?:-title|-aria-label)?="([^"]+)"', html))):
+    if f'"{key}": ' not in words:
+        raise SystemExit(f"inline.py: lang/page.js has no static text {key!r} that page.html asks for")
 css = (args.source / "page.css").read_text(encoding="utf-8")
 js = script((args.source / "page.js").read_text(encoding="utf-8"))
 # The page's policy: its own scripts by their hashes, wasm compiled, inline styles (the page's

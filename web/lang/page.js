@@ -122,7 +122,7 @@ const PageLanguage = (() => {
       "escape-hint": qsTr("Как писать знак в своём элементе: для HTML или строки JSON набранное не сломает элемент"),
       "escape-none": qsTr("как набран"),
       "escape-html": qsTr("для HTML (&lt; &amp; &quot;)"),
-      "escape-json": fill(qsTr("для строки JSON (%1)"), "\" \\"),
+      "escape-json": fill(qsTr("для строки JSON (%1)"), "\\\" \\\\"),
       "open": qsTr("Открытые \"тэги\":"),
       "close": qsTr("Закрытые \"тэги\":"),
       "size": qsTr("Размер:"),
