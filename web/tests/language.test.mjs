@@ -8,6 +8,9 @@ import { createRequire } from "node:module";
 import { kPage, kWait, launch, make, open, serve, setForm } from "./harness.mjs";
 
 const kCyrillic = /[\u0400-\u04ff]/;
+// Each suite's browser is a new one with empty storage: no reload to empty it (Firefox now and
+// then aborts a reload that follows its first load at once).
+const kFresh = { clearStorage: false };
 
 // Every text the page shows or says to a screen reader: its visible text, every option (of
 // the hidden fields too), hints, accessible names, and what a focused control's hint line
@@ -30,7 +33,7 @@ describe("the page in English", () => {
   before(async () => {
     browser = await launch({ languages: ["en-US", "en"] });
     server = await serve({ "index.html": kPage });
-    page = await open(browser, `${server.origin}/`);
+    page = await open(browser, `${server.origin}/`, kFresh);
   });
   after(async () => {
     await browser?.close();
@@ -118,7 +121,7 @@ describe("plurals and numbers", () => {
   before(async () => {
     browser = await launch({ languages: ["en-US", "en"] });
     server = await serve({ "index.html": kPage });
-    page = await open(browser, `${server.origin}/`);
+    page = await open(browser, `${server.origin}/`, kFresh);
   });
   after(async () => {
     await browser?.close();
@@ -189,7 +192,7 @@ describe("the language switch", () => {
   });
 
   it("opens in English for a language with no catalogue, switches, and remembers", async () => {
-    const page = await open(browser, `${server.origin}/`);
+    const page = await open(browser, `${server.origin}/`, kFresh);
     const texts = () => page.evaluate(() => ({
       lang: document.documentElement.lang,
       choice: document.getElementById("language").value,
@@ -197,6 +200,7 @@ describe("the language switch", () => {
       label: document.querySelector('label[for="message"]').textContent,
       make: document.getElementById("make").textContent,
       makeHint: document.getElementById("make").title,
+      json: document.querySelector('#escape option[value="json"]').textContent,
       status: document.getElementById("status").textContent,
       markup: document.getElementById("markup").selectedOptions[0].textContent,
       error: document.getElementById("preview-error").textContent,
@@ -204,6 +208,7 @@ describe("the language switch", () => {
     assert.deepEqual(await texts(), {
       lang: "en", choice: "en", message: "Hello to You All! :)", label: "Message", make: "Go!",
       makeHint: "Turn the line into HTML and copy it to the clipboard",
+      json: 'for a JSON string (\\" \\\\)',
       status: "Ready: type a message and press «Go!» (or Enter).", markup: "HTML <font>", error: "",
     });
     // What the user set stays as it is; the words change, the untouched greeting with them.
@@ -214,6 +219,7 @@ describe("the language switch", () => {
     const russian = {
       lang: "ru", choice: "ru", message: "Привет Вам Всем! :)", label: "Сообщение", make: "Есть!",
       makeHint: "Переделать строку в BBCode и копировать в буфер",
+      json: 'для строки JSON (\\" \\\\)',
       status: "Готово: введите сообщение и нажмите «Есть!» (или Enter).", markup: "BBCode (форумы)",
       error: "Предел строки: целое число от 0 до 10000000",
     };
