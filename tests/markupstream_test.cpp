@@ -100,6 +100,51 @@ TEST(Markups, StreamedAsWholeInEveryMarkup) {
                 }
 }
 
+// One composer kept from line to line, as the command line keeps it, while the frame changes
+// under it: a wave's openings and closings (JSON's hold the tags' styles, the template's its
+// text) and the checked frame are each made again for the frame they were not made for.
+TEST(Markups, OneComposerForChangingFrames) {
+    struct TFrame {
+        TMarkup Markup;
+        TLineScheme Scheme;
+        std::string Open, Close, Element;
+    };
+    const TFrame frames[] = {
+        {TMarkup::Json, lsGold, "<b>", "</b>", ""},
+        {TMarkup::Json, lsGold, "<i><u>", "</u></i>", ""},
+        {TMarkup::Json, lsPink, "<i><u>", "</u></i>", ""},
+        {TMarkup::MiniMessage, lsPink, "<b>", "</b>", ""},
+        {TMarkup::MiniMessage, lsPink, "", "", ""},
+        {TMarkup::Template, lsPink, "", "", "[c=#{hex}]{c}[/c]"},
+        {TMarkup::Template, lsPink, "", "", "<{r},{g},{b}>{c}</{hex}>"},
+        {TMarkup::Template, lsOwn, "", "", "<{r},{g},{b}>{c}</{hex}>"},
+        {TMarkup::Template, lsPink, "", "", "<{r},{g},{b}>{c}</{hex}>"},
+        {TMarkup::Spigot, lsPink, "&l", "&r", ""},
+        {TMarkup::Spigot, lsPink, "&o", "&r", ""},
+        {TMarkup::Json, lsPink, "<b>", "</b>", ""},
+    };
+    TLineComposer composer(3);
+    for (int round = 0; round < 2; ++round)
+        for (const TFrame& frame : frames)
+            for (const std::string& message : kMessages) {
+                TLineRequest r = InMarkup(frame.Markup, message, frame.Scheme);
+                r.OpenTags = frame.Open;
+                r.CloseTags = frame.Close;
+                r.Element = frame.Element;
+                EXPECT_EQ(Composed(composer, r), ComposeLineSeeded(r, 3))
+                    << MarkupInfo(frame.Markup).Name << " " << frame.Open << frame.Element << ": "
+                    << message;
+            }
+    // A frame checked good does not let a bad one after it through.
+    TLineRequest bad = InMarkup(TMarkup::Json, "a");
+    bad.OpenTags = "<nope>";
+    TStringSink sink;
+    EXPECT_THROW(composer.Begin(bad, sink), std::invalid_argument);
+    bad = InMarkup(TMarkup::Template, "a");
+    bad.Element = "[c]";
+    EXPECT_THROW(composer.Begin(bad, sink), std::invalid_argument);
+}
+
 // Every limit from nothing to past the whole line: the line fits, its length is the one
 // reported, and no limit's line with more elements would have fitted it.
 TEST(Markups, LimitGivesTheMostElementsThatFit) {

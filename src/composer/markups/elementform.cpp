@@ -7,69 +7,187 @@
 
 using namespace markup_detail;
 
-TElementForm::TElementForm(const TLineRequest& frame)
-    : Kind(frame.Markup), Nearest(frame.Markup == TMarkup::Ansi256 ? TNearestColour::Xterm256
-                                  : frame.Markup == TMarkup::Irc99 ? TNearestColour::IrcExtended
-                                                                   : TNearestColour::IrcBasic) {
+TElementForm::TElementForm(const TLineRequest& frame) : Kind(frame.Markup) {
     Made = true;
     Size = frame.SizeText;
     Tags[0] = frame.OpenTags;
     Tags[1] = frame.CloseTags;
     Element = frame.Element;
     ElementEscape = frame.ElementEscape;
-    const std::string& open = frame.OpenTags;
-    const std::string& close = frame.CloseTags;
-    StartText = open;
-    EndText = close;
-    switch (Kind) {
-    case TMarkup::Css:
-        if (const auto pixels = CssFontPixels(frame.SizeText)) {
-            StartText = "<span style=\"font-size:" + std::to_string(*pixels) + "px\">" + open;
-            EndText = close + "</span>";
-        }
-        MostElement = 35;
-        break;
-    case TMarkup::BbCode:
-        if (!frame.SizeText.empty()) {
-            StartText = "[size=" + frame.SizeText + "]" + open;
-            EndText = close + "[/size]";
-        }
-        MostElement = 23;
-        break;
-    case TMarkup::MiniMessage:
-        MostElement = 9 + 10;
-        break;
-    case TMarkup::Json:
-        // The first element, "", keeps the style of the list's head from the rest.
-        Styles = json_text::Styles(open, close).value_or(std::string());
-        StartText = "[\"\"";
-        EndText = "]";
-        MostElement = 10 + 21 + Styles.size() + 1;
-        break;
-    case TMarkup::Ampersand:
-    case TMarkup::Spigot:
-    case TMarkup::Section:
-        // In the game a colour code ends the formatting before it: the tags follow each.
-        OpenTags = open;
-        StartText.clear();
-        MostElement = 28 + open.size();
-        break;
-    case TMarkup::Irc:
-    case TMarkup::Irc99:
-        EndText = close + "\x0F";
-        MostElement = 3 + kGuard.size() + 1; // the comma held back
-        break;
-    case TMarkup::Ansi:
-    case TMarkup::Ansi256:
-        EndText = close + "\x1B[0m";
-        MostElement = 19;
-        break;
-    case TMarkup::Template:
-        ParseTemplate(frame.Element);
-        break;
-    case TMarkup::Html:
-        break;
+    StartText = frame.OpenTags;
+    EndText = frame.CloseTags;
+    if (Kind == TMarkup::Html)
+        return; // its own writer's
+    WithMarkup(Kind, [&](auto markup) {
+        Nearest = TNearestColour(TMarkupElement<markup()>::kPalette);
+        TMarkupElement<markup()>::Frame(*this, frame);
+    });
+}
+
+// The markups' elements, in kMarkups' order: their frames and what typed text becomes.
+
+void TMarkupElement<TMarkup::Css>::Frame(TElementForm& form, const TLineRequest& frame) {
+    if (const auto pixels = CssFontPixels(frame.SizeText)) {
+        form.StartText =
+            "<span style=\"font-size:" + std::to_string(*pixels) + "px\">" + frame.OpenTags;
+        form.EndText = frame.CloseTags + "</span>";
     }
+    form.MostElement = 35;
+}
+
+void TMarkupElement<TMarkup::Css>::Escape(const TElementForm&, std::string& text, const Byte* ch,
+                                          std::size_t length, bool shared) {
+    for (std::size_t i = 0; i < length; ++i) {
+        const Byte c = ch[i];
+        if (shared && c == '<')
+            text += "&lt;";
+        else if (shared && c == '&')
+            text += "&amp;";
+        else
+            text += static_cast<char>(c);
+    }
+}
+
+void TMarkupElement<TMarkup::BbCode>::Frame(TElementForm& form, const TLineRequest& frame) {
+    if (!frame.SizeText.empty()) {
+        form.StartText = "[size=" + frame.SizeText + "]" + frame.OpenTags;
+        form.EndText = frame.CloseTags + "[/size]";
+    }
+    form.MostElement = 23;
+}
+
+void TMarkupElement<TMarkup::MiniMessage>::Frame(TElementForm& form, const TLineRequest&) {
+    form.MostElement = 9 + 10;
+}
+
+void TMarkupElement<TMarkup::MiniMessage>::Escape(const TElementForm&, std::string& text,
+                                                  const Byte* ch, std::size_t length, bool) {
+    for (std::size_t i = 0; i < length; ++i) {
+        if (ch[i] == '<' || ch[i] == '\\')
+            text += '\\';
+        text += static_cast<char>(ch[i]);
+    }
+}
+
+template <TMarkup M> void TGameCodes<M>::Frame(TElementForm& form, const TLineRequest& frame) {
+    form.OpenTags = frame.OpenTags;
+    form.StartText.clear();
+    form.MostElement = 28 + frame.OpenTags.size();
+}
+
+template <TMarkup M>
+void TGameCodes<M>::Escape(const TElementForm&, std::string& text, const Byte* ch,
+                           std::size_t length, bool) {
+    for (std::size_t i = 0; i < length; ++i) {
+        if (ch[i] == 0xC2 && i + 1 < length && ch[i + 1] == 0xA7) {
+            ++i;
+            text += kSectionLookAlike;
+        } else {
+            text += static_cast<char>(ch[i]);
+        }
+    }
+}
+
+template struct TGameCodes<TMarkup::Ampersand>;
+template struct TGameCodes<TMarkup::Spigot>;
+template struct TGameCodes<TMarkup::Section>;
+
+template <TMarkup M> void TIrcCodes<M>::Frame(TElementForm& form, const TLineRequest& frame) {
+    form.EndText = frame.CloseTags + "\x0F";
+    form.MostElement = 3 + TElementForm::kGuard.size() + 1; // the comma held back
+}
+
+template <TMarkup M>
+void TIrcCodes<M>::Escape(const TElementForm&, std::string& text, const Byte* ch,
+                          std::size_t length, bool) {
+    for (std::size_t i = 0; i < length; ++i) {
+        if (IrcShown(ch[i])) {
+            text += "\xE2\x90";
+            text += static_cast<char>(0x80 + ch[i]);
+        } else {
+            text += static_cast<char>(ch[i]);
+        }
+    }
+}
+
+template struct TIrcCodes<TMarkup::Irc>;
+template struct TIrcCodes<TMarkup::Irc99>;
+
+template <TMarkup M> void TTerminalCodes<M>::Frame(TElementForm& form, const TLineRequest& frame) {
+    form.EndText = frame.CloseTags + "\x1B[0m";
+    form.MostElement = 19;
+}
+
+template <TMarkup M>
+void TTerminalCodes<M>::Escape(const TElementForm&, std::string& text, const Byte* ch,
+                               std::size_t length, bool) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    for (std::size_t i = 0; i < length; ++i) {
+        const Byte c = ch[i];
+        if ((c < 0x20 && c != '\t') || c == 0x7F) {
+            text += '^';
+            text += c == 0x7F ? '?' : static_cast<char>(c + 0x40);
+        } else if (c == 0xC2 && i + 1 < length && ch[i + 1] >= 0x80 && ch[i + 1] <= 0x9F) {
+            ++i;
+            text += "\\x";
+            text += kHex[ch[i] >> 4];
+            text += kHex[ch[i] & 15];
+        } else if (c >= 0x80 && length == 1) {
+            // A byte that is not UTF-8 is a character of its own.
+            text += "\\x";
+            text += kHex[c >> 4];
+            text += kHex[c & 15];
+        } else {
+            text += static_cast<char>(c);
+        }
+    }
+}
+
+template struct TTerminalCodes<TMarkup::Ansi>;
+template struct TTerminalCodes<TMarkup::Ansi256>;
+
+void TMarkupElement<TMarkup::Json>::Frame(TElementForm& form, const TLineRequest& frame) {
+    // The first element, "", keeps the style of the list's head from the rest.
+    form.Styles = json_text::Styles(frame.OpenTags, frame.CloseTags).value_or(std::string());
+    form.StartText = "[\"\"";
+    form.EndText = "]";
+    form.MostElement = 10 + 21 + form.Styles.size() + 1;
+}
+
+void TMarkupElement<TMarkup::Json>::Escape(const TElementForm&, std::string& text, const Byte* ch,
+                                           std::size_t length, bool) {
+    json_text::AppendEscaped(text, ch, length);
+}
+
+void TMarkupElement<TMarkup::Template>::Frame(TElementForm& form, const TLineRequest& frame) {
+    form.ParseTemplate(frame.Element);
+}
+
+void TMarkupElement<TMarkup::Template>::Escape(const TElementForm& form, std::string& text,
+                                               const Byte* ch, std::size_t length, bool) {
+    if (form.ElementEscape == TElementEscape::Json) {
+        json_text::AppendEscaped(text, ch, length);
+        return;
+    }
+    for (std::size_t i = 0; i < length; ++i) {
+        switch (ch[i]) {
+        case '&': text += "&amp;"; break;
+        case '<': text += "&lt;"; break;
+        case '>': text += "&gt;"; break;
+        case '"': text += "&quot;"; break;
+        case '\'': text += "&#39;"; break;
+        default: text += static_cast<char>(ch[i]);
+        }
+    }
+}
+
+void TMarkupElement<TMarkup::Template>::Decimals(const TElementForm& form,
+                                                 TElementForm::TDecimals& decimals) {
+    for (const auto* side : {&form.Prefix, &form.Suffix})
+        for (const TElementForm::TPart& part : *side)
+            if (part.Kind == TElementForm::TPart::Red || part.Kind == TElementForm::TPart::Green ||
+                part.Kind == TElementForm::TPart::Blue)
+                ++decimals.Channels[part.Kind - TElementForm::TPart::Red];
 }
 
 // Splits the element at {c}; its placeholders were checked by the caller (TemplateError).
@@ -114,15 +232,8 @@ std::size_t TElementForm::PartsRoom(const std::vector<TPart>& parts) {
 
 TElementForm::TDecimals TElementForm::Decimals() const {
     TDecimals decimals;
-    if (Kind == TMarkup::Ansi)
-        decimals.Channels[0] = decimals.Channels[1] = decimals.Channels[2] = 1;
-    decimals.Palette = Kind == TMarkup::Ansi256;
-    if (Kind == TMarkup::Template)
-        for (const auto* side : {&Prefix, &Suffix})
-            for (const TPart& part : *side)
-                if (part.Kind == TPart::Red || part.Kind == TPart::Green ||
-                    part.Kind == TPart::Blue)
-                    ++decimals.Channels[part.Kind - TPart::Red];
+    if (Kind != TMarkup::Html)
+        WithMarkup(Kind, [&](auto markup) { TMarkupElement<markup()>::Decimals(*this, decimals); });
     return decimals;
 }
 
@@ -137,89 +248,4 @@ bool TElementForm::Reset(const TLineRequest& frame) {
 
 std::size_t TElementForm::Units(std::string_view text, TCountUnit unit) {
     return LengthIn(text, unit);
-}
-
-std::string TElementForm::Escaped(const Byte* ch, std::size_t length, bool shared) const {
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string text;
-    if (Kind == TMarkup::Json ||
-        (Kind == TMarkup::Template && ElementEscape == TElementEscape::Json)) {
-        json_text::AppendEscaped(text, ch, length);
-        return text;
-    }
-    if (Kind == TMarkup::Template) {
-        for (std::size_t i = 0; i < length; ++i) {
-            switch (ch[i]) {
-            case '&': text += "&amp;"; break;
-            case '<': text += "&lt;"; break;
-            case '>': text += "&gt;"; break;
-            case '"': text += "&quot;"; break;
-            case '\'': text += "&#39;"; break;
-            default: text += static_cast<char>(ch[i]);
-            }
-        }
-        return text;
-    }
-    for (std::size_t i = 0; i < length; ++i) {
-        const Byte c = ch[i];
-        switch (Kind) {
-        case TMarkup::Css:
-            if (shared && c == '<')
-                text += "&lt;";
-            else if (shared && c == '&')
-                text += "&amp;";
-            else
-                text += static_cast<char>(c);
-            break;
-        case TMarkup::MiniMessage:
-            if (c == '<' || c == '\\')
-                text += '\\';
-            text += static_cast<char>(c);
-            break;
-        case TMarkup::Ampersand:
-        case TMarkup::Spigot:
-        case TMarkup::Section:
-            if (c == 0xC2 && i + 1 < length && ch[i + 1] == 0xA7) {
-                ++i;
-                text += kSectionLookAlike;
-            } else {
-                text += static_cast<char>(c);
-            }
-            break;
-        case TMarkup::Irc:
-        case TMarkup::Irc99:
-            if (IrcShown(c)) {
-                text += "\xE2\x90";
-                text += static_cast<char>(0x80 + c);
-            } else {
-                text += static_cast<char>(c);
-            }
-            break;
-        case TMarkup::Ansi:
-        case TMarkup::Ansi256: // the terminal's: no control reaches it
-            if ((c < 0x20 && c != '\t') || c == 0x7F) {
-                text += '^';
-                text += c == 0x7F ? '?' : static_cast<char>(c + 0x40);
-            } else if (c == 0xC2 && i + 1 < length && ch[i + 1] >= 0x80 && ch[i + 1] <= 0x9F) {
-                ++i;
-                text += "\\x";
-                text += kHex[ch[i] >> 4];
-                text += kHex[ch[i] & 15];
-            } else if (c >= 0x80 && length == 1) {
-                // A byte that is not UTF-8 is a character of its own.
-                text += "\\x";
-                text += kHex[c >> 4];
-                text += kHex[c & 15];
-            } else {
-                text += static_cast<char>(c);
-            }
-            break;
-        case TMarkup::Html:
-        case TMarkup::BbCode:
-        case TMarkup::Json:
-        case TMarkup::Template: // written above, or never escaped
-            text += static_cast<char>(c);
-        }
-    }
-    return text;
 }

@@ -1,6 +1,8 @@
 // One colour element in each markup but HTML's own (whose writer is detail/linestream.h): its
 // opening for a colour, its closing, how a character is written inside it so that typed text
-// stays text, and the line's start and end around the elements. The markup is a parameter of
+// stays text, the characters after which it must end, what its length follows, and the
+// line's start and end around the elements. Each markup's is one TMarkupElement below, in one
+// place; TElementForm is what the writer and the planner call, with the markup a parameter of
 // every call, so that each markup's loop is compiled on its own, with no branch on it.
 #pragma once
 
@@ -19,8 +21,17 @@
 
 // Calls `f` with the markup as a constant of the type (std::integral_constant<TMarkup, M>),
 // for every row of kMarkups but HTML's: each markup's loops are compiled from the table, so a
-// markup whose element is not written here fails to compile rather than taking another's.
+// markup without its TMarkupElement fails to compile rather than taking another's.
 template <class F> decltype(auto) WithMarkup(TMarkup markup, F&& f);
+
+// A markup's element: one specialization a row of kMarkups but HTML's, below. Declared only,
+// so a markup without one does not compile.
+template <TMarkup M> struct TMarkupElement;
+// What several markups' elements share (the game's codes, IRC's, the terminal's).
+template <TMarkup M> struct TGameCodes;
+template <TMarkup M> struct TDigitCodes;
+template <TMarkup M> struct TIrcCodes;
+template <TMarkup M> struct TTerminalCodes;
 
 class TElementForm {
   public:
@@ -50,23 +61,28 @@ class TElementForm {
     const std::string& Start() const { return StartText; }
     const std::string& End() const { return EndText; }
 
-    template <TMarkup M, class Out> void Open(TRgb colour, Out& out);
-    template <TMarkup M, class Out> void Close(Out& out) const;
+    template <TMarkup M, class Out> [[gnu::always_inline]] void Open(TRgb colour, Out& out) {
+        TMarkupElement<M>::Open(*this, colour, out);
+    }
+    template <TMarkup M, class Out> [[gnu::always_inline]] void Close(Out& out) const {
+        TMarkupElement<M>::Close(*this, out);
+    }
     // A character inside an element; `shared` when several characters share it.
     template <TMarkup M, class Out>
     void Text(const Byte* ch, std::size_t length, bool shared, Out& out) const;
     // A character after which its element must end, the run going on in a new element of
     // the same colour: no escape exists for it, and the markup's next code keeps it literal.
-    template <TMarkup M> static bool EndsElement(const Byte* ch, std::size_t length);
-    // IRC: a comma and a digit right after a colour code would be read as a background.
     template <TMarkup M>
-    static constexpr bool kGuardsComma = M == TMarkup::Irc || M == TMarkup::Irc99;
+    [[gnu::always_inline]] static bool EndsElement(const Byte* ch, std::size_t length) {
+        return TMarkupElement<M>::EndsElement(ch, length);
+    }
+    // IRC: a comma and a digit right after a colour code would be read as a background.
+    template <TMarkup M> static constexpr bool kGuardsComma = TMarkupElement<M>::kGuardsComma;
     static constexpr std::string_view kGuard = "\x02\x02"; // two bold toggles: no change
     // The element's opening is all its colour: a wave's can be made once for its period.
     // Not where the closing holds the colour too (MiniMessage's, JSON's, the template's).
     template <TMarkup M>
-    static constexpr bool kOpeningHoldsColour =
-        M != TMarkup::MiniMessage&& M != TMarkup::Json&& M != TMarkup::Template;
+    static constexpr bool kOpeningHoldsColour = TMarkupElement<M>::kOpeningHoldsColour;
 
     // The most bytes an element adds to its characters, and what a byte may grow to.
     std::size_t MostElementBytes() const { return MostElement; }
@@ -80,8 +96,19 @@ class TElementForm {
     const std::string& JsonStyles() const { return Styles; }
 
   private:
-    template <TMarkup M> static bool NeedsEscape(const Byte* ch, std::size_t length, bool shared);
-    std::string Escaped(const Byte* ch, std::size_t length, bool shared) const;
+    template <TMarkup> friend struct TMarkupElement;
+    template <TMarkup> friend struct TGameCodes;
+    template <TMarkup> friend struct TDigitCodes;
+    template <TMarkup> friend struct TIrcCodes;
+    template <TMarkup> friend struct TTerminalCodes;
+
+    // What typed text becomes where the markup's NeedsEscape says so; out of the loops.
+    template <TMarkup M>
+    [[gnu::noinline]] std::string Escaped(const Byte* ch, std::size_t length, bool shared) const {
+        std::string text;
+        TMarkupElement<M>::Escape(*this, text, ch, length, shared);
+        return text;
+    }
     // The template's text with the colour's placeholders filled in.
     struct TPart {
         enum TKind { Literal, Hex, Red, Green, Blue } Kind = Literal;
@@ -215,30 +242,150 @@ inline bool HoldsSection(const Byte* ch, std::size_t length) {
     return p;
 }
 
-template <TMarkup M, class Out>
-[[gnu::always_inline]] inline void TElementForm::Open(TRgb colour, Out& out) {
-    using namespace markup_detail;
-    if constexpr (M == TMarkup::Template) {
-        Colour = colour;
-        out.Advance(Expand(Prefix, colour, out.Reserve(PrefixRoom)));
-        return;
+// The markups' elements. Each says:
+// - Frame: the line's start and end around its elements and its longest element
+//   (MostElement), from the request's frame; the tags are the start and end unless it says;
+// - Open and Close: the element around a character of a colour;
+// - NeedsEscape and Escape: which typed characters are not written as they are, and what
+//   they become (Escape is out of the loops, in elementform.cpp);
+// - EndsElement: a character after which a run's element must end;
+// - kOpeningHoldsColour, kGuardsComma, kPalette, Decimals: what the writer and the planner
+//   take from it (the last, what its length follows besides the fixed part).
+// TElementBasics gives what most have: no escapes, nothing ending an element, the opening
+// alone holding the colour, no decimals.
+struct TElementBasics {
+    using Byte = unsigned char;
+    static constexpr bool kOpeningHoldsColour = true;
+    static constexpr bool kGuardsComma = false;
+    static constexpr TNearestColour::TPalette kPalette = TNearestColour::IrcBasic;
+    [[gnu::always_inline]] static bool NeedsEscape(const TElementForm&, const Byte*, std::size_t,
+                                                   bool) {
+        return false;
     }
-    char* p = out.Reserve(kMostOpening);
-    if constexpr (M == TMarkup::Css) {
-        p = PutLiteral("\">", PutHex(colour, PutLiteral("<span style=\"color:#", p)));
-    } else if constexpr (M == TMarkup::BbCode) {
-        p = PutLiteral("]", PutHex(colour, PutLiteral("[color=#", p)));
-    } else if constexpr (M == TMarkup::MiniMessage) {
-        Colour = colour; // each colour closes: one level of nesting however long the line
-        p = PutLiteral(">", PutHex(colour, PutLiteral("<#", p)));
-    } else if constexpr (M == TMarkup::Json) {
-        Colour = colour;
-        p = PutLiteral(",{\"text\":\"", p);
-    } else if constexpr (M == TMarkup::Ampersand) {
-        p = PutHex(colour, PutLiteral("&#", p));
-    } else if constexpr (M == TMarkup::Spigot || M == TMarkup::Section) {
+    static void Escape(const TElementForm&, std::string& text, const Byte* ch, std::size_t length,
+                       bool) {
+        text.append(reinterpret_cast<const char*>(ch), length);
+    }
+    [[gnu::always_inline]] static bool EndsElement(const Byte*, std::size_t) { return false; }
+    static void Decimals(const TElementForm&, TElementForm::TDecimals&) {}
+};
+
+// <span style="color:#RRGGBB">c</span>; the size as a span of its own around the line.
+template <> struct TMarkupElement<TMarkup::Css> : TElementBasics {
+    static void Frame(TElementForm& form, const TLineRequest& frame);
+    template <class Out>
+    [[gnu::always_inline]] static void Open(TElementForm&, TRgb colour, Out& out) {
+        using namespace markup_detail;
+        char* p = out.Reserve(TElementForm::kMostOpening);
+        out.Advance(PutLiteral("\">", PutHex(colour, PutLiteral("<span style=\"color:#", p))));
+    }
+    template <class Out> [[gnu::always_inline]] static void Close(const TElementForm&, Out& out) {
+        out.Put("</span>");
+    }
+    // A lone character is its element's whole text, which a browser takes as text; shared,
+    // '<' and '&' could start a tag or an entity with the next one.
+    [[gnu::always_inline]] static bool NeedsEscape(const TElementForm&, const Byte* ch,
+                                                   std::size_t length, bool shared) {
+        for (std::size_t i = 0; i < length; ++i)
+            if (shared && (ch[i] == '<' || ch[i] == '&'))
+                return true;
+        return false;
+    }
+    static void Escape(const TElementForm&, std::string& text, const Byte* ch, std::size_t length,
+                       bool shared);
+};
+
+// [color=#RRGGBB]c[/color]; [size=N] around the line. No escape exists: '[' ends a run's
+// element, so the next code keeps it literal.
+template <> struct TMarkupElement<TMarkup::BbCode> : TElementBasics {
+    static void Frame(TElementForm& form, const TLineRequest& frame);
+    template <class Out>
+    [[gnu::always_inline]] static void Open(TElementForm&, TRgb colour, Out& out) {
+        using namespace markup_detail;
+        char* p = out.Reserve(TElementForm::kMostOpening);
+        out.Advance(PutLiteral("]", PutHex(colour, PutLiteral("[color=#", p))));
+    }
+    template <class Out> [[gnu::always_inline]] static void Close(const TElementForm&, Out& out) {
+        out.Put("[/color]");
+    }
+    [[gnu::always_inline]] static bool EndsElement(const Byte* ch, std::size_t length) {
+        return length == 1 ? *ch == '[' : std::memchr(ch, '[', length) != nullptr;
+    }
+};
+
+// <#RRGGBB>c</#RRGGBB>: each colour closes, one level of nesting however long the line.
+template <> struct TMarkupElement<TMarkup::MiniMessage> : TElementBasics {
+    static constexpr bool kOpeningHoldsColour = false;
+    static void Frame(TElementForm& form, const TLineRequest& frame);
+    template <class Out>
+    [[gnu::always_inline]] static void Open(TElementForm& form, TRgb colour, Out& out) {
+        using namespace markup_detail;
+        form.Colour = colour;
+        char* p = out.Reserve(TElementForm::kMostOpening);
+        out.Advance(PutLiteral(">", PutHex(colour, PutLiteral("<#", p))));
+    }
+    template <class Out>
+    [[gnu::always_inline]] static void Close(const TElementForm& form, Out& out) {
+        using namespace markup_detail;
+        char* p = out.Reserve(TElementForm::kMostOpening);
+        out.Advance(PutLiteral(">", PutHex(form.Colour, PutLiteral("</#", p))));
+    }
+    // '<' would open a tag: a backslash before it, and before a typed backslash.
+    [[gnu::always_inline]] static bool NeedsEscape(const TElementForm&, const Byte* ch,
+                                                   std::size_t length, bool) {
+        for (std::size_t i = 0; i < length; ++i)
+            if (ch[i] == '<' || ch[i] == '\\')
+                return true;
+        return false;
+    }
+    static void Escape(const TElementForm&, std::string& text, const Byte* ch, std::size_t length,
+                       bool shared);
+    // MiniMessage refuses a line in which '§' comes before a code character: a typed '§' is
+    // followed by the closing tag.
+    [[gnu::always_inline]] static bool EndsElement(const Byte* ch, std::size_t length) {
+        return length > 1 && markup_detail::HoldsSection(ch, length);
+    }
+};
+
+// The game's colour codes, closed by the next code or the line's end. In the game a colour
+// code ends the formatting before it: the tags follow each code rather than start the line.
+// A typed '§' gets a look-alike.
+template <TMarkup M> struct TGameCodes : TElementBasics {
+    static void Frame(TElementForm& form, const TLineRequest& frame);
+    template <class Out> [[gnu::always_inline]] static void Close(const TElementForm&, Out&) {}
+    [[gnu::always_inline]] static bool NeedsEscape(const TElementForm&, const Byte* ch,
+                                                   std::size_t length, bool) {
+        for (std::size_t i = 0; i < length; ++i)
+            if (ch[i] == 0xC2 && i + 1 < length && ch[i + 1] == 0xA7)
+                return true;
+        return false;
+    }
+    static void Escape(const TElementForm&, std::string& text, const Byte* ch, std::size_t length,
+                       bool shared);
+};
+
+// &#RRGGBBc, as chat plugins read it. A plugin makes '&' and a code character after it a '§'
+// code: a typed '&' is followed by the next element's '&', which no plugin takes for a code.
+template <> struct TMarkupElement<TMarkup::Ampersand> : TGameCodes<TMarkup::Ampersand> {
+    template <class Out>
+    [[gnu::always_inline]] static void Open(TElementForm& form, TRgb colour, Out& out) {
+        using namespace markup_detail;
+        char* p = out.Reserve(TElementForm::kMostOpening);
+        out.Advance(PutHex(colour, PutLiteral("&#", p)));
+        out.Put(form.OpenTags);
+    }
+    [[gnu::always_inline]] static bool EndsElement(const Byte* ch, std::size_t length) {
+        return length == 1 ? *ch == '&' : std::memchr(ch, '&', length) != nullptr;
+    }
+};
+
+// &x&R&R&G&G&B&Bc (Spigot) and §x§R§R§G§G§B§Bc (files, MOTD): each hex digit its own code.
+template <TMarkup M> struct TDigitCodes : TGameCodes<M> {
+    template <class Out>
+    [[gnu::always_inline]] static void Open(TElementForm& form, TRgb colour, Out& out) {
+        char* p = out.Reserve(TElementForm::kMostOpening);
         char hex[6];
-        PutHex(colour, hex);
+        markup_detail::PutHex(colour, hex);
         constexpr std::string_view code = M == TMarkup::Spigot ? "&" : "\u00A7";
         std::memcpy(p, code.data(), code.size());
         p[code.size()] = 'x';
@@ -248,137 +395,160 @@ template <TMarkup M, class Out>
             p[code.size()] = digit;
             p += code.size() + 1;
         }
-    } else if constexpr (M == TMarkup::Irc || M == TMarkup::Irc99) {
-        const int number = Nearest.Of(colour);
+        out.Advance(p);
+        out.Put(form.OpenTags);
+    }
+};
+template <> struct TMarkupElement<TMarkup::Spigot> : TDigitCodes<TMarkup::Spigot> {
+    // As the ampersand's: a plugin reads '&' and a code character after it.
+    [[gnu::always_inline]] static bool EndsElement(const Byte* ch, std::size_t length) {
+        return length == 1 ? *ch == '&' : std::memchr(ch, '&', length) != nullptr;
+    }
+};
+template <> struct TMarkupElement<TMarkup::Section> : TDigitCodes<TMarkup::Section> {};
+
+// \x03NN, the palette's nearest colour; the next code or the line's end (\x0F) closes it.
+// Every C0 control shows as its control picture. A comma and a digit right after the code
+// would be read as a background: a run's first comma waits for what follows it.
+template <TMarkup M> struct TIrcCodes : TElementBasics {
+    static constexpr bool kGuardsComma = true;
+    static constexpr TNearestColour::TPalette kPalette =
+        M == TMarkup::Irc99 ? TNearestColour::IrcExtended : TNearestColour::IrcBasic;
+    static void Frame(TElementForm& form, const TLineRequest& frame);
+    template <class Out>
+    [[gnu::always_inline]] static void Open(TElementForm& form, TRgb colour, Out& out) {
+        char* p = out.Reserve(TElementForm::kMostOpening);
+        const int number = form.Nearest.Of(colour);
         p[0] = '\x03';
         p[1] = static_cast<char>('0' + number / 10);
         p[2] = static_cast<char>('0' + number % 10);
-        p += 3;
-    } else if constexpr (M == TMarkup::Ansi) {
-        p = PutLiteral("\x1B[38;2;", p);
+        out.Advance(p + 3);
+    }
+    template <class Out> [[gnu::always_inline]] static void Close(const TElementForm&, Out&) {}
+    [[gnu::always_inline]] static bool NeedsEscape(const TElementForm&, const Byte* ch,
+                                                   std::size_t length, bool) {
+        for (std::size_t i = 0; i < length; ++i)
+            if (markup_detail::IrcShown(ch[i]))
+                return true;
+        return false;
+    }
+    static void Escape(const TElementForm&, std::string& text, const Byte* ch, std::size_t length,
+                       bool shared);
+};
+template <> struct TMarkupElement<TMarkup::Irc> : TIrcCodes<TMarkup::Irc> {};
+template <> struct TMarkupElement<TMarkup::Irc99> : TIrcCodes<TMarkup::Irc99> {};
+
+// ESC[38;2;R;G;Bm and ESC[38;5;Nm; the next code or the line's end (ESC[0m) closes it. No
+// control reaches the terminal: C0 as ^X, C1 and bytes that are not UTF-8 as \xHH.
+template <TMarkup M> struct TTerminalCodes : TElementBasics {
+    static void Frame(TElementForm& form, const TLineRequest& frame);
+    template <class Out> [[gnu::always_inline]] static void Close(const TElementForm&, Out&) {}
+    [[gnu::always_inline]] static bool NeedsEscape(const TElementForm&, const Byte* ch,
+                                                   std::size_t length, bool) {
+        if (length == 1) // printable ASCII, most of any text
+            return *ch < 0x20 || *ch >= 0x7F;
+        for (std::size_t i = 0; i < length; ++i) {
+            const Byte c = ch[i];
+            if (c < 0x20 || c == 0x7F || c == 0xC2 || (c >= 0x80 && length == 1))
+                return true;
+        }
+        return false;
+    }
+    static void Escape(const TElementForm&, std::string& text, const Byte* ch, std::size_t length,
+                       bool shared);
+};
+template <> struct TMarkupElement<TMarkup::Ansi> : TTerminalCodes<TMarkup::Ansi> {
+    template <class Out>
+    [[gnu::always_inline]] static void Open(TElementForm&, TRgb colour, Out& out) {
+        using namespace markup_detail;
+        char* p = PutLiteral("\x1B[38;2;", out.Reserve(TElementForm::kMostOpening));
         p = PutDecimal(colour.Red, p);
         *p++ = ';';
         p = PutDecimal(colour.Green, p);
         *p++ = ';';
         p = PutDecimal(colour.Blue, p);
         *p++ = 'm';
-    } else if constexpr (M == TMarkup::Ansi256) {
-        p = PutLiteral("\x1B[38;5;", p);
-        p = PutDecimal(static_cast<unsigned>(Nearest.Of(colour)), p);
+        out.Advance(p);
+    }
+    static void Decimals(const TElementForm&, TElementForm::TDecimals& decimals) {
+        decimals.Channels[0] = decimals.Channels[1] = decimals.Channels[2] = 1;
+    }
+};
+template <> struct TMarkupElement<TMarkup::Ansi256> : TTerminalCodes<TMarkup::Ansi256> {
+    static constexpr TNearestColour::TPalette kPalette = TNearestColour::Xterm256;
+    template <class Out>
+    [[gnu::always_inline]] static void Open(TElementForm& form, TRgb colour, Out& out) {
+        using namespace markup_detail;
+        char* p = PutLiteral("\x1B[38;5;", out.Reserve(TElementForm::kMostOpening));
+        p = PutDecimal(static_cast<unsigned>(form.Nearest.Of(colour)), p);
         *p++ = 'm';
-    } else {
-        static_assert(M == TMarkup::Template, "every markup of kMarkups needs its opening here");
+        out.Advance(p);
     }
-    out.Advance(p);
-    if constexpr (M == TMarkup::Ampersand || M == TMarkup::Spigot || M == TMarkup::Section)
-        out.Put(OpenTags);
-}
+    static void Decimals(const TElementForm&, TElementForm::TDecimals& decimals) {
+        decimals.Palette = true;
+    }
+};
 
-template <TMarkup M, class Out>
-[[gnu::always_inline]] inline void TElementForm::Close(Out& out) const {
-    if constexpr (M == TMarkup::Css) {
-        out.Put("</span>");
-    } else if constexpr (M == TMarkup::BbCode) {
-        out.Put("[/color]");
-    } else if constexpr (M == TMarkup::MiniMessage) {
-        char* p = out.Reserve(kMostOpening);
-        p = markup_detail::PutLiteral(
-            ">", markup_detail::PutHex(Colour, markup_detail::PutLiteral("</#", p)));
-        out.Advance(p);
-    } else if constexpr (M == TMarkup::Json) {
-        char* p = out.Reserve(kMostOpening);
-        p = markup_detail::PutLiteral(
-            "\"", markup_detail::PutHex(Colour, markup_detail::PutLiteral("\",\"color\":\"#", p)));
-        out.Advance(p);
-        out.Put(Styles);
+// The game's JSON text: ["", {"text":"c","color":"#RRGGBB",<the tags' styles>}, ...].
+template <> struct TMarkupElement<TMarkup::Json> : TElementBasics {
+    static constexpr bool kOpeningHoldsColour = false;
+    static void Frame(TElementForm& form, const TLineRequest& frame);
+    template <class Out>
+    [[gnu::always_inline]] static void Open(TElementForm& form, TRgb colour, Out& out) {
+        form.Colour = colour;
+        out.Advance(markup_detail::PutLiteral(",{\"text\":\"", out.Reserve(TElementForm::kMostOpening)));
+    }
+    template <class Out>
+    [[gnu::always_inline]] static void Close(const TElementForm& form, Out& out) {
+        using namespace markup_detail;
+        char* p = out.Reserve(TElementForm::kMostOpening);
+        out.Advance(PutLiteral("\"", PutHex(form.Colour, PutLiteral("\",\"color\":\"#", p))));
+        out.Put(form.Styles);
         out.Put("}");
-    } else if constexpr (M == TMarkup::Template) {
-        out.Advance(Expand(Suffix, Colour, out.Reserve(SuffixRoom)));
-    } else {
-        // The codes that the next code or the line's end closes.
-        static_assert(M == TMarkup::Ampersand || M == TMarkup::Spigot || M == TMarkup::Section ||
-                          M == TMarkup::Irc || M == TMarkup::Irc99 || M == TMarkup::Ansi ||
-                          M == TMarkup::Ansi256,
-                      "every markup of kMarkups needs its closing here");
     }
-}
+    [[gnu::always_inline]] static bool NeedsEscape(const TElementForm&, const Byte* ch,
+                                                   std::size_t length, bool) {
+        return json_text::NeedsEscape(ch, length);
+    }
+    static void Escape(const TElementForm&, std::string& text, const Byte* ch, std::size_t length,
+                       bool shared);
+};
 
-template <TMarkup M>
-[[gnu::always_inline]] inline bool TElementForm::NeedsEscape(const Byte* ch, std::size_t length,
-                                                             bool shared) {
-    if constexpr (M == TMarkup::Ansi || M == TMarkup::Ansi256)
-        if (length == 1) // printable ASCII, most of any text
-            return *ch < 0x20 || *ch >= 0x7F;
-    for (std::size_t i = 0; i < length; ++i) {
-        const Byte c = ch[i];
-        if constexpr (M == TMarkup::Css) {
-            if (shared && (c == '<' || c == '&'))
-                return true;
-        } else if constexpr (M == TMarkup::MiniMessage) {
-            if (c == '<' || c == '\\')
-                return true;
-        } else if constexpr (M == TMarkup::Ampersand || M == TMarkup::Spigot ||
-                             M == TMarkup::Section) {
-            if (c == 0xC2 && i + 1 < length && ch[i + 1] == 0xA7)
-                return true;
-        } else if constexpr (M == TMarkup::Irc || M == TMarkup::Irc99) {
-            if (markup_detail::IrcShown(c))
-                return true;
-        } else if constexpr (M == TMarkup::Ansi || M == TMarkup::Ansi256) {
-            if (c < 0x20 || c == 0x7F || c == 0xC2 || (c >= 0x80 && length == 1))
-                return true;
-        }
+// The user's own element: the template's parts before {c} open it, those after close it, each
+// with the colour's placeholders filled in; {c} as typed, or escaped for HTML or JSON.
+template <> struct TMarkupElement<TMarkup::Template> : TElementBasics {
+    static constexpr bool kOpeningHoldsColour = false;
+    static void Frame(TElementForm& form, const TLineRequest& frame);
+    template <class Out>
+    [[gnu::always_inline]] static void Open(TElementForm& form, TRgb colour, Out& out) {
+        form.Colour = colour;
+        out.Advance(TElementForm::Expand(form.Prefix, colour, out.Reserve(form.PrefixRoom)));
     }
-    return false;
-}
+    template <class Out>
+    [[gnu::always_inline]] static void Close(const TElementForm& form, Out& out) {
+        out.Advance(TElementForm::Expand(form.Suffix, form.Colour, out.Reserve(form.SuffixRoom)));
+    }
+    [[gnu::always_inline]] static bool NeedsEscape(const TElementForm& form, const Byte* ch,
+                                                   std::size_t length, bool) {
+        if (form.ElementEscape == TElementEscape::None) [[likely]]
+            return false;
+        return form.ElementEscape == TElementEscape::Json
+                   ? json_text::NeedsEscape(ch, length)
+                   : markup_detail::HtmlNeedsEscape(ch, length);
+    }
+    static void Escape(const TElementForm& form, std::string& text, const Byte* ch,
+                       std::size_t length, bool shared);
+    static void Decimals(const TElementForm& form, TElementForm::TDecimals& decimals);
+};
 
 template <TMarkup M, class Out>
 [[gnu::always_inline]] inline void TElementForm::Text(const Byte* ch, std::size_t length,
                                                       bool shared, Out& out) const {
-    if constexpr (M == TMarkup::Json) {
-        if (json_text::NeedsEscape(ch, length)) [[unlikely]] {
-            out.Put(Escaped(ch, length, shared));
-            return;
-        }
-    } else if constexpr (M == TMarkup::Template) {
-        if (ElementEscape != TElementEscape::None) [[unlikely]] {
-            const bool needs = ElementEscape == TElementEscape::Json
-                                   ? json_text::NeedsEscape(ch, length)
-                                   : markup_detail::HtmlNeedsEscape(ch, length);
-            if (needs) {
-                out.Put(Escaped(ch, length, shared));
-                return;
-            }
-        }
-    }
-    constexpr bool escapes = M == TMarkup::Css || M == TMarkup::MiniMessage || M == TMarkup::Irc ||
-                             M == TMarkup::Irc99 || M == TMarkup::Ansi || M == TMarkup::Ansi256 ||
-                             M == TMarkup::Ampersand || M == TMarkup::Spigot ||
-                             M == TMarkup::Section;
-    if constexpr (escapes) {
-        if (NeedsEscape<M>(ch, length, shared)) [[unlikely]] {
-            out.Put(Escaped(ch, length, shared));
-            return;
-        }
+    if (TMarkupElement<M>::NeedsEscape(*this, ch, length, shared)) [[unlikely]] {
+        out.Put(Escaped<M>(ch, length, shared));
+        return;
     }
     out.PutCharacter(ch, length);
-}
-
-template <TMarkup M>
-[[gnu::always_inline]] inline bool TElementForm::EndsElement(const Byte* ch, std::size_t length) {
-    if constexpr (M == TMarkup::BbCode) {
-        return length == 1 ? *ch == '[' : std::memchr(ch, '[', length) != nullptr;
-    } else if constexpr (M == TMarkup::Ampersand || M == TMarkup::Spigot) {
-        // A plugin makes '&' and a code character after it a '§' code: a typed '&' is
-        // followed by the next element's '&', which no plugin takes for a code.
-        return length == 1 ? *ch == '&' : std::memchr(ch, '&', length) != nullptr;
-    } else if constexpr (M == TMarkup::MiniMessage) {
-        // MiniMessage refuses a line in which '§' comes before a code character: a typed '§'
-        // is followed by the closing tag.
-        return length > 1 && markup_detail::HoldsSection(ch, length);
-    } else {
-        return false;
-    }
 }
 
 namespace markup_detail {

@@ -1,8 +1,9 @@
 // The markups a line can be written in: one table that the command line, the window and the
-// tests read. A new markup is one row here and its element in the composer's
-// markups/elementform.h (opening, closing, escapes, the characters that end an element): its
-// loops and its plan are compiled from this table, and a markup without its element there
-// does not compile. docs/hacking.md names the rest (help, manual, completions, readers).
+// tests read. A new markup is one row here and its element, one TMarkupElement in the
+// composer's markups/elementform.{h,cpp} (its frame, opening, closing, escapes, the
+// characters that end an element, what its length follows): its loops and its plan are
+// compiled from this table, and a markup without its element there does not compile.
+// docs/hacking.md names the rest (help, manual, completions, readers).
 #pragma once
 
 #include "requesterror.h"
