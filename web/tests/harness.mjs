@@ -1,10 +1,11 @@
-// What the page's tests share: Debian's chromium through puppeteer-core, a small local web
-// server, the page opened and ready, the command line's line for the same settings.
+// What the page's tests share: the browser (Debian's chromium or Firefox ESR through
+// puppeteer-core, WebKitGTK through webdriver.mjs), a small local web server, the page opened and ready, the command line's line for the same settings.
 import { execFileSync } from "node:child_process";
 import { createServer } from "node:http";
 import { readFile } from "node:fs/promises";
 import path from "node:path";
 import puppeteer from "puppeteer-core";
+import { launchWebKit } from "./webdriver.mjs";
 
 export const kPage = process.env.PESTROSLOV_PAGE; // the one-file page
 export const kSite = process.env.PESTROSLOV_SITE; // index.html, pestroslov.js, .wasm
@@ -14,15 +15,23 @@ export const kChromium = process.env.CHROMIUM || "/usr/lib/chromium/chromium";
 // Generous: a loaded machine may take long, but a missing event must still end the test.
 export const kWait = 60_000;
 
-// The engine the tests drive: Debian's chromium over CDP (the default), or Firefox ESR over
-// WebDriver BiDi (PESTROSLOV_ENGINE=firefox).
+// The engine the tests drive: Debian's chromium over CDP (the default), Firefox ESR over
+// WebDriver BiDi (PESTROSLOV_ENGINE=firefox) or WebKitGTK's MiniBrowser over classic WebDriver
+// (PESTROSLOV_ENGINE=webkit, on an X display).
 export const kEngine = process.env.PESTROSLOV_ENGINE || "chromium";
 export const kFirefox = process.env.FIREFOX || "/usr/bin/firefox-esr";
 
 // languages: the browser's, as navigator.languages gives them (the page follows them); Russian
-// unless a suite asks for another.
-export async function launch({ languages = ["ru-RU", "ru"] } = {}) {
+// unless a suite asks for another. dark: the pages prefer a dark colour scheme (for the engines
+// that cannot be told so later).
+export async function launch({ languages = ["ru-RU", "ru"], dark = false } = {}) {
+  if (kEngine === "webkit") return launchWebKit({ languages });
   if (kEngine === "firefox") {
+    const prefs = {
+      "dom.events.testing.asyncClipboard": true,
+      "intl.accept_languages": languages.join(","),
+    };
+    if (dark) prefs["layout.css.prefers-color-scheme.content-override"] = 0;
     return puppeteer.launch({
       browser: "firefox",
       protocol: "webDriverBiDi",
@@ -30,10 +39,7 @@ export async function launch({ languages = ["ru-RU", "ru"] } = {}) {
       headless: true,
       protocolTimeout: 180_000,
       // The clipboard read without a paste prompt, as a granted origin reads it in chromium.
-      extraPrefsFirefox: {
-        "dom.events.testing.asyncClipboard": true,
-        "intl.accept_languages": languages.join(","),
-      },
+      extraPrefsFirefox: prefs,
     });
   }
   return puppeteer.launch({
@@ -55,6 +61,11 @@ const kTypes = {
 export async function serve(files) {
   const server = createServer(async (request, response) => {
     const name = decodeURIComponent(new URL(request.url, "http://x").pathname).slice(1) || "index.html";
+    // An empty page of the same origin, where a test clears the page's storage.
+    if (name === "blank") {
+      response.writeHead(200, { "content-type": kTypes[".html"] }).end("<!doctype html><title>blank</title>");
+      return;
+    }
     const file = files[name];
     if (!file) {
       response.writeHead(404).end();
@@ -74,26 +85,34 @@ export async function serve(files) {
 }
 
 export async function grantClipboard(browser, origin) {
-  // Firefox: its preference above stands for the grant.
-  if (kEngine === "firefox") return;
+  // Firefox: its preference above stands for the grant; WebKit asks no permission of a page
+  // that writes the clipboard in answer to a click or a key.
+  if (kEngine !== "chromium") return;
   await browser.defaultBrowserContext().setPermission(origin,
     { permission: { name: "clipboard-read" }, state: "granted" },
     { permission: { name: "clipboard-write" }, state: "granted" });
 }
 
 // A fresh page at `url`, once the composer has loaded; its own storage starts empty.
-// watch(page): called before the page loads, to listen to it.
+// watch(page): called before the page loads, to listen to it (and to nothing before).
 export async function open(browser, url, { clearStorage = true, watch = null } = {}) {
   const page = await browser.newPage();
-  watch?.(page);
   const problems = [];
-  page.on("pageerror", (e) => problems.push(String(e)));
+  // Firefox reports each refusal of the page's content policy as an error of the page: those
+  // are the policy at work; any other is a fault.
+  page.on("pageerror", (e) => {
+    if (!/^(Error: )?Content-Security-Policy: /.test(String(e))) problems.push(String(e));
+  });
   page.problems = problems;
-  await page.goto(url);
   if (clearStorage) {
+    // Cleared from another page of the same origin, so the page itself loads once: Firefox may
+    // abort a second load of it that comes while its preview's frame is still loading.
+    const address = new URL(url);
+    await page.goto(address.protocol === "file:" ? new URL(".", address).href : `${address.origin}/blank`);
     await page.evaluate(() => localStorage.clear());
-    await page.reload();
   }
+  watch?.(page);
+  await page.goto(url);
   await page.waitForFunction(() => document.documentElement.dataset.ready === "1", { timeout: kWait });
   return page;
 }
@@ -188,9 +207,50 @@ export async function make(page, how = "click") {
   }));
 }
 
+// The page's clipboard refused as the browser refuses it (denied: true), or given back.
+// Chromium is told by its permission; the other engines have no such switch for a page, so
+// the page's writes are answered as a refusal answers them.
+export async function refuseClipboard(browser, page, origin, denied = true) {
+  if (kEngine === "chromium") {
+    if (denied) {
+      await browser.defaultBrowserContext().setPermission(origin,
+        { permission: { name: "clipboard-write" }, state: "denied" });
+    } else {
+      await grantClipboard(browser, origin);
+    }
+    return;
+  }
+  await page.evaluate((denied) => {
+    const refuse = () => Promise.reject(new DOMException("Write permission denied.", "NotAllowedError"));
+    for (const name of ["writeText", "write"]) {
+      if (denied) navigator.clipboard[name] = refuse;
+      else delete navigator.clipboard[name];
+    }
+  }, denied);
+}
+
+// WebKit reads the clipboard to a page only through its paste menu: there the X server's
+// clipboard is read and written by xclip, as another program would.
 export async function clipboard(page) {
+  if (kEngine === "webkit") {
+    try {
+      return execFileSync("xclip", ["-selection", "clipboard", "-o"], { stdio: ["ignore", "pipe", "ignore"] })
+        .toString("utf8");
+    } catch {
+      return ""; // nothing on it yet
+    }
+  }
   await page.bringToFront();
   return page.evaluate(() => navigator.clipboard.readText());
+}
+
+export async function setClipboard(page, text) {
+  if (kEngine === "webkit") {
+    // xclip stays to serve it until another program takes the clipboard.
+    execFileSync("xclip", ["-selection", "clipboard", "-i"], { input: text, stdio: ["pipe", "ignore", "ignore"] });
+    return;
+  }
+  await page.evaluate((text) => navigator.clipboard.writeText(text), text);
 }
 
 // The command line's line for the same settings (its own defaults where a setting is not

@@ -9,7 +9,8 @@ import { createRequire } from "node:module";
 import path from "node:path";
 import { pathToFileURL } from "node:url";
 import {
-  cliLine, clipboard, grantClipboard, kEngine, kPage, kSite, kWait, launch, make, open, serve, setForm,
+  cliLine, clipboard, grantClipboard, kEngine, kPage, kSite, kWait, launch, make, open, refuseClipboard, serve,
+  setClipboard, setForm,
 } from "./harness.mjs";
 
 const kMessage = "Привет, мир! 👍🏽 e\u0301 <3 & \"q\"";
@@ -228,7 +229,7 @@ describe("the page over http, with the clipboard", () => {
 
   it("makes a pasted text of several lines one line, its breaks spaces", async () => {
     const pasted = "раз\nдва\r\nтри\u2028четыре";
-    await page.evaluate((text) => navigator.clipboard.writeText(text), pasted);
+    await setClipboard(page, pasted);
     await page.click("#message");
     await page.keyboard.down("Control");
     await page.keyboard.press("KeyA");
@@ -245,7 +246,7 @@ describe("the page over http, with the clipboard", () => {
     const long = "Длинное сообщение\nв две строки. ".repeat(400);
     const message = long.replace(/\n/g, " ");
     await setForm(page, { message: "", scheme: "gold", markup: "html", open: "<b>", close: "</b>", size: "3", limit: "0" });
-    await page.evaluate((text) => navigator.clipboard.writeText(text), long);
+    await setClipboard(page, long);
     await page.focus("#message");
     await page.keyboard.down("Control");
     await page.keyboard.press("KeyV");
@@ -271,14 +272,14 @@ describe("the page over http, with the clipboard", () => {
       { timeout: kWait }, expected.length);
     assert.match(await page.$eval("#preview-note", (e) => e.textContent), /Показано начало строки/);
     // The box's own Ctrl+C, and "Буфер", take the whole line.
-    await page.evaluate(() => navigator.clipboard.writeText(""));
+    await setClipboard(page, "");
     await page.focus("#line");
     await page.keyboard.down("Control");
     await page.keyboard.press("KeyA");
     await page.keyboard.press("KeyC");
     await page.keyboard.up("Control");
     assert.equal(await clipboard(page), expected);
-    await page.evaluate(() => navigator.clipboard.writeText(""));
+    await setClipboard(page, "");
     await page.click("#cut");
     await page.waitForFunction(() => document.getElementById("line").value === "", { timeout: kWait });
     assert.equal(await clipboard(page), expected);
@@ -426,9 +427,7 @@ describe("the page over http, with the clipboard", () => {
       // line back over; Firefox's leaves its own error page without a load the page hears.
       // Either way nothing was asked, and as shipped the mouse reaches neither.
       if (kEngine === "chromium") assert.equal((await frameOf(page, "#frame")).url(), "about:srcdoc");
-      // Firefox reports each refusal of its policy as an error of the page: those are the
-      // point; any other is not.
-      assert.deepEqual(page.problems.filter((p) => !/Content-Security-Policy/.test(p)), []);
+      assert.deepEqual(page.problems, []);
     } finally {
       await setForm(page, { open: "<b>", close: "</b>", message: "" });
       lure.close();
@@ -505,8 +504,7 @@ describe("the page over http, with the clipboard", () => {
   });
 
   it("leaves the line selected in its box where the browser refuses the clipboard", async () => {
-    await browser.defaultBrowserContext().setPermission(server.origin,
-      { permission: { name: "clipboard-write" }, state: "denied" });
+    await refuseClipboard(browser, page, server.origin);
     await setForm(page, { message: "Без буфера", scheme: "pink", markup: "html", open: "<b>", close: "</b>", size: "3", limit: "0" });
     const made = await make(page);
     assert.equal(made.bad, true);
@@ -517,7 +515,7 @@ describe("the page over http, with the clipboard", () => {
       return [box.id, box.selectionStart, box.selectionEnd, box.value.length];
     });
     assert.deepEqual(selection, ["line", 0, made.line.length, made.line.length]);
-    await grantClipboard(browser, server.origin);
+    await refuseClipboard(browser, page, server.origin, false);
   });
 
   it("previews every markup a browser does not read in colour, with the window's readers", async () => {
@@ -559,18 +557,30 @@ describe("the page over http, with the clipboard", () => {
       ["dark, a text markup", "dark", { scheme: "gold", markup: "irc" }],
       ["light, template", "light", { scheme: "random", markup: "template", element: "[c=#{hex}]{c}[/c]" }],
     ];
+    // Chromium is told the scheme by the page; Firefox by a preference of a browser of its own.
+    let dark = null;
     for (const [name, scheme, form] of views) {
-      await page.emulateMediaFeatures([{ name: "prefers-color-scheme", value: scheme }]);
-      await setForm(page, { message: "Доступность", ...form });
-      await make(page);
-      await page.evaluate(axe);
-      const violations = await page.evaluate(async () => {
+      let tab = page;
+      if (kEngine === "chromium") {
+        await page.emulateMediaFeatures([{ name: "prefers-color-scheme", value: scheme }]);
+      } else if (scheme === "dark") {
+        if (kEngine !== "firefox") continue; // WebKit's is the desktop's, here always light
+        dark ??= await launch({ dark: true });
+        tab = await open(dark, `${server.origin}/`);
+        assert.ok(await tab.evaluate(() => matchMedia("(prefers-color-scheme: dark)").matches));
+      }
+      await setForm(tab, { message: "Доступность", ...form });
+      await make(tab);
+      await tab.evaluate(axe);
+      const violations = await tab.evaluate(async () => {
         const result = await window.axe.run(document);
         return result.violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(" ")).join(", ")}`);
       });
       assert.deepEqual(violations, [], name);
+      if (tab !== page) await tab.close();
     }
-    await page.emulateMediaFeatures([]);
+    await dark?.close();
+    if (kEngine === "chromium") await page.emulateMediaFeatures([]);
   });
 });
 
@@ -602,7 +612,10 @@ describe("the page opened from a file, and the split build from a web host", () 
         if (!/^(data|blob):/.test(r.url())) asked.push(r.url());
       }),
     });
-    assert.deepEqual([...new Set(asked)], [pathToFileURL(alone).href]);
+    // Firefox tells of no file:// request, the page's own included: there, that nothing else
+    // is asked.
+    assert.deepEqual([...new Set(asked)], kEngine === "chromium" ? [pathToFileURL(alone).href]
+      : asked.filter((url) => url === pathToFileURL(alone).href));
     await typeMessage(page, kMessage);
     await page.click('input[name="scheme"][value="green"]');
     const made = await make(page);
