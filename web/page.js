@@ -321,14 +321,14 @@
   // the composer's module (src/readers): runs of text with their colours and styles, of the
   // line's first kShownLength units, and the characters a reader sees in all of it. Null
   // where the module could not read it: the line is then shown as text.
-  function readLine(line, markup) {
+  function readLine(line, markup, shown = kShownLength) {
     const bytes = encoder.encode(line);
     let at = 0;
     try {
       at = composer._malloc(bytes.length + 1);
       if (!at) return null;
       composer.HEAPU8.set(bytes, at);
-      const result = composer._PestroslovRead(markup, at, bytes.length, kShownLength) >>> 0;
+      const result = composer._PestroslovRead(markup, at, bytes.length, shown) >>> 0;
       const length = composer._PestroslovReadSize() >>> 0;
       const text = decoder.decode(composer.HEAPU8.subarray(result, result + length));
       composer._PestroslovRelease();
@@ -338,6 +338,50 @@
     } finally {
       if (at) composer._free(at);
     }
+  }
+
+  // The text a browser shows of an HTML line, as the window reads it: the browser's own parser
+  // (an inert document: nothing in it runs or loads), white space collapsed, none at a line's
+  // break or a block's edge, nothing of what a chat page does not show.
+  const kHiddenTags = new Set(["HEAD", "TITLE", "SCRIPT", "STYLE", "TEMPLATE", "NOSCRIPT", "NOEMBED",
+    "NOFRAMES", "IFRAME", "svg"]);
+  const kBlockTags = new Set(["ADDRESS", "ARTICLE", "ASIDE", "BLOCKQUOTE", "CAPTION", "CENTER", "DD",
+    "DETAILS", "DIV", "DL", "DT", "FIELDSET", "FIGCAPTION", "FIGURE", "FOOTER", "FORM", "H1", "H2", "H3",
+    "H4", "H5", "H6", "HEADER", "HR", "LI", "MAIN", "MENU", "NAV", "OL", "P", "PRE", "SECTION", "SUMMARY",
+    "TABLE", "TR", "UL", "BR"]);
+  function shownText(html) {
+    const body = new DOMParser().parseFromString(html, "text/html").body;
+    let text = "";
+    let afterSpace = true; // a space here would be swallowed
+    let spacePending = false;
+    const edge = () => {
+      spacePending = false;
+      afterSpace = true;
+    };
+    const walk = (node) => {
+      for (let child = node.firstChild; child; child = child.nextSibling) {
+        if (child.nodeType === Node.TEXT_NODE) {
+          for (const c of child.data) {
+            if (" \t\n\f\r".includes(c)) {
+              spacePending ||= !afterSpace;
+              afterSpace = true;
+            } else {
+              if (spacePending) text += " ";
+              spacePending = afterSpace = false;
+              text += c;
+            }
+          }
+        } else if (child.nodeType === Node.ELEMENT_NODE && !kHiddenTags.has(child.tagName) &&
+                   !child.hasAttribute("hidden")) {
+          const block = kBlockTags.has(child.tagName);
+          if (block) edge();
+          walk(child);
+          if (block) edge();
+        }
+      }
+    };
+    if (body) walk(body);
+    return text;
   }
 
   // The runs as the window draws them: their colour (or the chat's own), background,
@@ -358,6 +402,17 @@
       spans.append(span);
     }
     box.replaceChildren(spans);
+  }
+
+  // "Видно знаков", as the window counts it: the characters the line shows, read by the
+  // markup's reader or, in HTML, in the text a browser shows, by the composer's own rules. Of a
+  // kept long line (its beginning alone decoded), the message's characters.
+  function visibleCount(result, info, whole, reading) {
+    if (result.whole || result.error) return result.fit?.characters ?? 0;
+    if (reading) return reading.visible;
+    if (!info.readsAsHtml) return result.fit?.characters ?? 0;
+    const html = tables.markups.findIndex((r) => r.readsAsHtml);
+    return readLine(shownText(whole), html, 0)?.visible ?? result.fit?.characters ?? 0;
   }
 
   function preview(result, s) {
@@ -394,8 +449,7 @@
     $("count-bytes").textContent = String(bytes);
     // As the window counts a markup's line: the characters its reader shows (of a kept long
     // line, whose beginning alone is read here, the message's characters).
-    $("count-chars").textContent = String(reading && !result.whole ? reading.visible
-      : result.fit?.characters ?? 0);
+    $("count-chars").textContent = String(visibleCount(result, info, whole, reading));
     $("count-elements").textContent = String(result.fit?.elements ?? 0);
     markFault(result);
     const limit = result.limit ?? -1;

@@ -298,6 +298,37 @@ describe("the page over http, with the clipboard", () => {
     assert.equal(short.line, cliLine({ message: "Я", scheme: "gold" }));
   });
 
+  it("counts the characters a browser shows of an HTML line, spaces collapsed", async () => {
+    const graphemes = (text) => [...new Intl.Segmenter().segment(text)].length;
+    // [scheme, markup, message, what a browser shows]
+    const cases = [
+      ["tags", "html", "  Два   пробела \t ", "Два пробела"],
+      ["tags", "html", "раз <br>\n два", "раздва"],
+      ["tags", "html", "<p> раз </p> <div>два</div> три", "раздватри"],
+      ["tags", "html", "e\u0301 👍🏽 &amp; &lt;b&gt;&nbsp;", "e\u0301 👍🏽 & <b>\u00a0"],
+      ["tags", "html", "<style>p{}</style>x<script>y</script><span hidden>z</span>", "x"],
+      ["gold", "html", "a  b\tc ", "a b c"],
+      ["pink", "css", " Два  слова", "Два слова"],
+    ];
+    for (const [i, [scheme, markup, message, shown]] of cases.entries()) {
+      // The tags mark the case, so the preview waited for is this one's.
+      const open = `<b id="case${i}">`;
+      await setForm(page, { message, scheme, markup, open, close: "</b>", limit: "0" });
+      const made = await make(page);
+      assert.equal(made.bad, false, made.status);
+      await page.waitForFunction((open) => document.getElementById("frame").srcdoc.includes(open),
+        { timeout: kWait }, open);
+      const what = JSON.stringify(message);
+      assert.equal(await page.$eval("#count-chars", (e) => e.textContent), String(graphemes(shown)), what);
+      if (kEngine === "webkit") continue; // its frames are not reached through WebDriver here
+      // The table is what the browser renders: the frame's text, its line breaks no characters.
+      const frame = page.frames().find((f) => f.parentFrame() && f.url() === "about:srcdoc");
+      await frame.waitForFunction((id) => document.getElementById(id), { timeout: kWait }, `case${i}`);
+      assert.equal((await frame.evaluate(() => document.body.innerText)).replace(/\n/g, ""), shown, what);
+    }
+    await setForm(page, { open: "<b>", close: "</b>", scheme: "gold", markup: "html", message: "" });
+  });
+
   it("passes a lone surrogate to the composer as U+FFFD, joined with nothing", async () => {
     await setForm(page, { message: "a\uD800b\uDC00", scheme: "gold" });
     const made = await make(page);
