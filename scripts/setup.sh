@@ -68,8 +68,9 @@ if [[ $tier == all ]]; then
     at-spi2-core python3-pyatspi  # the accessibility tree, read as a screen reader reads it
     # the web page (make web): the composer and ICU compiled by emscripten, ICU's data items
     # cut out by icupkg and genccode, ICU's source fetched by apt-get source (dpkg-dev); its
-    # tests drive Debian's chromium, and Firefox ESR over WebDriver BiDi
-    emscripten icu-devtools chromium firefox-esr
+    # tests drive Debian's chromium, Firefox ESR over WebDriver BiDi and WebKitGTK's MiniBrowser
+    # through WebKitWebDriver (on Xvfb, above)
+    emscripten icu-devtools chromium firefox-esr webkit2gtk-driver
   )
   # node and npm drive the page's tests; Debian's where the machine has none of its own.
   command -v npm >/dev/null || packages+=(nodejs npm)

@@ -110,6 +110,12 @@ export async function open(browser, url, { clearStorage = true, watch = null } =
     const address = new URL(url);
     await page.goto(address.protocol === "file:" ? new URL(".", address).href : `${address.origin}/blank`);
     await page.evaluate(() => localStorage.clear());
+    // WebKitGTK takes its languages from the machine's locale, here C: the page's language
+    // switch, kept as it keeps it, stands for them.
+    if (browser.languages) {
+      await page.evaluate((code) => localStorage.setItem("pestroslov.language", code),
+        browser.languages[0].split("-")[0]);
+    }
   }
   watch?.(page);
   await page.goto(url);

@@ -4,7 +4,7 @@
 import { after, before, describe, it } from "node:test";
 import assert from "node:assert/strict";
 import { readFileSync } from "node:fs";
-import { cliResult, grantClipboard, kPage, launch, makeWith, open, serve, setForm } from "./harness.mjs";
+import { cliResult, grantClipboard, kEngine, kPage, launch, makeWith, open, serve, setForm } from "./harness.mjs";
 
 const kMessages = [
   "Привет Вам Всем! :)",
@@ -49,7 +49,10 @@ describe("the page's lines equal the command line's", () => {
       assert.match(made.status, /не влезет в чат/, JSON.stringify(s));
       return;
     }
-    assert.equal(made.bad, false, `${JSON.stringify(s)}: ${made.status}`);
+    // WebKit lets a page write the clipboard only in answer to the user's own click or key, and
+    // this table presses "Есть!" from the page's script: there the line is left selected instead.
+    const refusedClipboard = kEngine === "webkit" && /Ctrl\+C/.test(made.status);
+    assert.equal(made.bad && !refusedClipboard, false, `${JSON.stringify(s)}: ${made.status}`);
     assert.equal(made.line, expected.line, JSON.stringify(s));
   }
 

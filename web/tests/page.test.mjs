@@ -14,6 +14,10 @@ import {
 } from "./harness.mjs";
 
 const kMessage = "Привет, мир! 👍🏽 e\u0301 <3 & \"q\"";
+// A case that WebKitGTK's driver cannot drive (classic WebDriver reaches no frame's document as
+// puppeteer does, hears no console or request, runs no script before the page's own) is skipped
+// there, saying why.
+const notInWebKit = (why) => ({ skip: kEngine === "webkit" && `not driven in WebKitGTK: ${why}` });
 
 // Replaces the message field's text by typing, as a person does.
 async function typeMessage(page, text) {
@@ -339,7 +343,7 @@ describe("the page over http, with the clipboard", () => {
       { timeout: kWait });
   });
 
-  it("runs nothing of a hostile message in its preview", async () => {
+  it("runs nothing of a hostile message in its preview", notInWebKit("the frame's document and the console"), async () => {
     const hostile = `<img src=x onerror="parent.postMessage('ran','*');console.log('ran')">` +
       `<script>parent.postMessage('ran','*')</script><b onmouseover="parent.postMessage('ran','*')">Ура</b>`;
     await page.evaluate(() => {
@@ -379,7 +383,7 @@ describe("the page over http, with the clipboard", () => {
     assert.deepEqual(page.problems, []);
   });
 
-  it("fetches nothing and follows nothing from its preview", async () => {
+  it("fetches nothing and follows nothing from its preview", notInWebKit("the frame's links and form"), async () => {
     // A server on the loopback that counts what is asked of it.
     const asked = [];
     const lure = createServer((request, response) => {
@@ -465,7 +469,7 @@ describe("the page over http, with the clipboard", () => {
     }
   });
 
-  it("shows the line's colours in the preview, pixel by pixel", async () => {
+  it("shows the line's colours in the preview, pixel by pixel", notInWebKit("the frame's document and its picture"), async () => {
     await setForm(page, { message: "███", scheme: "gold", markup: "html", open: "", close: "", size: "7" });
     const made = await make(page);
     const colours = [...made.line.matchAll(/color="#([0-9A-F]{6})"/g)].map((m) => m[1]);
@@ -693,7 +697,7 @@ describe("the page where the browser lacks what it needs", () => {
     return page;
   }
 
-  it("falls back to compiling the whole wasm without instantiateStreaming", async () => {
+  it("falls back to compiling the whole wasm without instantiateStreaming", notInWebKit("a script before the page's"), async () => {
     for (const url of [`${server.origin}/one.html`, `${server.origin}/`]) {
       const page = await openWithout(url, () => { delete WebAssembly.instantiateStreaming; });
       assert.equal(await page.evaluate(() => document.documentElement.dataset.ready), "1", url);
@@ -704,7 +708,7 @@ describe("the page where the browser lacks what it needs", () => {
     }
   });
 
-  it("says what the browser lacks where it cannot go on", async () => {
+  it("says what the browser lacks where it cannot go on", notInWebKit("a script before the page's"), async () => {
     const cases = [
       ["one.html", () => { delete window.DecompressionStream; }, /нет DecompressionStream/],
       ["one.html", () => { delete window.WebAssembly; }, /нет WebAssembly/],

@@ -1,6 +1,6 @@
 // WebKitGTK for the page's tests: Debian's WebKitWebDriver driving its MiniBrowser over classic
 // WebDriver (HTTP), behind the few browser and page calls of puppeteer's that the tests use.
-// A tab is a WebDriver window, switched to before each of its commands. WebDriver has no
+// A page is a WebDriver window, switched to before each of its commands. WebDriver has no
 // script run before a page's own, no page errors and no requests to listen to: the tests
 // that need those stay with the other engines.
 import { spawn } from "node:child_process";
@@ -39,6 +39,7 @@ class Session {
     this.current = null;
   }
   async command(method, path, body) {
+    // PESTROSLOV_DEBUG=1: each command on standard error, to see where a driver stops answering.
     if (process.env.PESTROSLOV_DEBUG) console.error(method, path, JSON.stringify(body)?.slice(0, 200));
     const response = await fetch(this.base + path, {
       method,
@@ -118,15 +119,24 @@ class Page {
   }
   async close() {
     await this.command("DELETE", "/window");
+    // Back to the first window, which stays: a command in a closed one finds no window.
     this.session.current = null;
+    await this.session.to(this.session.blank);
   }
   async actions(list) {
     await this.command("POST", "/actions", { actions: list });
   }
-  // A function (with its arguments, as JSON) or an expression, run in the page and awaited.
+  // A function (with its arguments, as JSON), an expression or a script (axe-core's), run in
+  // the page and awaited.
   async evaluate(what, ...args) {
     const body = typeof what === "function" ? `(${what})(...${JSON.stringify(args)})` : `(${what})`;
-    const result = await this.command("POST", "/execute/async", { script: kWrap(body), args: [] });
+    let result;
+    try {
+      result = await this.command("POST", "/execute/async", { script: kWrap(body), args: [] });
+    } catch (e) {
+      if (typeof what !== "string" || !/javascript error: .*(Unexpected|Expected)/.test(e.message)) throw e;
+      result = await this.command("POST", "/execute/async", { script: kWrap(`{\n${what}\n}`), args: [] });
+    }
     if (result?.error) throw new Error(`in the page: ${result.error}`);
     return result?.value;
   }
@@ -181,7 +191,9 @@ class Browser {
     this.blank = blank;
   }
   async newPage() {
-    const { handle } = await this.session.command("POST", "/window/new", { type: "tab" });
+    // A window of its own, not a tab: a tab behind another paints no frame, and the page draws
+    // its preview a frame after the line.
+    const { handle } = await this.session.command("POST", "/window/new", { type: "window" });
     await this.session.to(handle);
     return new Page(this.session, handle);
   }
@@ -192,14 +204,12 @@ class Browser {
 }
 
 // Starts WebKitWebDriver on a free port and a MiniBrowser session through it (on $DISPLAY).
-// languages: navigator.languages, which WebKitGTK takes from GLib's (LANGUAGE first).
+// languages: those the pages are to be in; WebKitGTK takes navigator.languages from the
+// machine's locale, so open() (harness.mjs) keeps the first as the page's language switch would.
 export async function launchWebKit({ languages = ["ru-RU", "ru"] } = {}) {
   if (!process.env.DISPLAY) throw new Error("WebKitGTK needs an X display: run under tests/xvfb_run.sh");
   const port = await freePort();
-  const driver = spawn(kWebKitDriver, [`--port=${port}`], {
-    stdio: ["ignore", "ignore", "inherit"],
-    env: { ...process.env, LANGUAGE: languages.map((l) => l.replace("-", "_")).join(":") },
-  });
+  const driver = spawn(kWebKitDriver, [`--port=${port}`], { stdio: ["ignore", "ignore", "inherit"] });
   const failed = new Promise((resolve, reject) => {
     driver.on("error", reject);
     driver.on("exit", (code) => reject(new Error(`${kWebKitDriver} ended (${code})`)));
@@ -232,6 +242,8 @@ export async function launchWebKit({ languages = ["ru-RU", "ru"] } = {}) {
   }
   const session = new Session(base, answer.value.sessionId);
   const blank = await session.command("GET", "/window");
-  session.current = blank;
-  return new Browser(driver, session, blank);
+  session.current = session.blank = blank;
+  const browser = new Browser(driver, session, blank);
+  browser.languages = languages;
+  return browser;
 }
