@@ -579,6 +579,103 @@ class TWidgetsTest : public QObject, protected TWindowFixture {
         QVERIFY(shown == QString(line).replace("\x03", "\u2403").replace("\x1B", "\u241B"));
     }
 
+    // The codes of IRC and terminal lines are drawn as small boxes labelled with their names
+    // in the memo's font: as tall as its capitals, wide enough for the name, STX and ETX told
+    // apart; a picture the line holds as itself keeps its glyph. The line is held and copied
+    // as it was, codes and all.
+    void memoDrawsCodesAsLabelledBoxes() {
+        const QString line = "\x02"
+                             "b\x02 \x03"
+                             "04,01r\x03 \x0F\x1B[1mz" +
+                             QString(QChar(0x2402)) + "\x7F";
+        {
+            const TMemo::TStep step(C->Memo1);
+            C->Memo1->ReplaceWithLine(line);
+        }
+        QCOMPARE(C->Memo1->Text(), line + "\r\n");
+        QCOMPARE(Clipboard()->text(), line + "\r\n");
+        C->Memo1->SelectAll();
+        C->Memo1->CopyToClipboard();
+        QCOMPARE(Clipboard()->text(), line + "\r\n");
+        QTextCursor none = C->Memo1->textCursor();
+        none.clearSelection();
+        C->Memo1->setTextCursor(none);
+
+        const QImage image = C->Memo1->viewport()->grab().toImage();
+        const qreal ratio = image.devicePixelRatio();
+        const QFontMetricsF metrics(C->Memo1->font());
+        // The cell a character takes on the screen, in the image's pixels.
+        const auto cell = [&](int at) {
+            QTextCursor cursor(C->Memo1->document());
+            cursor.setPosition(at);
+            const QRect before = C->Memo1->cursorRect(cursor);
+            cursor.setPosition(at + 1);
+            const QRect after = C->Memo1->cursorRect(cursor);
+            const QRectF logical(before.left(), before.top(), after.left() - before.left(),
+                                 before.height());
+            return QRectF(logical.topLeft() * ratio, logical.size() * ratio).toAlignedRect();
+        };
+        // The label's rows: where the text colour is drawn near enough at full strength (the
+        // box's border and ground are paler).
+        const auto label = [&](const QRect& r) {
+            int first = -1, last = -1;
+            for (int y = r.top(); y <= r.bottom(); ++y)
+                for (int x = r.left(); x <= r.right(); ++x)
+                    if (qGray(image.pixel(x, y)) < 80) {
+                        if (first < 0)
+                            first = y;
+                        last = y;
+                        break;
+                    }
+            return first < 0 ? 0 : last - first + 1;
+        };
+        struct TCode {
+            int At;
+            const char* Name;
+        };
+        QHash<QString, QImage> drawn;
+        for (const TCode& code : {TCode{0, "STX"}, TCode{2, "STX"}, TCode{4, "ETX"},
+                                  TCode{11, "ETX"}, TCode{13, "SI"}, TCode{14, "ESC"},
+                                  TCode{20, "DEL"}}) {
+            const QRect r = cell(code.At);
+            QVERIFY2(r.width() >= (metrics.horizontalAdvance(code.Name) + 4) * ratio,
+                     qPrintable(QString("%1: %2 px wide").arg(code.Name).arg(r.width())));
+            QVERIFY2(label(r) >= (metrics.capHeight() - 1) * ratio,
+                     qPrintable(QString("%1: %2 px tall").arg(code.Name).arg(label(r))));
+            drawn[code.Name] = image.copy(r);
+        }
+        const auto differ = [](const QImage& a, const QImage& b) {
+            int count = 0;
+            for (int y = 0; y < std::min(a.height(), b.height()); ++y)
+                for (int x = 0; x < std::min(a.width(), b.width()); ++x)
+                    count += qGray(a.pixel(x, y)) / 64 != qGray(b.pixel(x, y)) / 64;
+            return count;
+        };
+        QVERIFY(differ(drawn["STX"], drawn["ETX"]) >= 10);
+        QVERIFY(differ(drawn["SI"], drawn["ESC"]) >= 10);
+        // The line's own picture of STX is its glyph, with no room made for a box.
+        const QRect own = cell(19);
+        QVERIFY(own.width() <= (metrics.horizontalAdvance(QChar(0x2402)) + 1) * ratio);
+        QVERIFY(own.width() < cell(0).width());
+
+        // A paragraph of more codes than that, or longer, keeps the pictures: a box is a
+        // format, and Qt lays out a paragraph of many formats in a time growing with their
+        // number times its lines.
+        const qsizetype most = TMemo::kMostCodeBoxes;
+        const QString filler(TMemo::kCodeBoxesUpTo - 3 * most, 'y');
+        for (const auto& [many, boxes] :
+             {std::pair{QString("\x03" "4x").repeated(most) + filler, true},
+              std::pair{QString("\x03" "4x").repeated(most + 1), false},
+              std::pair{QString("\x03" "4x").repeated(most) + filler + "y", false}}) {
+            {
+                const TMemo::TStep step(C->Memo1);
+                C->Memo1->ReplaceWithLine(many);
+            }
+            QCOMPARE(C->Memo1->Text(), many + "\r\n");
+            QCOMPARE(cell(0).width() >= (metrics.horizontalAdvance("ETX") + 4) * ratio, boxes);
+        }
+    }
+
     // The stretches of text set in the colour emoji font: each emoji sequence whole (a
     // keycap with its digit), neighbours joined; symbols a text font draws stay in it.
     // clang-format off

@@ -11,12 +11,15 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
+#include <QPainter>
+#include <QPaintEvent>
 #include <QTextBlock>
 #include <QTextBoundaryFinder>
 #include <QTextCursor>
 #include <QTextLayout>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -57,6 +60,22 @@ QChar CodeOf(QChar picture) {
     return picture.unicode() == 0x2421 ? QChar(0x7F) : QChar(char16_t(picture.unicode() - 0x2400));
 }
 
+// The name a code is shown by, as editors show control codes.
+QString CodeName(QChar code) {
+    static const char* const kNames[] = {
+        "NUL", "SOH", "STX", "ETX", "EOT", "ENQ", "ACK", "BEL", "BS",  "HT",  "LF",
+        "VT",  "FF",  "CR",  "SO",  "SI",  "DLE", "DC1", "DC2", "DC3", "DC4", "NAK",
+        "SYN", "ETB", "CAN", "EM",  "SUB", "ESC", "FS",  "GS",  "RS",  "US"};
+    return code.unicode() < 0x20 ? QString::fromLatin1(kNames[code.unicode()])
+                                 : QStringLiteral("DEL");
+}
+
+// Set on the format that makes room for a code's box.
+constexpr int kCodeBox = QTextFormat::UserProperty + 3;
+// Between a code's box and its neighbours, and between the box's border and its label.
+constexpr qreal kCodeGap = 1;
+constexpr qreal kCodePadding = 2;
+
 bool HasPicture(QStringView text) {
     return std::any_of(text.begin(), text.end(), IsPicture);
 }
@@ -78,6 +97,14 @@ QString Shown(QStringView text, QList<qsizetype>& literals) {
             literals.append(i);
     }
     return shown;
+}
+
+// The places in `places` from `from` on, counted from there.
+QList<qsizetype> Shifted(const QList<qsizetype>& places, qsizetype from) {
+    QList<qsizetype> shifted;
+    for (auto at = std::lower_bound(places.begin(), places.end(), from); at != places.end(); ++at)
+        shifted.append(*at - from);
+    return shifted;
 }
 
 QTextCharFormat LiteralFormat() {
@@ -189,13 +216,149 @@ int KeyDirection(QKeyEvent* event, bool& selects, bool& edits) {
 
 } // namespace
 
+// The emoji runs of each paragraph, and the room each code's box takes: its picture, drawn
+// in no colour, spaced out to the width of the code's name and the box around it. Display
+// formats only: the text, what is copied and the undo history stay as they are.
+class TMemoHighlighter : public TEmojiHighlighter {
+  public:
+    using TEmojiHighlighter::TEmojiHighlighter;
+
+    // The emoji runs and the codes' room in `text`; `literal` says whether the picture at an
+    // offset stands for itself.
+    template <class Literal>
+    QList<QTextLayout::FormatRange> Runs(QStringView text, Literal literal) {
+        QList<QTextLayout::FormatRange> runs = EmojiFont::Runs(text);
+        if (text.size() > TMemo::kCodeBoxesUpTo || !HasPicture(text))
+            return runs;
+        const qsizetype before = runs.size();
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            if (!IsPicture(text[i]) || literal(i))
+                continue;
+            if (runs.size() - before == TMemo::kMostCodeBoxes) {
+                runs.resize(before);
+                break;
+            }
+            runs.append({int(i), 1, CodeFormat(text[i])});
+        }
+        return runs;
+    }
+
+  protected:
+    void highlightBlock(const QString& text) override {
+        // The pictures that stand for themselves are few: they come as fragments of their own.
+        QList<qsizetype> literals;
+        if (HasPicture(text)) {
+            const QTextBlock block = currentBlock();
+            for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
+                const QTextFragment fragment = it.fragment();
+                if (!fragment.charFormat().boolProperty(kLiteralPicture))
+                    continue;
+                const int from = fragment.position() - block.position();
+                for (int i = from; i < from + fragment.length(); ++i)
+                    literals.append(i);
+            }
+        }
+        const auto literal = [&](qsizetype i) {
+            return std::binary_search(literals.begin(), literals.end(), i);
+        };
+        for (const QTextLayout::FormatRange& run : Runs(text, literal))
+            setFormat(run.start, run.length, run.format);
+    }
+
+  private:
+    const QTextCharFormat& CodeFormat(QChar picture) {
+        const QFont font = document()->defaultFont();
+        if (font != Font) {
+            Font = font;
+            Formats.clear();
+        }
+        QTextCharFormat& format = Formats[picture.unicode()];
+        if (!format.isValid() || !format.hasProperty(kCodeBox)) {
+            const QFontMetricsF metrics(font);
+            const qreal width =
+                metrics.horizontalAdvance(CodeName(CodeOf(picture))) + 2 * (kCodeGap + kCodePadding + 1);
+            format.setProperty(kCodeBox, true);
+            format.setForeground(Qt::transparent);
+            format.setFontLetterSpacingType(QFont::AbsoluteSpacing);
+            format.setFontLetterSpacing(width - metrics.horizontalAdvance(QString(picture)));
+        }
+        return format;
+    }
+
+    QFont Font;
+    QHash<char16_t, QTextCharFormat> Formats;
+};
+
 TMemo::TMemo(QWidget* parent) : QPlainTextEdit(parent) {
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setTabChangesFocus(true);
     ShowSelection(this, false);
-    new TEmojiHighlighter(document());
+    Highlighter = new TMemoHighlighter(document());
+}
+
+void TMemo::changeEvent(QEvent* event) {
+    QPlainTextEdit::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        Highlighter->rehighlight(); // the codes' room is measured in the font
+}
+
+void TMemo::paintEvent(QPaintEvent* event) {
+    QPlainTextEdit::paintEvent(event);
+    QPainter painter(viewport());
+    PaintCodes(painter, event->rect());
+}
+
+void TMemo::PaintCodes(QPainter& painter, const QRect& exposed) {
+    const QTextCursor cursor = textCursor();
+    const QPalette& colours = palette();
+    const QPointF offset = contentOffset();
+    painter.setFont(document()->defaultFont());
+    for (QTextBlock block = firstVisibleBlock(); block.isValid(); block = block.next()) {
+        const QRectF area = blockBoundingGeometry(block).translated(offset);
+        if (area.top() > exposed.bottom())
+            break;
+        const QTextLayout* layout = block.layout();
+        if (!block.isVisible() || area.bottom() < exposed.top() || !layout)
+            continue;
+        const QList<QTextLayout::FormatRange> formats = layout->formats();
+        auto code = formats.begin();
+        for (int n = 0; n < layout->lineCount() && code != formats.end(); ++n) {
+            const QTextLine line = layout->lineAt(n);
+            const int end = line.textStart() + line.textLength();
+            const qreal top = area.top() + line.y();
+            const bool shown = top <= exposed.bottom() && top + line.height() >= exposed.top();
+            for (; code != formats.end() && code->start < end; ++code) {
+                if (!shown || !code->format.hasProperty(kCodeBox))
+                    continue;
+                const int at = code->start;
+                const QRectF cell(area.left() + line.cursorToX(at), top,
+                                  line.cursorToX(at + 1) - line.cursorToX(at), line.height());
+                const int position = block.position() + at;
+                const bool selected =
+                    position >= cursor.selectionStart() && position < cursor.selectionEnd();
+                // The picture under the box is drawn in the selection's colour when selected.
+                if (selected)
+                    painter.fillRect(cell, colours.brush(QPalette::Highlight));
+                QColor ink = colours.color(selected ? QPalette::HighlightedText : QPalette::Text);
+                QColor ground = ink;
+                ground.setAlphaF(0.12);
+                QColor border = ink;
+                border.setAlphaF(0.55);
+                painter.setPen(QPen(border, 1));
+                painter.setBrush(ground);
+                painter.drawRoundedRect(
+                    QRectF(std::round(cell.left() + kCodeGap) + 0.5, std::round(cell.top()) + 0.5,
+                           std::round(cell.width() - 2 * kCodeGap) - 1,
+                           std::round(cell.height()) - 1),
+                    2, 2);
+                painter.setPen(ink);
+                painter.drawText(cell, Qt::AlignCenter | Qt::TextSingleLine,
+                                 CodeName(CodeOf(block.text()[at])));
+            }
+        }
+    }
 }
 
 QString TMemo::Text() const {
@@ -303,7 +466,8 @@ void TMemo::AppendLine(QStringView line) {
         const auto lineBreak = std::find_if(text.begin() + from, text.begin() + end, IsLineBreak);
         end = lineBreak - text.begin();
         if (exactJoins && end < text.size() && !IsLineBreak(text[end]))
-            end = from + LastVisualLineStart(text.mid(from, end - from));
+            end = from + LastVisualLineStart(text.mid(from, end - from),
+                                             from == 0 ? literals : Shifted(literals, from));
         InsertShown(cursor, text, from, end, literals);
         from = end;
         if (AfterPiece)
@@ -314,11 +478,13 @@ void TMemo::AppendLine(QStringView line) {
     cursor.insertBlock(LineFormat(false));
 }
 
-qsizetype TMemo::LastVisualLineStart(QStringView piece) const {
+qsizetype TMemo::LastVisualLineStart(QStringView piece, const QList<qsizetype>& literals) const {
     QTextLayout layout(piece.toString(), document()->defaultFont());
     layout.setTextOption(document()->defaultTextOption());
-    // Emoji as the memo will draw them, or the piece would wrap elsewhere in the memo.
-    layout.setFormats(EmojiFont::Runs(piece));
+    // Emoji and codes as the memo will draw them, or the piece would wrap elsewhere in the memo.
+    layout.setFormats(Highlighter->Runs(piece, [&](qsizetype i) {
+        return std::binary_search(literals.begin(), literals.end(), i);
+    }));
     // The width the memo's own layout gives a paragraph.
     const qreal width = viewport()->width() - 2 * document()->documentMargin();
     layout.beginLayout();

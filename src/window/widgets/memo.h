@@ -8,7 +8,9 @@
 #include <functional>
 
 class QMimeData;
+class QPainter;
 class QTextBlock;
+class TMemoHighlighter;
 
 // The multi-line box the line lands in. It holds lines as the chat wants them pasted: its
 // text, and everything it puts on the clipboard (Copy, Cut, Ctrl+C, drag), has CR LF line
@@ -25,8 +27,12 @@ class QTextBlock;
 // travel with undo and redo.
 //
 // A code that prints nothing (a C0 control but tab and the line breaks, and DEL), which the
-// IRC and terminal lines carry, is shown as its control picture (ESC as U+241B, \x02 as
-// U+2402) on a grey ground, and read back as the code itself: copied, cut, dragged and in
+// IRC and terminal lines carry, is held as its control picture (ESC as U+241B, \x02 as
+// U+2402), drawn as a small box labelled with the code's name in the memo's font (STX, ETX,
+// SI, ESC, as editors show them: a face's pictures are tiny slanted letters, STX and ETX alike
+// at the usual size; a paragraph longer than kCodeBoxesUpTo or holding more than
+// kMostCodeBoxes codes keeps the pictures),
+// and read back as the code itself: copied, cut, dragged and in
 // Text(). A picture the line itself holds (the composer writes one for a code typed in an IRC
 // message) is marked as standing for itself, so that it is read back as the picture; the mark
 // travels with the character through edits and undo, and a picture typed or pasted as text
@@ -87,6 +93,12 @@ class TMemo : public QPlainTextEdit {
     // Up to this length a line's pieces are cut where the memo would wrap it anyway, so its
     // joins do not show at all: laying out each piece once more costs about 80 ms a piece.
     static constexpr int kExactJoinsUpTo = 4 * kPieceLength;
+    // Codes a paragraph may show as labelled boxes, and its longest length for them. Qt lays
+    // out a paragraph in a time growing with its lines times its formats, and each box is a
+    // format: at these bounds (an IRC line of a 500-character message) a layout takes 10-60 ms
+    // more; past them the pictures stay.
+    static constexpr qsizetype kMostCodeBoxes = 512;
+    static constexpr qsizetype kCodeBoxesUpTo = 4096;
     // Characters the undo history may hold: two lines of a 100,000-character message
     // (16 MB), or one of 200,000.
     static constexpr qsizetype kHistoryLength = 8 * 1024 * 1024;
@@ -107,6 +119,8 @@ class TMemo : public QPlainTextEdit {
     void inputMethodEvent(QInputMethodEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
   private:
     QString TextBetween(int from, int to) const;
@@ -124,7 +138,13 @@ class TMemo : public QPlainTextEdit {
     qsizetype HistoryHolds = 0;
     // Where the last visual line of the piece starts at the memo's width (its size if the
     // piece takes one line).
-    qsizetype LastVisualLineStart(QStringView piece) const;
+    // `literals`: where the piece holds pictures standing for themselves.
+    qsizetype LastVisualLineStart(QStringView piece, const QList<qsizetype>& literals) const;
     // Makes every paragraph after `first` up to the cursor's one start a line of its own.
     void StartLinesAfter(const QTextBlock& first);
+    // Draws the labelled box of each code on the visible lines, over the room its picture's
+    // format makes.
+    void PaintCodes(QPainter& painter, const QRect& exposed);
+
+    TMemoHighlighter* Highlighter;
 };
