@@ -642,6 +642,43 @@ class TMarkupWindowTest : public QObject, protected TWindowFixture {
         QCOMPARE(preview->Markup(), TMarkup::BbCode);
     }
 
+    // The markup's panel has its text at the panel's own font for every markup (the name
+    // alone where the words and the name would take more than half the form), right of a
+    // status bar that gives way to it, both within the form; run at 96 and 192 dpi.
+    void markupPanelFitsItsText_data() {
+        QTest::addColumn<int>("markup");
+        for (std::size_t i = 0; i < std::size(kMarkups); ++i)
+            QTest::newRow(kMarkups[i].Name.data()) << int(i);
+    }
+    void markupPanelFitsItsText() {
+        QFETCH(int, markup);
+        TStatusPanel* panel = C->MarkupPanel;
+        QWidget* bar = C->StatusBar1;
+        const QWidget* form = panel->parentWidget();
+        const int right = panel->geometry().right();
+        if (TMarkup(markup) != TMarkup::Html)
+            Choose(TMarkup(markup),
+                   TMarkup(markup) == TMarkup::Template ? "[c=#{hex}]{c}[/c]" : QString());
+        const QString named = "Разметка: " + Description(TMarkup(markup));
+        const QString shown = panel->text();
+        QVERIFY2(named.endsWith(shown), qPrintable(shown));
+        const QFontMetricsF metrics(panel->font(), panel);
+        QVERIFY2(metrics.horizontalAdvance(shown) <= panel->TextArea().width(),
+                 qPrintable(QString("%1: %2 px for a text of %3")
+                                .arg(shown)
+                                .arg(panel->TextArea().width())
+                                .arg(metrics.horizontalAdvance(shown))));
+        QCOMPARE(panel->PanelFont(), panel->font()); // not made smaller
+        if (shown != named) // only where the words would not fit half the form
+            QVERIFY(metrics.horizontalAdvance(named) >
+                    form->width() / 2 - (panel->width() - panel->TextArea().width()));
+        QCOMPARE(panel->geometry().right(), right);
+        QCOMPARE(bar->geometry().right() + 1, panel->geometry().left());
+        QVERIFY(bar->width() >= form->width() / 2 - 1);
+        qInfo("%s: panel %d px wide of %d at %g dpi", qPrintable(shown), panel->width(),
+              form->width(), panel->logicalDpiY() * panel->devicePixelRatioF());
+    }
+
     // The box draws each control picture, and the look-alike the game's codes write for a
     // typed §, from a face that has it, none as a missing glyph.
     void boxDrawsThePictures() {

@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <optional>
 #include <stdexcept>
 #include <utility>
@@ -321,17 +322,38 @@ void TForm1::FollowMarkup() {
     for (QWidget* size : {static_cast<QWidget*>(ui->Label5), static_cast<QWidget*>(ui->Edit4),
                           static_cast<QWidget*>(ui->UpDown1)})
         size->setEnabled(info.HasSize);
-    // The words and the name where both fit the panel at its own size, else the name alone
-    // (a long one is then made smaller); a screen reader hears both.
     // The form's hint for HTML, the markup's name in the place of "HTML" for the others.
     ui->Button1->setStatusTip(
         QString(MakeHint).replace(QLatin1String("HTML"), WindowWords::MarkupName(markup)));
     const QString description = WindowWords::MarkupDescription(markup);
     const QString named = tr("Разметка: %1").arg(description);
-    const bool fits = ui->MarkupPanel->fontMetrics().horizontalAdvance(named) <=
-                      ui->MarkupPanel->TextArea().width();
-    ui->MarkupPanel->setText(fits ? named : description);
-    ui->MarkupPanel->setAccessibleName(named);
+    FitMarkupPanel(named, description);
+    ui->MarkupPanel->setAccessibleName(named); // a screen reader hears both
+}
+
+// A panel of the design's width squeezed its text to a few pixels: it takes the width its
+// text needs from the status bar, up to half the form; only a name wider than that is made
+// smaller.
+void TForm1::FitMarkupPanel(const QString& named, const QString& description) {
+    TStatusPanel* panel = ui->MarkupPanel;
+    if (PanelDesign.isNull())
+        PanelDesign = panel->geometry();
+    const QFontMetricsF metrics(panel->font(), panel);
+    const int frame = panel->width() - panel->TextArea().width();
+    const auto needs = [&](const QString& text) {
+        return std::max(PanelDesign.width(),
+                        int(std::ceil(metrics.horizontalAdvance(text))) + frame + 8);
+    };
+    const int most = std::max(PanelDesign.width(), DesignSize.width() / 2);
+    const bool both = needs(named) <= most;
+    const QString& text = both ? named : description;
+    const int width = std::min(most, needs(text));
+    const int right = PanelDesign.x() + PanelDesign.width();
+    panel->setGeometry(right - width, PanelDesign.y(), width, PanelDesign.height());
+    QRect bar = ui->StatusBar1->geometry();
+    bar.setRight(right - width - 1);
+    ui->StatusBar1->setGeometry(bar);
+    panel->setText(text);
 }
 
 // The status bar says how many characters share a colour when the limit made them share.

@@ -70,6 +70,9 @@ class TForm1 : public QWidget {
     // the new one's, the size is open only where the markup has one, the panel beside the
     // status bar names it, and the preview reads the line in it.
     void FollowMarkup();
+    // The markup panel as wide as its text needs at its own font, up to half the form, the
+    // status bar giving way; the words and the name where both fit, else the name alone.
+    void FitMarkupPanel(const QString& named, const QString& description);
     void ShowSharedOut(const TLineFit& fit);
     // How "Свои" was asked for, the strongest of one event's asks winning: checked by keys
     // (Space, the arrows) only chooses, a click of the mouse opens the dialog while no
@@ -83,6 +86,7 @@ class TForm1 : public QWidget {
 
     std::unique_ptr<Ui::TForm1> ui;
     QSize DesignSize; // the form's own size; smaller only on a screen that cannot hold it
+    QRect PanelDesign; // the markup panel's place in the form's design: its least width
     QString MakeHint; // Make's hint from the form, which names HTML
     TPreview* PreviewWindow = nullptr;
     THintTracker* Hints = nullptr;
