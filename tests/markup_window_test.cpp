@@ -192,7 +192,9 @@ class TMarkupWindowTest : public QObject, protected TWindowFixture {
 
         const QString named = "Разметка: " + Description(markup);
         QVERIFY(C->MarkupPanel->isVisible());
-        QVERIFY2(named.endsWith(C->MarkupPanel->text()), qPrintable(C->MarkupPanel->text()));
+        QVERIFY2(named.endsWith(C->MarkupPanel->text()) ||
+                     C->MarkupPanel->text() == WindowWords::MarkupName(markup),
+                 qPrintable(C->MarkupPanel->text()));
         QCOMPARE(Accessible(C->MarkupPanel)->text(QAccessible::Name), named);
         QCOMPARE(C->Edit1->text(), open);
         QCOMPARE(C->Edit2->text(), close);
@@ -642,9 +644,9 @@ class TMarkupWindowTest : public QObject, protected TWindowFixture {
         QCOMPARE(preview->Markup(), TMarkup::BbCode);
     }
 
-    // The markup's panel has its text at the panel's own font for every markup (the name
-    // alone where the words and the name would take more than half the form), right of a
-    // status bar that gives way to it, both within the form; run at 96 and 192 dpi.
+    // The markup's panel has its text at the panel's own font for every markup (the
+    // description alone, or the short name, where more would take over a third of the form),
+    // right of a status bar that gives way to it, both within the form; at 96 and 192 dpi.
     void markupPanelFitsItsText_data() {
         QTest::addColumn<int>("markup");
         for (std::size_t i = 0; i < std::size(kMarkups); ++i)
@@ -661,7 +663,8 @@ class TMarkupWindowTest : public QObject, protected TWindowFixture {
                    TMarkup(markup) == TMarkup::Template ? "[c=#{hex}]{c}[/c]" : QString());
         const QString named = "Разметка: " + Description(TMarkup(markup));
         const QString shown = panel->text();
-        QVERIFY2(named.endsWith(shown), qPrintable(shown));
+        const QString shortName = WindowWords::MarkupName(TMarkup(markup));
+        QVERIFY2(named.endsWith(shown) || shown == shortName, qPrintable(shown));
         const QFontMetricsF metrics(panel->font(), panel);
         QVERIFY2(metrics.horizontalAdvance(shown) <= panel->TextArea().width(),
                  qPrintable(QString("%1: %2 px for a text of %3")
@@ -669,12 +672,15 @@ class TMarkupWindowTest : public QObject, protected TWindowFixture {
                                 .arg(panel->TextArea().width())
                                 .arg(metrics.horizontalAdvance(shown))));
         QCOMPARE(panel->PanelFont(), panel->font()); // not made smaller
-        if (shown != named) // only where the words would not fit half the form
-            QVERIFY(metrics.horizontalAdvance(named) >
-                    form->width() / 2 - (panel->width() - panel->TextArea().width()));
+        const int frame = panel->width() - panel->TextArea().width();
+        if (shown != named) // only where the words would not fit a third of the form
+            QVERIFY(metrics.horizontalAdvance(named) > form->width() / 3 - frame - 8);
+        if (shown == shortName && shortName != Description(TMarkup(markup))) // nor the description
+            QVERIFY(metrics.horizontalAdvance(Description(TMarkup(markup))) >
+                    form->width() / 3 - frame - 8);
         QCOMPARE(panel->geometry().right(), right);
         QCOMPARE(bar->geometry().right() + 1, panel->geometry().left());
-        QVERIFY(bar->width() >= form->width() / 2 - 1);
+        QVERIFY(bar->width() >= form->width() * 2 / 3 - 1);
         qInfo("%s: panel %d px wide of %d at %g dpi", qPrintable(shown), panel->width(),
               form->width(), panel->logicalDpiY() * panel->devicePixelRatioF());
     }

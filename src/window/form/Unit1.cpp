@@ -327,14 +327,16 @@ void TForm1::FollowMarkup() {
         QString(MakeHint).replace(QLatin1String("HTML"), WindowWords::MarkupName(markup)));
     const QString description = WindowWords::MarkupDescription(markup);
     const QString named = tr("Разметка: %1").arg(description);
-    FitMarkupPanel(named, description);
+    FitMarkupPanel(named, description, WindowWords::MarkupName(markup));
     ui->MarkupPanel->setAccessibleName(named); // a screen reader hears both
 }
 
 // A panel of the design's width squeezed its text to a few pixels: it takes the width its
-// text needs from the status bar, up to half the form; only a name wider than that is made
-// smaller.
-void TForm1::FitMarkupPanel(const QString& named, const QString& description) {
+// text needs from the status bar, up to a third of the form, which leaves the bar room for
+// its hints; a description wider than that gives way to the markup's short name, and only a
+// name wider still is made smaller.
+void TForm1::FitMarkupPanel(const QString& named, const QString& description,
+                            const QString& shortName) {
     TStatusPanel* panel = ui->MarkupPanel;
     if (PanelDesign.isNull())
         PanelDesign = panel->geometry();
@@ -344,10 +346,14 @@ void TForm1::FitMarkupPanel(const QString& named, const QString& description) {
         return std::max(PanelDesign.width(),
                         int(std::ceil(metrics.horizontalAdvance(text))) + frame + 8);
     };
-    const int most = std::max(PanelDesign.width(), DesignSize.width() / 2);
-    const bool both = needs(named) <= most;
-    const QString& text = both ? named : description;
-    const int width = std::min(most, needs(text));
+    const int most = std::max(PanelDesign.width(), DesignSize.width() / 3);
+    // The words and the markup's description, else the description, else its short name.
+    QString text = needs(named) <= most ? named : description;
+    if (needs(text) > most && needs(shortName) <= most)
+        text = shortName;
+    // A font so wide that even the short name does not fit keeps the design's width: the
+    // bar's hints, made smaller too, need their room more.
+    const int width = needs(text) <= most ? needs(text) : PanelDesign.width();
     const int right = PanelDesign.x() + PanelDesign.width();
     panel->setGeometry(right - width, PanelDesign.y(), width, PanelDesign.height());
     QRect bar = ui->StatusBar1->geometry();

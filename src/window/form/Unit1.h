@@ -70,9 +70,11 @@ class TForm1 : public QWidget {
     // the new one's, the size is open only where the markup has one, the panel beside the
     // status bar names it, and the preview reads the line in it.
     void FollowMarkup();
-    // The markup panel as wide as its text needs at its own font, up to half the form, the
-    // status bar giving way; the words and the name where both fit, else the name alone.
-    void FitMarkupPanel(const QString& named, const QString& description);
+    // The markup panel as wide as its text needs at its own font, up to a third of the form, the
+    // status bar giving way; the words and the description where both fit, else the
+    // description alone, else the markup's short name.
+    void FitMarkupPanel(const QString& named, const QString& description,
+                        const QString& shortName);
     void ShowSharedOut(const TLineFit& fit);
     // How "Свои" was asked for, the strongest of one event's asks winning: checked by keys
     // (Space, the arrows) only chooses, a click of the mouse opens the dialog while no
