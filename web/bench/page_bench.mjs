@@ -1,4 +1,5 @@
-// The page's speed in headless chromium, as figures (no pass or fail): how soon the page
+// The page's speed in a browser (headless chromium, or the engine PESTROSLOV_ENGINE names; see
+// harness.mjs), as figures (no pass or fail): how soon the page
 // opened from its file is interactive; Make of 1,000, 100,000 and 1,000,000 characters of chat
 // text, from the click to the line in its box and to the page painted again; a key and a
 // paste in the message field with a message of 1,000,000 characters; and the page's content
@@ -7,7 +8,7 @@ import { mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from "n
 import os from "node:os";
 import path from "node:path";
 import { pathToFileURL } from "node:url";
-import { grantClipboard, launch, serve } from "../tests/harness.mjs";
+import { grantClipboard, kEngine, launch, serve, setClipboard } from "../tests/harness.mjs";
 
 const page = process.argv[2];
 if (!page) {
@@ -15,7 +16,6 @@ if (!page) {
   process.exit(2);
 }
 const kRuns = 15;
-const kEngine = "chromium";
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 // Chat text: Cyrillic and Latin words, punctuation, now and then an emoji.
 function chatText(n) {
@@ -94,13 +94,33 @@ for (const [n, runs] of [[1000, kRuns], [100000, kRuns], [1000000, 3]]) {
     `${median(times[1]).toFixed(2)} ms; ${median(times[2]).toFixed(2)} ms to the page painted (${runs} runs)`);
 }
 
-// The content process: the renderer with the most memory (the page's own), its resident set.
-function rendererMegabytes() {
-  let most = 0;
+// The content process: of this browser's own processes, the content process with the most
+// memory (the page's), its resident set.
+const kContent = { chromium: /--type=renderer/, firefox: /-contentproc/, webkit: /WebKitWebProcess/ }[kEngine];
+function descendants(root) {
+  const children = new Map();
   for (const pid of readdirSync("/proc").filter((d) => /^\d+$/.test(d))) {
     try {
+      const parent = Number(readFileSync(`/proc/${pid}/stat`, "utf8").replace(/^.*\) /s, "").split(" ")[1]);
+      children.set(parent, [...(children.get(parent) || []), Number(pid)]);
+    } catch {
+      // gone meanwhile
+    }
+  }
+  const found = [];
+  for (let todo = [root]; todo.length;) {
+    const pid = todo.pop();
+    found.push(pid);
+    todo.push(...(children.get(pid) || []));
+  }
+  return found;
+}
+function rendererMegabytes() {
+  let most = 0;
+  for (const pid of descendants(browser.process?.()?.pid ?? browser.driver.pid)) {
+    try {
       const cmdline = readFileSync(`/proc/${pid}/cmdline`, "utf8");
-      if (!cmdline.includes("--type=renderer")) continue;
+      if (!kContent.test(cmdline)) continue;
       const rss = /VmRSS:\s+(\d+) kB/.exec(readFileSync(`/proc/${pid}/status`, "utf8"));
       if (rss) most = Math.max(most, Number(rss[1]) / 1024);
     } catch {
@@ -136,7 +156,7 @@ async function timed(type, action) {
   return tab.evaluate(() => window.benchTime);
 }
 const keys = { character: [], Backspace: [], paste: [] };
-await tab.evaluate((text) => navigator.clipboard.writeText(text), million);
+await setClipboard(tab, million);
 for (let i = 0; i < 5; i++) {
   await holdMillion();
   keys.character.push(await timed("beforeinput", () => tab.keyboard.type("ж")));
