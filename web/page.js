@@ -445,12 +445,12 @@
     // Counted here only for an error's empty line; encoding megabytes again would cost more
     // than composing them.
     const bytes = result.bytes ?? 0;
-    $("count-utf16").textContent = String(length);
-    $("count-bytes").textContent = String(bytes);
+    $("count-utf16").textContent = kTexts.count(length);
+    $("count-bytes").textContent = kTexts.count(bytes);
     // As the window counts a markup's line: the characters its reader shows (of a kept long
     // line, whose beginning alone is read here, the message's characters).
-    $("count-chars").textContent = String(visibleCount(result, info, whole, reading));
-    $("count-elements").textContent = String(result.fit?.elements ?? 0);
+    $("count-chars").textContent = kTexts.count(visibleCount(result, info, whole, reading));
+    $("count-elements").textContent = kTexts.count(result.fit?.elements ?? 0);
     markFault(result);
     const limit = result.limit ?? -1;
     const limitBox = $("count-limit");

@@ -265,6 +265,8 @@ const PageLanguage = (() => {
       // "Есть!"'s hint: as it is for HTML, with the markup's name in place of "HTML" for another.
       makeHint: (row) => staticTexts()["make-hint"].replace("HTML",
         Object.hasOwn(kMarkupNames, row.name) ? qsTranslate("Markups", kMarkupNames[row.name]) : row.name),
+      // The counts under the preview, grouped as the language groups numbers.
+      count: (n) => number(n),
       removeStop: qsTr("Убрать"),
       stopPicker: (n) => fill(qsTr("Цвет %1"), number(n)),
       stopPickerHint: qsTr("Выбрать цвет…"),

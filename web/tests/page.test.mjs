@@ -272,8 +272,9 @@ describe("the page over http, with the clipboard", () => {
     // The box and the preview show a part of it, and its length.
     assert.ok(made.line.length < 65536 + 200 && expected.startsWith(made.line.split("\n")[0]), made.line.length);
     assert.match(made.line, /длинная строка, [\d\u00a0]+ знаков UTF-16/);
-    await page.waitForFunction((n) => document.getElementById("count-utf16").textContent === String(n),
-      { timeout: kWait }, expected.length);
+    // Grouped as Russian groups numbers (a no-break space every three digits).
+    await page.waitForFunction((n) => document.getElementById("count-utf16").textContent ===
+      String(n).replace(/\B(?=(\d{3})+$)/g, "\u00a0"), { timeout: kWait }, expected.length);
     assert.match(await page.$eval("#preview-note", (e) => e.textContent), /Показано начало строки/);
     // The box's own Ctrl+C, and "Буфер", take the whole line.
     await setClipboard(page, "");
