@@ -592,6 +592,8 @@ describe("the page over http, with the clipboard", () => {
       ["dark, own colours", "dark", { scheme: "own", stops: ["#FF0000", "#0000FF"], markup: "html" }],
       ["dark, a text markup", "dark", { scheme: "gold", markup: "irc" }],
       ["light, template", "light", { scheme: "random", markup: "template", element: "[c=#{hex}]{c}[/c]" }],
+      // Refused: the text markup's preview left empty.
+      ["light, a text markup's line refused", "light", { scheme: "gold", markup: "irc", limit: "5" }],
     ];
     // Chromium is told the scheme by the page; Firefox by a preference of a browser of its own.
     let dark = null;
