@@ -676,6 +676,55 @@ class TWidgetsTest : public QObject, protected TWindowFixture {
         }
     }
 
+    // Qt draws the punctuation after a letter in that letter's script: after Devanagari,
+    // which the memo's font lacks, "</" came in the Devanagari font, "/" more than twice as
+    // wide. The markup keeps the memo's font's widths and is drawn; so are two codes in a row,
+    // which Qt holds as one range of formats.
+    void memoKeepsItsFontAfterAScript() {
+        const QString devanagari = QString::fromUtf8("\u0928\u092E\u0938\u094D\u0924\u0947");
+        const QString line = "<font color=\"#FFD700\">" + devanagari + "</font> <b>" +
+                             devanagari + " 12, (x)</b>\x02\x02";
+        {
+            const TMemo::TStep step(C->Memo1);
+            C->Memo1->ReplaceWithLine(line);
+        }
+        QCOMPARE(C->Memo1->Text(), line + "\r\n");
+        const QImage image = C->Memo1->viewport()->grab().toImage();
+        const qreal ratio = image.devicePixelRatio();
+        const QFontMetricsF metrics(C->Memo1->font());
+        const auto cell = [&](int at) {
+            QTextCursor cursor(C->Memo1->document());
+            cursor.setPosition(at);
+            const QRect before = C->Memo1->cursorRect(cursor);
+            cursor.setPosition(at + 1);
+            const QRect after = C->Memo1->cursorRect(cursor);
+            return QRectF(QPointF(before.left(), before.top()) * ratio,
+                          QSizeF(after.left() - before.left(), before.height()) * ratio)
+                .toAlignedRect();
+        };
+        const auto inked = [&](const QRect& r) {
+            for (int y = r.top(); y <= r.bottom(); ++y)
+                for (int x = r.left(); x <= r.right(); ++x)
+                    if (qGray(image.pixel(x, y)) < 128)
+                        return true;
+            return false;
+        };
+        const int first = line.indexOf("</font>");
+        const int second = line.indexOf(" 12, (x)");
+        for (int at : {first, first + 1, second + 1, second + 2, second + 3, second + 5, second + 7}) {
+            const QRect r = cell(at);
+            QVERIFY2(std::abs(r.width() - metrics.horizontalAdvance(line[at]) * ratio) <= 1.5 * ratio,
+                     qPrintable(QString("'%1' at %2: %3 px, the font's %4")
+                                    .arg(line[at]).arg(at).arg(r.width())
+                                    .arg(metrics.horizontalAdvance(line[at]))));
+            QVERIFY2(inked(r), qPrintable(QString("'%1' at %2 not drawn").arg(line[at]).arg(at)));
+        }
+        const int codes = line.indexOf('\x02');
+        for (int at : {codes, codes + 1})
+            QVERIFY2(cell(at).width() >= (metrics.horizontalAdvance("STX") + 4) * ratio && inked(cell(at)),
+                     qPrintable(QString("STX at %1").arg(at)));
+    }
+
     // The stretches of text set in the colour emoji font: each emoji sequence whole (a
     // keycap with its digit), neighbours joined; symbols a text font draws stay in it.
     // clang-format off

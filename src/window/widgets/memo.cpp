@@ -12,6 +12,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPainter>
+#include <QRawFont>
 #include <QPaintEvent>
 #include <QTextBlock>
 #include <QTextBoundaryFinder>
@@ -72,6 +73,8 @@ QString CodeName(QChar code) {
 
 // Set on the format that makes room for a code's box.
 constexpr int kCodeBox = QTextFormat::UserProperty + 3;
+// Set on the format of a character drawn by the memo in its own font (see Echoes).
+constexpr int kScriptEcho = QTextFormat::UserProperty + 4;
 // Between a code's box and its neighbours, and between the box's border and its label.
 constexpr qreal kCodeGap = 1;
 constexpr qreal kCodePadding = 2;
@@ -228,18 +231,21 @@ class TMemoHighlighter : public TEmojiHighlighter {
     template <class Literal>
     QList<QTextLayout::FormatRange> Runs(QStringView text, Literal literal) {
         QList<QTextLayout::FormatRange> runs = EmojiFont::Runs(text);
-        if (text.size() > TMemo::kCodeBoxesUpTo || !HasPicture(text))
+        if (text.size() > TMemo::kCodeBoxesUpTo)
             return runs;
-        const qsizetype before = runs.size();
-        for (qsizetype i = 0; i < text.size(); ++i) {
-            if (!IsPicture(text[i]) || literal(i))
-                continue;
-            if (runs.size() - before == TMemo::kMostCodeBoxes) {
-                runs.resize(before);
-                break;
+        const qsizetype emoji = runs.size();
+        if (HasPicture(text)) {
+            for (qsizetype i = 0; i < text.size(); ++i) {
+                if (!IsPicture(text[i]) || literal(i))
+                    continue;
+                if (runs.size() - emoji == TMemo::kMostCodeBoxes) {
+                    runs.resize(emoji);
+                    break;
+                }
+                runs.append({int(i), 1, CodeFormat(text[i])});
             }
-            runs.append({int(i), 1, CodeFormat(text[i])});
         }
+        Echoes(text, runs, emoji);
         return runs;
     }
 
@@ -266,12 +272,20 @@ class TMemoHighlighter : public TEmojiHighlighter {
     }
 
   private:
-    const QTextCharFormat& CodeFormat(QChar picture) {
+    // The formats are measured in the memo's font: made again when it changes.
+    const QFont& Follow() {
         const QFont font = document()->defaultFont();
         if (font != Font) {
             Font = font;
+            Face = QRawFont::fromFont(font);
             Formats.clear();
+            Echoed.clear();
         }
+        return Font;
+    }
+
+    const QTextCharFormat& CodeFormat(QChar picture) {
+        const QFont& font = Follow();
         QTextCharFormat& format = Formats[picture.unicode()];
         if (!format.isValid() || !format.hasProperty(kCodeBox)) {
             const QFontMetricsF metrics(font);
@@ -285,8 +299,73 @@ class TMemoHighlighter : public TEmojiHighlighter {
         return format;
     }
 
+    // Qt gives a character of no script of its own (punctuation, a space, a digit) the script
+    // of the letter before it, and draws it in a font for that script: after a Devanagari
+    // letter, which the memo's font lacks, the markup's "</" came in the Devanagari font,
+    // wider, with a gap. Such a character gets the room it takes in the memo's font and is
+    // drawn there by the memo (PaintCodes), the script's glyph in no colour under it. The
+    // first `emoji` runs are the emoji's, whose characters keep their font.
+    void Echoes(QStringView text, QList<QTextLayout::FormatRange>& runs, qsizetype emoji) {
+        const qsizetype before = runs.size();
+        Follow();
+        char32_t letter = 0; // the last letter of a script the memo's font lacks, if any
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            char32_t c = text[i].unicode();
+            const bool pair = text[i].isHighSurrogate() && i + 1 < text.size() &&
+                              text[i + 1].isLowSurrogate();
+            if (pair)
+                c = QChar::surrogateToUcs4(text[i], text[i + 1]);
+            const QChar::Script script = QChar::script(c);
+            if (script == QChar::Script_Inherited) {
+                i += pair;
+                continue;
+            }
+            if (script != QChar::Script_Common || pair) {
+                letter = script != QChar::Script_Common && !Face.supportsCharacter(c) ? c : 0;
+                i += pair;
+                continue;
+            }
+            if (!letter || text[i].unicode() < 0x20 || IsPicture(text[i]) || InRuns(runs, emoji, i))
+                continue;
+            if (runs.size() - before == TMemo::kMostCodeBoxes) {
+                runs.resize(before);
+                return;
+            }
+            runs.append({int(i), 1, EchoFormat(letter, text[i])});
+        }
+    }
+
+    static bool InRuns(const QList<QTextLayout::FormatRange>& runs, qsizetype count, qsizetype at) {
+        return std::any_of(runs.begin(), runs.begin() + count, [at](const auto& run) {
+            return at >= run.start && at < run.start + run.length;
+        });
+    }
+
+    // `c` after `letter`: in no colour, spaced from the width the script's font gives it to
+    // the width the memo's font does.
+    const QTextCharFormat& EchoFormat(char32_t letter, QChar c) {
+        const QFont& font = Follow();
+        const quint64 key = quint64(QChar::script(letter)) << 16 | c.unicode();
+        QTextCharFormat& format = Echoed[key];
+        if (!format.hasProperty(kScriptEcho)) {
+            QTextLayout layout(QString::fromUcs4(&letter, 1) + c, font);
+            layout.beginLayout();
+            const QTextLine line = layout.createLine();
+            layout.endLayout();
+            const int at = int(layout.text().size()) - 1;
+            const qreal shaped = line.cursorToX(at + 1) - line.cursorToX(at);
+            format.setProperty(kScriptEcho, true);
+            format.setForeground(Qt::transparent);
+            format.setFontLetterSpacingType(QFont::AbsoluteSpacing);
+            format.setFontLetterSpacing(QFontMetricsF(font).horizontalAdvance(c) - shaped);
+        }
+        return format;
+    }
+
     QFont Font;
+    QRawFont Face; // the memo's own font, without the fonts Qt falls back to
     QHash<char16_t, QTextCharFormat> Formats;
+    QHash<quint64, QTextCharFormat> Echoed;
 };
 
 TMemo::TMemo(QWidget* parent) : QPlainTextEdit(parent) {
@@ -323,39 +402,54 @@ void TMemo::PaintCodes(QPainter& painter, const QRect& exposed) {
         if (!block.isVisible() || area.bottom() < exposed.top() || !layout)
             continue;
         const QList<QTextLayout::FormatRange> formats = layout->formats();
-        auto code = formats.begin();
-        for (int n = 0; n < layout->lineCount() && code != formats.end(); ++n) {
-            const QTextLine line = layout->lineAt(n);
-            const int end = line.textStart() + line.textLength();
-            const qreal top = area.top() + line.y();
-            const bool shown = top <= exposed.bottom() && top + line.height() >= exposed.top();
-            for (; code != formats.end() && code->start < end; ++code) {
-                if (!shown || !code->format.hasProperty(kCodeBox))
-                    continue;
-                const int at = code->start;
-                const QRectF cell(area.left() + line.cursorToX(at), top,
-                                  line.cursorToX(at + 1) - line.cursorToX(at), line.height());
-                const int position = block.position() + at;
-                const bool selected =
-                    position >= cursor.selectionStart() && position < cursor.selectionEnd();
-                // The picture under the box is drawn in the selection's colour when selected.
-                if (selected)
-                    painter.fillRect(cell, colours.brush(QPalette::Highlight));
-                QColor ink = colours.color(selected ? QPalette::HighlightedText : QPalette::Text);
-                QColor ground = ink;
-                ground.setAlphaF(0.12);
-                QColor border = ink;
-                border.setAlphaF(0.55);
-                painter.setPen(QPen(border, 1));
-                painter.setBrush(ground);
-                painter.drawRoundedRect(
-                    QRectF(std::round(cell.left() + kCodeGap) + 0.5, std::round(cell.top()) + 0.5,
-                           std::round(cell.width() - 2 * kCodeGap) - 1,
-                           std::round(cell.height()) - 1),
-                    2, 2);
+        const QString text = block.text();
+        // One character: a code's box with its name, or a character in the memo's font.
+        const auto paint = [&](const QTextLine& line, qreal top, int at, bool box) {
+            const QRectF cell(area.left() + line.cursorToX(at), top,
+                              line.cursorToX(at + 1) - line.cursorToX(at), line.height());
+            const int position = block.position() + at;
+            const bool selected =
+                position >= cursor.selectionStart() && position < cursor.selectionEnd();
+            // The glyph under it is drawn in the selection's colour when selected.
+            if (selected)
+                painter.fillRect(cell, colours.brush(QPalette::Highlight));
+            QColor ink = colours.color(selected ? QPalette::HighlightedText : QPalette::Text);
+            if (!box) {
                 painter.setPen(ink);
-                painter.drawText(cell, Qt::AlignCenter | Qt::TextSingleLine,
-                                 CodeName(CodeOf(block.text()[at])));
+                painter.drawText(QPointF(cell.left(), top + line.ascent()), QString(text[at]));
+                return;
+            }
+            QColor ground = ink;
+            ground.setAlphaF(0.12);
+            QColor border = ink;
+            border.setAlphaF(0.55);
+            painter.setPen(QPen(border, 1));
+            painter.setBrush(ground);
+            painter.drawRoundedRect(
+                QRectF(std::round(cell.left() + kCodeGap) + 0.5, std::round(cell.top()) + 0.5,
+                       std::round(cell.width() - 2 * kCodeGap) - 1, std::round(cell.height()) - 1),
+                2, 2);
+            painter.setPen(ink);
+            painter.drawText(cell, Qt::AlignCenter | Qt::TextSingleLine, CodeName(CodeOf(text[at])));
+        };
+        auto range = formats.begin();
+        for (int n = 0; n < layout->lineCount() && range != formats.end(); ++n) {
+            const QTextLine line = layout->lineAt(n);
+            const int start = line.textStart();
+            const int end = start + line.textLength();
+            const qreal top = area.top() + line.y();
+            if (top > exposed.bottom() || top + line.height() < exposed.top())
+                continue;
+            // Alike neighbours share one range (two codes in a row), which may also go on
+            // past the line's end.
+            while (range != formats.end() && range->start + range->length <= start)
+                ++range;
+            for (auto r = range; r != formats.end() && r->start < end; ++r) {
+                const bool box = r->format.hasProperty(kCodeBox);
+                if (!box && !r->format.hasProperty(kScriptEcho))
+                    continue;
+                for (int at = std::max(r->start, start); at < std::min(r->start + r->length, end); ++at)
+                    paint(line, top, at, box);
             }
         }
     }

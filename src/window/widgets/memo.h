@@ -36,7 +36,9 @@ class TMemoHighlighter;
 // Text(). A picture the line itself holds (the composer writes one for a code typed in an IRC
 // message) is marked as standing for itself, so that it is read back as the picture; the mark
 // travels with the character through edits and undo, and a picture typed or pasted as text
-// gets it too.
+// gets it too. Punctuation, spaces and digits after a letter the memo's font lacks (Qt would
+// set the markup's "</" after Devanagari in the Devanagari font, with a gap) are drawn in the
+// memo's font, in its widths.
 //
 // Emptying and filling go through the undo history like typing does, so a command that
 // replaces the text can be taken back with Ctrl+Z; a TStep makes everything done while it
