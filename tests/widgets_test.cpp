@@ -2,6 +2,22 @@
 // the focus marks, emoji drawn whole.
 #include "windowfixture.h"
 
+namespace {
+
+// The cell the memo's character at `at` takes on the screen, in the pixels of an image of its
+// viewport taken at `ratio`.
+QRect MemoCell(TMemo* memo, qreal ratio, int at) {
+    QTextCursor cursor(memo->document());
+    cursor.setPosition(at);
+    const QRect before = memo->cursorRect(cursor);
+    cursor.setPosition(at + 1);
+    const QRect after = memo->cursorRect(cursor);
+    const QRectF logical(before.left(), before.top(), after.left() - before.left(), before.height());
+    return QRectF(logical.topLeft() * ratio, logical.size() * ratio).toAlignedRect();
+}
+
+} // namespace
+
 class TWidgetsTest : public QObject, protected TWindowFixture {
     Q_OBJECT
 
@@ -604,17 +620,7 @@ class TWidgetsTest : public QObject, protected TWindowFixture {
         const QImage image = C->Memo1->viewport()->grab().toImage();
         const qreal ratio = image.devicePixelRatio();
         const QFontMetricsF metrics(C->Memo1->font());
-        // The cell a character takes on the screen, in the image's pixels.
-        const auto cell = [&](int at) {
-            QTextCursor cursor(C->Memo1->document());
-            cursor.setPosition(at);
-            const QRect before = C->Memo1->cursorRect(cursor);
-            cursor.setPosition(at + 1);
-            const QRect after = C->Memo1->cursorRect(cursor);
-            const QRectF logical(before.left(), before.top(), after.left() - before.left(),
-                                 before.height());
-            return QRectF(logical.topLeft() * ratio, logical.size() * ratio).toAlignedRect();
-        };
+        const auto cell = [&](int at) { return MemoCell(C->Memo1, ratio, at); };
         // The label's rows: where the text colour is drawn near enough at full strength (the
         // box's border and ground are paler).
         const auto label = [&](const QRect& r) {
@@ -692,16 +698,7 @@ class TWidgetsTest : public QObject, protected TWindowFixture {
         const QImage image = C->Memo1->viewport()->grab().toImage();
         const qreal ratio = image.devicePixelRatio();
         const QFontMetricsF metrics(C->Memo1->font());
-        const auto cell = [&](int at) {
-            QTextCursor cursor(C->Memo1->document());
-            cursor.setPosition(at);
-            const QRect before = C->Memo1->cursorRect(cursor);
-            cursor.setPosition(at + 1);
-            const QRect after = C->Memo1->cursorRect(cursor);
-            return QRectF(QPointF(before.left(), before.top()) * ratio,
-                          QSizeF(after.left() - before.left(), before.height()) * ratio)
-                .toAlignedRect();
-        };
+        const auto cell = [&](int at) { return MemoCell(C->Memo1, ratio, at); };
         const auto inked = [&](const QRect& r) {
             for (int y = r.top(); y <= r.bottom(); ++y)
                 for (int x = r.left(); x <= r.right(); ++x)
