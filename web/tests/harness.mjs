@@ -3,6 +3,7 @@
 import { execFileSync } from "node:child_process";
 import { createServer } from "node:http";
 import { readFile } from "node:fs/promises";
+import { createRequire } from "node:module";
 import path from "node:path";
 import puppeteer from "puppeteer-core";
 import { launchWebKit } from "./webdriver.mjs";
@@ -293,3 +294,12 @@ export function cliResult(s, seed) {
   return { line: text.slice(0, -1) };
 }
 
+// What axe-core finds wrong in the page as it stands: "rule: targets" for each violation.
+export async function accessibilityViolations(tab) {
+  const axe = await readFile(createRequire(import.meta.url).resolve("axe-core/axe.min.js"), "utf8");
+  await tab.evaluate(axe);
+  return tab.evaluate(async () => {
+    const result = await window.axe.run(document);
+    return result.violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(" ")).join(", ")}`);
+  });
+}

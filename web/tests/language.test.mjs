@@ -3,9 +3,7 @@
 // numbers as each language writes them; the composer's refusals worded in the page's language.
 import { after, before, describe, it } from "node:test";
 import assert from "node:assert/strict";
-import { readFile } from "node:fs/promises";
-import { createRequire } from "node:module";
-import { kPage, kWait, launch, make, open, serve, setForm } from "./harness.mjs";
+import { accessibilityViolations, kPage, kWait, launch, make, open, serve, setForm } from "./harness.mjs";
 
 const kCyrillic = /[\u0400-\u04ff]/;
 // Each suite's browser is a new one with empty storage: no reload to empty it (Firefox now and
@@ -101,17 +99,11 @@ describe("the page in English", () => {
   });
 
   it("has no accessibility violation in English", async () => {
-    const axe = await readFile(createRequire(import.meta.url).resolve("axe-core/axe.min.js"), "utf8");
     for (const form of [{ scheme: "own", stops: ["#FF0000", "#0000FF"], markup: "template", element: "[c=#{hex}]{c}[/c]" },
       { scheme: "gold", markup: "irc" }]) {
       await setForm(page, { message: "Accessible", ...form });
       await make(page);
-      await page.evaluate(axe);
-      const violations = await page.evaluate(async () => {
-        const result = await window.axe.run(document);
-        return result.violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(" ")).join(", ")}`);
-      });
-      assert.deepEqual(violations, [], JSON.stringify(form));
+      assert.deepEqual(await accessibilityViolations(page), [], JSON.stringify(form));
     }
   });
 });

@@ -2,14 +2,13 @@
 // alone; its line read back from the real clipboard and held against the command line's.
 import { after, before, describe, it } from "node:test";
 import assert from "node:assert/strict";
-import { copyFile, mkdtemp, readFile, rm } from "node:fs/promises";
+import { copyFile, mkdtemp, rm } from "node:fs/promises";
 import { createServer } from "node:http";
 import os from "node:os";
-import { createRequire } from "node:module";
 import path from "node:path";
 import { pathToFileURL } from "node:url";
 import {
-  cliLine, clipboard, grantClipboard, kEngine, kPage, kSite, kWait, launch, make, open, refuseClipboard, serve,
+  accessibilityViolations, cliLine, clipboard, grantClipboard, kEngine, kPage, kSite, kWait, launch, make, open, refuseClipboard, serve,
   setClipboard, setForm,
 } from "./harness.mjs";
 
@@ -586,7 +585,6 @@ describe("the page over http, with the clipboard", () => {
   });
 
   it("has no accessibility violation, light or dark, in every view", async () => {
-    const axe = await readFile(createRequire(import.meta.url).resolve("axe-core/axe.min.js"), "utf8");
     const views = [
       ["light, html", "light", { scheme: "gold", markup: "html" }],
       ["dark, own colours", "dark", { scheme: "own", stops: ["#FF0000", "#0000FF"], markup: "html" }],
@@ -609,12 +607,7 @@ describe("the page over http, with the clipboard", () => {
       }
       await setForm(tab, { message: "Доступность", ...form });
       await make(tab);
-      await tab.evaluate(axe);
-      const violations = await tab.evaluate(async () => {
-        const result = await window.axe.run(document);
-        return result.violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(" ")).join(", ")}`);
-      });
-      assert.deepEqual(violations, [], name);
+      assert.deepEqual(await accessibilityViolations(tab), [], name);
       if (tab !== page) await tab.close();
     }
     await dark?.close();
