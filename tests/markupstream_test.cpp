@@ -4,6 +4,7 @@
 // escapes of the tags and the template's errors; the palettes' nearest.
 #include "composer.h"
 #include "detail/characters.h"
+#include "detail/oklab.h"
 #include "markups/markupstream.h"
 #include "markups/palettes.h"
 #include "streamed.h"
@@ -277,6 +278,51 @@ TEST(Markups, NearestPaletteColour) {
     EXPECT_EQ(extended.Of({0, 0, 0}), 1);    // black, before 88's
     EXPECT_EQ(xterm.Of({0, 0, 0}), 16);      // 0-15 are the theme's: never used
     EXPECT_EQ(xterm.Of({128, 128, 128}), 244);
+}
+
+// The search stops early by lightness: over a grid of colours (random colours reach every one)
+// it must name what a full scan names, the first by number among equal distances.
+TEST(Markups, NearestPaletteColourIsAFullScans) {
+    struct TPalette {
+        TNearestColour::TPalette Palette;
+        int First, End;
+        TRgb (*Colour)(int);
+    };
+    for (const TPalette& p : {TPalette{TNearestColour::IrcBasic, 0, kIrcBasic, IrcColour},
+                              TPalette{TNearestColour::IrcExtended, 0, kIrcExtended, IrcColour},
+                              TPalette{TNearestColour::Xterm256, 16, 256, XtermColour}}) {
+        std::vector<TLab> labs;
+        for (int n = p.First; n < p.End; ++n)
+            labs.push_back(ToLab(p.Colour(n)));
+        const auto scan = [&](TRgb colour) {
+            const TLab lab = ToLab(colour);
+            int best = p.First;
+            double bestDistance = 1e300;
+            for (int n = p.First; n < p.End; ++n) {
+                const TLab& q = labs[static_cast<std::size_t>(n - p.First)];
+                const double d = (q.L - lab.L) * (q.L - lab.L) + (q.A - lab.A) * (q.A - lab.A) +
+                                 (q.B - lab.B) * (q.B - lab.B);
+                if (d < bestDistance) {
+                    bestDistance = d;
+                    best = n;
+                }
+            }
+            return best;
+        };
+        TNearestColour nearest(p.Palette);
+        int wrong = 0;
+        for (int r = 0; r < 256; r += 5)
+            for (int g = 0; g < 256; g += 5)
+                for (int b = 0; b < 256; b += 5) {
+                    const TRgb colour{static_cast<std::uint8_t>(r), static_cast<std::uint8_t>(g),
+                                      static_cast<std::uint8_t>(b)};
+                    if (nearest.Of(colour) != scan(colour) && ++wrong <= 5)
+                        ADD_FAILURE() << "palette " << p.Palette << ": " << r << "," << g << ","
+                                      << b << " is " << nearest.Of(colour) << ", not "
+                                      << scan(colour);
+                }
+        EXPECT_EQ(wrong, 0) << "palette " << p.Palette;
+    }
 }
 
 namespace {

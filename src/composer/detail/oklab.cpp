@@ -1,15 +1,22 @@
 #include "oklab.h"
 
+#include <array>
 #include <cmath>
 
 double DecodeChannel(double encoded) {
     return encoded <= 0.04045 ? encoded / 12.92 : std::pow((encoded + 0.055) / 1.055, 2.4);
 }
 
-// From linear sRGB.
+// From linear sRGB; a byte's linear value made once (a palette's nearest colour to a random
+// one asks for three a colour).
 TLab ToLab(TRgb colour) {
-    const double r = DecodeChannel(colour.Red / 255.0), g = DecodeChannel(colour.Green / 255.0),
-                 b = DecodeChannel(colour.Blue / 255.0);
+    static const std::array<double, 256> linear = [] {
+        std::array<double, 256> values{};
+        for (int i = 0; i < 256; ++i)
+            values[static_cast<std::size_t>(i)] = DecodeChannel(i / 255.0);
+        return values;
+    }();
+    const double r = linear[colour.Red], g = linear[colour.Green], b = linear[colour.Blue];
     const double l = std::cbrt(0.4122214708 * r + 0.5363325363 * g + 0.0514459929 * b);
     const double m = std::cbrt(0.2119034982 * r + 0.6806995451 * g + 0.1073969566 * b);
     const double s = std::cbrt(0.0883024619 * r + 0.2817188376 * g + 0.6299787005 * b);

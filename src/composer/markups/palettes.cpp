@@ -2,6 +2,8 @@
 
 #include "detail/oklab.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <limits>
 #include <vector>
 
@@ -29,21 +31,42 @@ TRgb FromWord(std::uint32_t word) {
             static_cast<std::uint8_t>(word)};
 }
 
-// Every palette colour in OKLab, by number, made once.
-const std::vector<TLab>& Labs(TNearestColour::TPalette palette) {
-    static const std::vector<TLab> irc = [] {
-        std::vector<TLab> labs;
-        for (const std::uint32_t word : kIrc)
-            labs.push_back(ToLab(FromWord(word)));
-        return labs;
-    }();
-    static const std::vector<TLab> xterm = [] {
-        std::vector<TLab> labs(256, TLab{0, 0, 0});
-        for (int n = 16; n < 256; ++n)
-            labs[static_cast<std::size_t>(n)] = ToLab(XtermColour(n));
-        return labs;
-    }();
-    return palette == TNearestColour::Xterm256 ? xterm : irc;
+// The palette's colours in OKLab, ordered by lightness, so that a search can stop once the
+// lightness alone puts the rest further than the nearest found.
+struct TLabs {
+    std::vector<TLab> Labs;
+    std::vector<int> Numbers;
+};
+
+TLabs ByLightness(int first, int end, TRgb (*colour)(int)) {
+    std::vector<int> numbers;
+    for (int n = first; n < end; ++n)
+        numbers.push_back(n);
+    std::vector<TLab> labs(static_cast<std::size_t>(end));
+    for (const int n : numbers)
+        labs[static_cast<std::size_t>(n)] = ToLab(colour(n));
+    std::stable_sort(numbers.begin(), numbers.end(), [&](int a, int b) {
+        return labs[static_cast<std::size_t>(a)].L < labs[static_cast<std::size_t>(b)].L;
+    });
+    TLabs sorted;
+    for (const int n : numbers) {
+        sorted.Labs.push_back(labs[static_cast<std::size_t>(n)]);
+        sorted.Numbers.push_back(n);
+    }
+    return sorted;
+}
+
+const TLabs& Labs(TNearestColour::TPalette palette) {
+    static const TLabs basic = ByLightness(0, kIrcBasic, IrcColour);
+    static const TLabs extended = ByLightness(0, kIrcExtended, IrcColour);
+    static const TLabs xterm = ByLightness(16, 256, XtermColour);
+    return palette == TNearestColour::Xterm256  ? xterm
+           : palette == TNearestColour::IrcBasic ? basic
+                                                  : extended;
+}
+
+double Square(double d) {
+    return d * d;
 }
 
 } // namespace
@@ -63,7 +86,7 @@ TRgb XtermColour(int number) {
 }
 
 TNearestColour::TNearestColour(TPalette palette)
-    : Palette(palette), First(palette == Xterm256 ? 16 : 0),
+    : Palette(palette),
       End(palette == Xterm256 ? 256 : palette == IrcExtended ? kIrcExtended : kIrcBasic) {}
 
 int TNearestColour::Of(TRgb colour) {
@@ -76,19 +99,44 @@ int TNearestColour::Of(TRgb colour) {
     return seen.Number;
 }
 
-// The first of the nearest, so equal distances always give the same number.
+// The first of the nearest by number, so equal distances always give the same number. The
+// search walks out from the colour's lightness both ways and stops a way once the lightness
+// difference alone is further than the best: the answer is the one a full scan gives.
 int TNearestColour::Search(TRgb colour) const {
     const TLab lab = ToLab(colour);
-    const std::vector<TLab>& labs = Labs(Palette);
-    int best = First;
+    const TLabs& palette = Labs(Palette);
+    const auto size = static_cast<std::ptrdiff_t>(palette.Labs.size());
+    const std::ptrdiff_t start =
+        std::lower_bound(palette.Labs.begin(), palette.Labs.end(), lab.L,
+                         [](const TLab& p, double l) { return p.L < l; }) -
+        palette.Labs.begin();
+    int best = End;
     double bestDistance = std::numeric_limits<double>::max();
-    for (int n = First; n < End; ++n) {
-        const TLab& p = labs[static_cast<std::size_t>(n)];
-        const double d = (p.L - lab.L) * (p.L - lab.L) + (p.A - lab.A) * (p.A - lab.A) +
-                         (p.B - lab.B) * (p.B - lab.B);
-        if (d < bestDistance) {
+    const auto consider = [&](std::ptrdiff_t i) {
+        const TLab& p = palette.Labs[static_cast<std::size_t>(i)];
+        // Summed as a full scan sums, and a part is never more than the whole.
+        const double part = Square(p.L - lab.L) + Square(p.A - lab.A);
+        if (part > bestDistance)
+            return;
+        const double d = part + Square(p.B - lab.B);
+        const int n = palette.Numbers[static_cast<std::size_t>(i)];
+        if (d < bestDistance || (d == bestDistance && n < best)) {
             bestDistance = d;
             best = n;
+        }
+    };
+    for (std::ptrdiff_t up = start, down = start - 1; up < size || down >= 0;) {
+        if (up < size) {
+            if (Square(palette.Labs[static_cast<std::size_t>(up)].L - lab.L) > bestDistance)
+                up = size;
+            else
+                consider(up++);
+        }
+        if (down >= 0) {
+            if (Square(palette.Labs[static_cast<std::size_t>(down)].L - lab.L) > bestDistance)
+                down = -1;
+            else
+                consider(down--);
         }
     }
     return best;

@@ -24,7 +24,7 @@ class TNearestColour {
   private:
     int Search(TRgb colour) const;
     TPalette Palette;
-    int First, End; // the palette's numbers used
+    int End; // past the palette's numbers used
     struct TSeen {
         std::uint32_t Key = ~0u; // 0x00RRGGBB, or none
         int Number = 0;
