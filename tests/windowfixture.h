@@ -26,6 +26,7 @@
 #include <QEventLoop>
 #include <QFontDatabase>
 #include <QGlyphRun>
+#include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
@@ -123,6 +124,14 @@ class TWindowFixture {
             if (!w->isVisibleTo(window) || w->isWindow() ||
                 (scroll && scroll->isAncestorOf(w) && !scroll->widget()->isAncestorOf(w)))
                 continue;
+            // A wrapped text given fewer lines' height than it takes is cut, whatever scrolls.
+            if (const auto* label = qobject_cast<const QLabel*>(w);
+                label && label->wordWrap() && label->height() < label->heightForWidth(label->width()))
+                return QString("%1 (QLabel) is %2 px tall, its %3 px wide text takes %4")
+                    .arg(w->objectName())
+                    .arg(label->height())
+                    .arg(label->width())
+                    .arg(label->heightForWidth(label->width()));
             QRect seen = GlobalRect(w).intersected(client), whole = GlobalRect(w);
             if (scroll && scroll->widget()->isAncestorOf(w)) {
                 const QRect inContent(w->mapTo(scroll->widget(), QPoint(0, 0)), w->size());

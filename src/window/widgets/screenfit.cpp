@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
+#include <algorithm>
 #include <cmath>
 
 namespace ScreenFit {
@@ -180,13 +181,20 @@ void TOnShow::Fit() {
     const QSize room = area.size().shrunkBy(frame);
     // What the window would take; once scrolled, what its content would.
     const QScrollArea* scroll = ScrollAreaOf(Window);
-    const QSize wanted =
+    QSize wanted =
         scroll ? scroll->widget()->sizeHint().expandedTo(scroll->widget()->minimumSizeHint())
                : Window->size().expandedTo(Window->minimumSizeHint());
+    // Qt makes a new window at most two thirds of the screen's height, yet no smaller than its
+    // least size, which gives wrapped texts fewer lines than they take: the window wants the
+    // height its layout takes at its width.
+    if (const QLayout* layout = Window->layout(); !scroll && layout && layout->hasHeightForWidth())
+        wanted.setHeight(std::max(wanted.height(), layout->totalHeightForWidth(wanted.width())));
     const int bar = Window->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, Window);
     const QSize fitted = ScreenPlace::Scrolled(wanted, room, bar);
     if (fitted != wanted) {
         Scroll(Window);
+        Window->resize(fitted);
+    } else if (fitted != Window->size()) {
         Window->resize(fitted);
     }
     // Centred on its owner as Qt centres a dialog, but with the whole frame on the screen:
