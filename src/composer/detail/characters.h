@@ -59,7 +59,7 @@ class TCharacters {
     // Decodes a one- or two-byte sequence; returns its length, or 0 for anything else.
     // (The bytes are read into whole words: spilled as a byte and read back as a word, the
     // lead byte would stall the loop at every character.)
-    static int DecodeShort(const Byte* s, const Byte* end, std::uint32_t& cp) {
+    [[gnu::always_inline]] static int DecodeShort(const Byte* s, const Byte* end, std::uint32_t& cp) {
         const std::uint32_t lead = s[0];
         if (lead < 0x80) {
             cp = lead;

@@ -148,7 +148,7 @@ class TWaveRgb {
 class TRandomColours {
   public:
     explicit TRandomColours(std::uint32_t seed = 0);
-    TRgb Next() {
+    [[gnu::always_inline]] TRgb Next() {
         for (;;) {
             const std::uint64_t draw = Draw();
             const std::uint32_t red = static_cast<std::uint32_t>(draw & kMask) * kSpan;

@@ -175,8 +175,15 @@ void TMarkupStream::Start(const TLineRequest& frame, const TLineFit& plan, Out& 
     else
         WaveOpenings.Restart();
     OpeningsFor = frame.Scheme;
-    if (Kind == TSchemeKind::Own)
+    // A line that is written (not counted) takes its own colours from the gradient's list.
+    Listed = Kind == TSchemeKind::Own && std::is_same_v<Out, TRaw> && plan.Elements > 0 &&
+             plan.Elements <= kListedMost;
+    if (Listed) {
+        const std::vector<TRgb>& colours = Gradients.Colours(frame.Stops, plan.Elements);
+        OwnList = {colours.data(), colours.data() + colours.size() - 1};
+    } else if (Kind == TSchemeKind::Own) {
         Own = TOwnColours(frame.Stops, plan.Elements);
+    }
     if (plan.Elements < plan.Characters) {
         State.Runs = true;
         State.Characters = plan.Characters;
@@ -236,6 +243,21 @@ struct TMarkupStream::TAnyColours {
         throw std::logic_error("the plain message has no colours");
     }
 };
+
+template <class F> void TMarkupStream::WithSource(F&& f) {
+    if (Kind == TSchemeKind::Random) {
+        TRandomColours colours = Random;
+        f(colours);
+        Random = colours;
+    } else if (Kind == TSchemeKind::Own && Listed) {
+        TListColours colours = OwnList;
+        f(colours);
+        OwnList = colours;
+    } else {
+        TAnyColours colours{this};
+        f(colours);
+    }
+}
 
 template <TMarkup M, class Source, class Out>
 [[gnu::always_inline]] inline void
@@ -300,17 +322,29 @@ void TMarkupStream::PutIn(std::string_view text, bool last, Out& out, std::size_
             out = o;
             return;
         }
-        if (!State.Runs) {
-            TAnyColours colours{this};
+        // The others with their colour source's own type, so a colour is no switch on it.
+        WithSource([&](auto& colours) __attribute__((always_inline)) {
             Out o = out;
-            taken = Characters.Walk(text, last, [&](const Byte* ch, std::size_t length) {
-                Form.Open<M>(colours.Next(), o);
-                Form.Text<M>(ch, length, false, o);
-                Form.Close<M>(o);
-            });
+            if (!State.Runs) {
+                taken = Characters.Walk(
+                    text, last,
+                    [&](const Byte* ch, std::size_t length) __attribute__((always_inline)) {
+                    Form.Open<M>(colours.Next(), o);
+                    Form.Text<M>(ch, length, false, o);
+                    Form.Close<M>(o);
+                });
+            } else {
+                TState w = State;
+                taken = Characters.Walk(
+                    text, last,
+                    [&](const Byte* ch, std::size_t length) __attribute__((always_inline)) {
+                        Character<M>(w, colours, ch, length, o);
+                    });
+                State = w;
+            }
             out = o;
-            return;
-        }
+        });
+        return;
     }
     TAnyColours colours{this};
     TState w = State;

@@ -94,6 +94,23 @@ class TMarkupStream {
     };
 
     struct TAnyColours;
+    // Own colours read from a gradient made once for the line's number of elements (and
+    // kept for lines of the same number): no mixing in OKLab an element.
+    struct TListColours {
+        const TRgb* At = nullptr;
+        const TRgb* Last = nullptr;
+        [[gnu::always_inline]] TRgb Next() {
+            const TRgb colour = *At;
+            At += At != Last; // past the last element, the last colour, as TOwnColours gives
+            return colour;
+        }
+    };
+    // A gradient of more elements than this is mixed as it goes: kept, it would take three
+    // bytes an element.
+    static constexpr std::size_t kListedMost = 1 << 20;
+    // Calls f with the line's colour source, a local copy kept back after: random colours or
+    // a listed gradient by their own type, any other through TAnyColours.
+    template <class F> void WithSource(F&& f);
     template <class Out> void Start(const TLineRequest& frame, const TLineFit& plan, Out& out);
     template <class Out> void Put(std::string_view text, bool last, Out& out, std::size_t& taken);
     template <TMarkup M, class Out>
@@ -115,6 +132,9 @@ class TMarkupStream {
     TLineScheme OpeningsFor = lsGold;
     TRandomColours Random;
     TOwnColours Own;
+    TOwnGradients Gradients;
+    TListColours OwnList;
+    bool Listed = false; // own colours from OwnList
     TCharacters Characters;
     std::string Held; // the end of what came so far, not yet certain to be whole characters
     struct TChecked {
