@@ -147,7 +147,15 @@ void TLineComposer::EndKept() {
     if (Overflowed)
         throw TLineTooLong(Kept.Limit, 0);
     if (InMarkup) {
-        const TLineFit plan = Markups->Plan(Kept);
+        // As HTML's below: a short line whole, its characters walked again by the count's
+        // list; a long one as it goes.
+        const bool whole = Kept.Message.size() <= kWholeMost;
+        const TLineFit plan = Markups->Plan(Kept, whole);
+        const std::size_t room = whole ? Markups->Room(Kept, plan) : 0;
+        if (whole && room <= kWholeMost) {
+            Sink->Commit(Markups->Whole(Kept, plan, Sink->Room(room)));
+            return;
+        }
         Sink->Commit(Markups->Begin(Kept, plan, Sink->Room(TMarkupStream::BeginRoom(Kept))));
         return EndNow(Kept.Message);
     }

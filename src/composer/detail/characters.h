@@ -49,6 +49,12 @@ class TCharacters {
     // more memory than the text: `listed` says whether they are all there.
     std::size_t Count(std::string_view text, std::vector<TOther>* others = nullptr,
                       bool* listed = nullptr);
+    // Calls emit(first, length) for every character of `text`, whose characters are known:
+    // one UTF-8 sequence each, but for `others` (as Count listed them). No rules asked.
+    template <class Emit>
+    [[gnu::always_inline]] static inline void WalkKnown(std::string_view text,
+                                                        const std::vector<TOther>& others,
+                                                        Emit&& emit);
 
   private:
     using Byte = unsigned char;
@@ -176,4 +182,35 @@ inline std::size_t TCharacters::Walk(std::string_view text, bool last, Emit&& em
         }
     }
     return at;
+}
+
+template <class Emit>
+inline void TCharacters::WalkKnown(std::string_view text, const std::vector<TOther>& others,
+                                   Emit&& emit) {
+    const auto begin = reinterpret_cast<const Byte*>(text.data());
+    const Byte* end = begin + text.size();
+    const Byte* s = begin;
+    // Branches, not arithmetic, on the lead byte: the next character's start is then known
+    // before this one's byte is read, so characters do not wait for each other.
+    const auto sequences = [&](const Byte* to) __attribute__((always_inline)) {
+        while (s < to) {
+            if (*s < 0x80) {
+                emit(s, 1);
+                ++s;
+            } else if (*s - 0xC0u < 0x20u) {
+                emit(s, 2);
+                s += 2;
+            } else {
+                const std::size_t length = Utf8SequenceLength(*s);
+                emit(s, length);
+                s += length;
+            }
+        }
+    };
+    for (const TOther& other : others) {
+        sequences(begin + other.At);
+        emit(s, other.Length);
+        s += other.Length;
+    }
+    sequences(end);
 }

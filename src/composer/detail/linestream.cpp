@@ -133,40 +133,6 @@ template <class Write> void Fill(std::string& line, std::size_t size, Write writ
 #endif
 }
 
-// Calls emit(first, length) for every character of `text`, whose characters are known: one
-// UTF-8 sequence each, but for `others`.
-template <class Emit>
-[[gnu::always_inline]] inline void WalkKnown(std::string_view text,
-                                             const std::vector<TCharacters::TOther>& others,
-                                             Emit&& emit) {
-    const auto begin = reinterpret_cast<const Byte*>(text.data());
-    const Byte* end = begin + text.size();
-    const Byte* s = begin;
-    // Branches, not arithmetic, on the lead byte: the next character's start is then known
-    // before this one's byte is read, so characters do not wait for each other.
-    const auto sequences = [&](const Byte* to) __attribute__((always_inline)) {
-        while (s < to) {
-            if (*s < 0x80) {
-                emit(s, 1);
-                ++s;
-            } else if (*s - 0xC0u < 0x20u) {
-                emit(s, 2);
-                s += 2;
-            } else {
-                const std::size_t length = Utf8SequenceLength(*s);
-                emit(s, length);
-                s += length;
-            }
-        }
-    };
-    for (const TCharacters::TOther& other : others) {
-        sequences(begin + other.At);
-        emit(s, other.Length);
-        s += other.Length;
-    }
-    sequences(end);
-}
-
 // What writing the message's '<' as "&lt;" and '&' as "&amp;" adds to its length.
 std::size_t EscapesIn(std::string_view text) {
     std::size_t added = 0;
@@ -322,7 +288,7 @@ char* TLineStream::PutAs(Source& source, std::string_view text, bool last, char*
         o.PutElement(WordsOfNext(colours), ch, length);
     };
     if constexpr (ByLeadBytes) {
-        WalkKnown(text, *Known, emit);
+        TCharacters::WalkKnown(text, *Known, emit);
         taken = text.size();
     } else {
         taken = Characters.Walk(text, last, emit);
@@ -372,7 +338,7 @@ char* TLineStream::PutRuns(Source& source, std::string_view text, bool last, cha
         Runs.RunEnd = Runs.EndOf(++Runs.Run);
     };
     if constexpr (ByLeadBytes) {
-        WalkKnown(text, *Known, emit);
+        TCharacters::WalkKnown(text, *Known, emit);
         taken = text.size();
     } else {
         taken = Characters.Walk(text, last, emit);

@@ -325,14 +325,19 @@ void TMarkupStream::PutIn(std::string_view text, bool last, Out& out, std::size_
         // The others with their colour source's own type, so a colour is no switch on it.
         WithSource([&](auto& colours) __attribute__((always_inline)) {
             Out o = out;
-            if (!State.Runs) {
-                taken = Characters.Walk(
-                    text, last,
-                    [&](const Byte* ch, std::size_t length) __attribute__((always_inline)) {
-                    Form.Open<M>(colours.Next(), o);
-                    Form.Text<M>(ch, length, false, o);
-                    Form.Close<M>(o);
-                });
+            const auto element = [&](const Byte* ch, std::size_t length)
+                                     __attribute__((always_inline)) {
+                                         Form.Open<M>(colours.Next(), o);
+                                         Form.Text<M>(ch, length, false, o);
+                                         Form.Close<M>(o);
+                                     };
+            using Source = std::remove_reference_t<decltype(colours)>;
+            if (std::is_same_v<Source, TListColours> && Known && !State.Runs) {
+                // Counted own colours: by lead bytes, the plan's count having found the rest.
+                TCharacters::WalkKnown(text, *Known, element);
+                taken = text.size();
+            } else if (!State.Runs) {
+                taken = Characters.Walk(text, last, element);
             } else {
                 TState w = State;
                 taken = Characters.Walk(
@@ -483,15 +488,45 @@ std::size_t TMarkupStream::LengthWith(const TLineRequest& r, std::size_t charact
     return count.Total();
 }
 
-TLineFit TMarkupStream::Plan(const TLineRequest& r) {
+std::size_t TMarkupStream::Room(const TLineRequest& r, const TLineFit&) {
+    // The form the line will have, for its longest element; made anew, the wave's openings
+    // are made again for the line.
+    if (Form.Reset(r))
+        Openings = false;
+    const std::size_t perByte = Form.MostElementBytes() + TElementForm::kMostTextPerByte;
+    return BeginRoom(r) + r.Message.size() * perByte + kSlack + r.CloseTags.size() +
+           Form.End().size() + kSlack;
+}
+
+char* TMarkupStream::Whole(const TLineRequest& r, const TLineFit& plan, char* out) {
+    TRaw raw{out};
+    Start(r, plan, raw);
+    if (Kind == TSchemeKind::Tags && !JsonTags) {
+        raw.Put(r.Message);
+    } else {
+        Known = OthersListed ? &Others : nullptr;
+        std::size_t taken;
+        Put(r.Message, true, raw, taken);
+        Known = nullptr;
+    }
+    OthersListed = false;
+    Finish(raw);
+    return raw.P;
+}
+
+TLineFit TMarkupStream::Plan(const TLineRequest& r, bool listOthers) {
+    OthersListed = false;
     const TSchemeKind kind = SchemeInfo(r.Scheme).Kind;
     if (kind == TSchemeKind::Own && (r.Stops.size() < kMinStops || r.Stops.size() > kMaxStops))
         throw std::invalid_argument("own colours need 2 to 16 stops");
     CheckFrame(r);
     TLineFit fit;
     if (r.Limit.Max == 0) {
-        if (kind != TSchemeKind::Tags)
-            fit.Characters = fit.Elements = Characters.Count(r.Message);
+        if (kind != TSchemeKind::Tags) {
+            Others.clear();
+            fit.Characters = fit.Elements =
+                Characters.Count(r.Message, listOthers ? &Others : nullptr, &OthersListed);
+        }
         return fit;
     }
     if (kind == TSchemeKind::Tags) {

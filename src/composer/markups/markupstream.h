@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class TMarkupStream {
   public:
@@ -37,10 +38,15 @@ class TMarkupStream {
     std::size_t EndRoom(std::size_t restSize) const;
     char* End(std::string_view rest, char* out);
 
-    // A whole message: what its line takes (throws TLineTooLong when nothing fits) ...
-    TLineFit Plan(const TLineRequest& request);
-    // ... then its line, whole, or streamed as above once begun with the plan.
+    // A whole message: what its line takes (throws TLineTooLong when nothing fits); with
+    // `listOthers`, own colours without a limit note the characters that are not one UTF-8
+    // sequence, so that Whole walks the message again by lead bytes, without the rules ...
+    TLineFit Plan(const TLineRequest& request, bool listOthers = false);
+    // ... then its line, whole, or streamed as above once begun with the plan ...
     std::string WholeLine(const TLineRequest& request, const TLineFit& plan);
+    // ... or right after Plan, the line in one go into Room(request, plan) bytes.
+    std::size_t Room(const TLineRequest& request, const TLineFit& plan);
+    char* Whole(const TLineRequest& request, const TLineFit& plan, char* out);
     char* Begin(const TLineRequest& frame, const TLineFit& plan, char* out);
     // The length of the line of `elements` elements in the limit's unit, measured by writing
     // it to a counter: what the plan's lengths must agree with.
@@ -135,6 +141,10 @@ class TMarkupStream {
     TOwnGradients Gradients;
     TListColours OwnList;
     bool Listed = false; // own colours from OwnList
+    // What the last Plan's count found: the characters that are not one UTF-8 sequence.
+    std::vector<TCharacters::TOther> Others;
+    bool OthersListed = false;
+    const std::vector<TCharacters::TOther>* Known = nullptr; // while Whole walks by them
     TCharacters Characters;
     std::string Held; // the end of what came so far, not yet certain to be whole characters
     struct TChecked {
