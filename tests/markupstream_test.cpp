@@ -146,6 +146,34 @@ TEST(Markups, OneComposerForChangingFrames) {
     EXPECT_THROW(composer.Begin(bad, sink), std::invalid_argument);
 }
 
+// Own colours in one composer from line to line, in every markup: the gradients kept by a
+// line's number of elements are the gradient of the stops of the line at hand, and a line
+// walked again by the count's list is the line walked by the rules.
+TEST(Markups, OwnColoursKeptFromLineToLine) {
+    const std::vector<TRgb> stops[] = {{{255, 0, 0}, {0, 0, 255}},
+                                       {{0, 255, 0}, {255, 0, 255}, {9, 9, 9}},
+                                       {{255, 0, 0}, {0, 0, 255}}};
+    for (const TMarkupInfo& info : kMarkups) {
+        TLineComposer composer(3);
+        for (const std::vector<TRgb>& colours : stops)
+            for (const std::size_t max : {0u, 300u})
+                for (const std::string& message : kMessages) {
+                    TLineRequest r = InMarkup(info.Markup, message, lsOwn);
+                    r.Stops = colours;
+                    r.Limit.Max = max;
+                    std::string expected;
+                    try {
+                        expected = ComposeLineSeeded(r, 3);
+                    } catch (const TLineTooLong&) {
+                        continue;
+                    }
+                    EXPECT_EQ(Composed(composer, r), expected)
+                        << info.Name << " " << colours.size() << " stops, max " << max << ": "
+                        << message;
+                }
+    }
+}
+
 // Every limit from nothing to past the whole line: the line fits, its length is the one
 // reported, and no limit's line with more elements would have fitted it.
 TEST(Markups, LimitGivesTheMostElementsThatFit) {

@@ -74,7 +74,7 @@ void TLineComposer::Begin(const TLineRequest& frame, TLineSink& sink) {
     InMarkup = frame.Markup != TMarkup::Html;
     if (InMarkup)
         Markups->CheckFrame(frame);
-    Keeps = InMarkup ? !TMarkupStream::Streams(frame) : !TLineStream::Streams(frame);
+    Keeps = !StreamsUnplanned(frame);
     if (!Keeps && InMarkup) {
         Sink->Commit(Markups->Begin(frame, Sink->Room(TMarkupStream::BeginRoom(frame))));
         return;

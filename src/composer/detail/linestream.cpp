@@ -148,10 +148,6 @@ constexpr std::size_t ElementsRoom(std::size_t bytes) {
     return bytes * (kElementOverhead + 1) + kSlack;
 }
 
-bool TLineStream::Streams(const TLineRequest& frame) {
-    return SchemeInfo(frame.Scheme).Kind != TSchemeKind::Own && frame.Limit.Max == 0;
-}
-
 std::size_t TLineStream::BeginRoom(const TLineRequest& frame) {
     if (SchemeInfo(frame.Scheme).Kind == TSchemeKind::Tags)
         return frame.OpenTags.size();
@@ -179,7 +175,7 @@ char* TLineStream::PutFrameStart(const TLineRequest& frame, char* out) {
 }
 
 char* TLineStream::Begin(const TLineRequest& frame, char* out) {
-    if (!Streams(frame))
+    if (!StreamsUnplanned(frame))
         throw std::logic_error("own colours and a limit need the characters counted: Plan first");
     return PutFrameStart(frame, out);
 }
@@ -202,12 +198,6 @@ char* TLineStream::Begin(const TLineRequest& frame, const TPlan& plan, char* out
     out = PutFrameStart(frame, out);
     StartColours(frame, plan);
     return out;
-}
-
-// (run + 1) * n / k without overflow: k is small, as a limit is.
-std::size_t TLineStream::TRuns::EndOf(std::size_t run) const {
-    const std::size_t n = Characters, k = Elements;
-    return n / k * (run + 1) + n % k * (run + 1) / k;
 }
 
 // Room for the characters of `bytes` bytes: at most one element a byte, or in runs, an
@@ -347,10 +337,8 @@ char* TLineStream::PutRuns(Source& source, std::string_view text, bool last, cha
 }
 
 TLineStream::TPlan TLineStream::Plan(const TLineRequest& r, bool listOthers) {
+    CheckOwnStops(r);
     const TSchemeKind kind = SchemeInfo(r.Scheme).Kind;
-    if (kind == TSchemeKind::Own &&
-        (r.Stops.size() < TOwnColours::kMinStops || r.Stops.size() > TOwnColours::kMaxStops))
-        throw std::invalid_argument("own colours need 2 to 16 stops");
     const TCountUnit unit = r.Limit.Unit;
     TPlan plan;
     const std::size_t closers = r.CloseTags.size() + kFontClose.size();

@@ -6,6 +6,7 @@
 #include "coloursources.h"
 #include "request.h"
 #include "elementwords.h"
+#include "lineshare.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -29,9 +30,6 @@
 class TLineStream {
   public:
     void Seed(std::uint32_t seed) { Random = TRandomColours(seed); }
-
-    // Whether the message can arrive in pieces with no plan: not for own colours or a limit.
-    static bool Streams(const TLineRequest& frame);
 
     // `frame` gives everything but the message; it must stay alive until End.
     static std::size_t BeginRoom(const TLineRequest& frame);
@@ -94,11 +92,9 @@ class TLineStream {
     std::string Held; // the end of what came so far, not yet certain to be whole characters
     TCharacters Characters;
     // Fewer elements than characters: run Run of Elements ends after character RunEnd.
-    struct TRuns {
+    struct TRuns : TRunShare {
         bool On = false;
-        std::size_t Characters = 0, Elements = 0;
         std::size_t Seen = 0, Run = 0, RunEnd = 0;
         bool Open = false; // an element is open, its run not yet ended
-        std::size_t EndOf(std::size_t run) const; // (run + 1) * Characters / Elements
     } Runs;
 };

@@ -126,11 +126,6 @@ class TCount {
 
 } // namespace
 
-std::size_t TMarkupStream::TState::EndOf(std::size_t run) const {
-    const std::size_t n = Characters, k = Elements;
-    return n / k * (run + 1) + n % k * (run + 1) / k;
-}
-
 void TMarkupStream::CheckFrame(const TLineRequest& frame) {
     if (Checked.Made && frame.Markup == Checked.Markup && frame.Element == Checked.Element &&
         frame.OpenTags == Checked.Tags[0] && frame.CloseTags == Checked.Tags[1])
@@ -141,10 +136,6 @@ void TMarkupStream::CheckFrame(const TLineRequest& frame) {
     if (TagsError(frame.Markup, frame.OpenTags, frame.CloseTags))
         throw std::invalid_argument("the tags do not suit the markup: read them first");
     Checked = {true, frame.Markup, frame.Element, {frame.OpenTags, frame.CloseTags}};
-}
-
-bool TMarkupStream::Streams(const TLineRequest& frame) {
-    return SchemeInfo(frame.Scheme).Kind != TSchemeKind::Own && frame.Limit.Max == 0;
 }
 
 template <class Out>
@@ -397,7 +388,7 @@ std::size_t TMarkupStream::BeginRoom(const TLineRequest& frame) {
 }
 
 char* TMarkupStream::Begin(const TLineRequest& frame, char* out) {
-    if (!Streams(frame))
+    if (!StreamsUnplanned(frame))
         throw std::logic_error("own colours and a limit need the characters counted: Plan first");
     return Begin(frame, TLineFit{}, out);
 }
@@ -516,9 +507,8 @@ char* TMarkupStream::Whole(const TLineRequest& r, const TLineFit& plan, char* ou
 
 TLineFit TMarkupStream::Plan(const TLineRequest& r, bool listOthers) {
     OthersListed = false;
+    CheckOwnStops(r);
     const TSchemeKind kind = SchemeInfo(r.Scheme).Kind;
-    if (kind == TSchemeKind::Own && (r.Stops.size() < kMinStops || r.Stops.size() > kMaxStops))
-        throw std::invalid_argument("own colours need 2 to 16 stops");
     CheckFrame(r);
     TLineFit fit;
     if (r.Limit.Max == 0) {

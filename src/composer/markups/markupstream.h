@@ -7,6 +7,7 @@
 
 #include "detail/characters.h"
 #include "detail/coloursources.h"
+#include "detail/lineshare.h"
 #include "elementform.h"
 #include "request.h"
 
@@ -24,9 +25,6 @@ class TMarkupStream {
     // Throws std::invalid_argument when the template or the tags cannot make a good line.
     // A frame like the last one checked is not read again.
     void CheckFrame(const TLineRequest& frame);
-
-    // Whether the message can arrive in pieces with no plan: not for own colours or a limit.
-    static bool Streams(const TLineRequest& frame);
 
     // A streamed line into the caller's memory, as TLineStream writes HTML's: before each
     // call, room at `out` for as many bytes as the matching *Room says; each call returns
@@ -86,12 +84,10 @@ class TMarkupStream {
   private:
     // Where the line stands; copied into a local for a walk, so it stays in registers while
     // the line's bytes are stored.
-    struct TState {
+    struct TState : TRunShare {
         // Runs of characters sharing an element: run Run of Elements ends after RunEnd.
         bool Runs = false;
-        std::size_t Characters = 0, Elements = 0;
         std::size_t Seen = 0, Run = 0, RunEnd = 0;
-        std::size_t EndOf(std::size_t run) const;
         bool Open = false;      // an element is open
         bool Reopen = false;    // the next character opens an element of the same colour
         bool First = false;     // the open element has no character yet
