@@ -153,11 +153,16 @@ TEST(Markups, OwnColoursKeptFromLineToLine) {
     const std::vector<TRgb> stops[] = {{{255, 0, 0}, {0, 0, 255}},
                                        {{0, 255, 0}, {255, 0, 255}, {9, 9, 9}},
                                        {{255, 0, 0}, {0, 0, 255}}};
+    // Besides the usual messages, one whose few characters of more than one sequence leave
+    // room in the count's list for another line's.
+    std::vector<std::string> messages(std::begin(kMessages), std::end(kMessages));
+    messages.push_back("A longer line of plain text, then \xF0\x9F\x91\x8B\xF0\x9F\x8F\xBD and "
+                       "e\u0301 at its end");
     for (const TMarkupInfo& info : kMarkups) {
         TLineComposer composer(3);
         for (const std::vector<TRgb>& colours : stops)
             for (const std::size_t max : {0u, 300u})
-                for (const std::string& message : kMessages) {
+                for (const std::string& message : messages) {
                     TLineRequest r = InMarkup(info.Markup, message, lsOwn);
                     r.Stops = colours;
                     r.Limit.Max = max;
