@@ -71,6 +71,7 @@ if [[ $tier == all ]]; then
     # tests drive Debian's chromium, Firefox ESR over WebDriver BiDi and WebKitGTK's MiniBrowser
     # through WebKitWebDriver (on Xvfb, above)
     emscripten icu-devtools chromium firefox-esr webkit2gtk-driver
+    locales  # WebKitGTK's language is its locale's: the tests compile one (localedef) from its sources
   )
   # node and npm drive the page's tests; Debian's where the machine has none of its own.
   command -v npm >/dev/null || packages+=(nodejs npm)

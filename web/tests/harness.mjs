@@ -1,6 +1,7 @@
 // What the page's tests share: the browser (Debian's chromium or Firefox ESR through
 // puppeteer-core, WebKitGTK through webdriver.mjs), a small local web server, the page opened and ready, the command line's line for the same settings.
 import { execFileSync } from "node:child_process";
+import { createHash } from "node:crypto";
 import { createServer } from "node:http";
 import { readFile } from "node:fs/promises";
 import { createRequire } from "node:module";
@@ -18,7 +19,7 @@ export const kWait = 60_000;
 
 // The engine the tests drive: Debian's chromium over CDP (the default), Firefox ESR over
 // WebDriver BiDi (PESTROSLOV_ENGINE=firefox) or WebKitGTK's MiniBrowser over classic WebDriver
-// (PESTROSLOV_ENGINE=webkit, on an X display).
+// (PESTROSLOV_ENGINE=webkit, on an X display, its language its locale's).
 export const kEngine = process.env.PESTROSLOV_ENGINE || "chromium";
 export const kFirefox = process.env.FIREFOX || "/usr/bin/firefox-esr";
 
@@ -26,7 +27,7 @@ export const kFirefox = process.env.FIREFOX || "/usr/bin/firefox-esr";
 // unless a suite asks for another. dark: the pages prefer a dark colour scheme (for the engines
 // that cannot be told so later).
 export async function launch({ languages = ["ru-RU", "ru"], dark = false } = {}) {
-  if (kEngine === "webkit") return launchWebKit({ languages });
+  if (kEngine === "webkit") return launchWebKit({ languages, dark });
   if (kEngine === "firefox") {
     const prefs = {
       "dom.events.testing.asyncClipboard": true,
@@ -58,10 +59,31 @@ const kTypes = {
   ".wasm": "application/wasm",
 };
 
+// A page served with a script of the test's before its own (the page's policy in that copy
+// allowing that script too, by its hash): where a driver cannot run a script before a page's
+// own (classic WebDriver), the page is served that way. script: a function, run as it is.
+function withScriptFirst(html, script) {
+  const code = `(${script})();`;
+  const hash = createHash("sha256").update(code).digest("base64");
+  const policy = /<meta http-equiv="Content-Security-Policy" content="([^"]*)">/;
+  const found = policy.exec(html);
+  if (!found || !/script-src /.test(found[1])) throw new Error("the page has no script-src to add a script to");
+  const tag = found[0].replace("script-src ", `script-src 'sha256-${hash}' `);
+  return html.replace(found[0], () => `${tag}<script>${code}</script>`);
+}
+
+// The address of a page on serve()'s server, served with `script` run before its own scripts.
+export function scriptFirst(url, script) {
+  const address = new URL(url);
+  address.searchParams.set("first", String(script));
+  return address.href;
+}
+
 // The page's files over http on 127.0.0.1, an origin that may be granted the clipboard.
 export async function serve(files) {
   const server = createServer(async (request, response) => {
-    const name = decodeURIComponent(new URL(request.url, "http://x").pathname).slice(1) || "index.html";
+    const address = new URL(request.url, "http://x");
+    const name = decodeURIComponent(address.pathname).slice(1) || "index.html";
     // An empty page of the same origin, where a test clears the page's storage.
     if (name === "blank") {
       response.writeHead(200, { "content-type": kTypes[".html"] }).end("<!doctype html><title>blank</title>");
@@ -73,7 +95,9 @@ export async function serve(files) {
       return;
     }
     try {
-      const body = await readFile(file);
+      let body = await readFile(file);
+      const first = address.searchParams.get("first");
+      if (first !== null && path.extname(file) === ".html") body = withScriptFirst(body.toString("utf8"), first);
       response.writeHead(200, { "content-type": kTypes[path.extname(file)] || "application/octet-stream" });
       response.end(body);
     } catch {
@@ -111,12 +135,6 @@ export async function open(browser, url, { clearStorage = true, watch = null } =
     const address = new URL(url);
     await page.goto(address.protocol === "file:" ? new URL(".", address).href : `${address.origin}/blank`);
     await page.evaluate(() => localStorage.clear());
-    // WebKitGTK takes its languages from the machine's locale, here C: the page's language
-    // switch, kept as it keeps it, stands for them.
-    if (browser.languages) {
-      await page.evaluate((code) => localStorage.setItem("pestroslov.language", code),
-        browser.languages[0].split("-")[0]);
-    }
   }
   watch?.(page);
   await page.goto(url);

@@ -168,9 +168,11 @@ describe("plurals and numbers", () => {
     assert.equal(await page.$eval("#message", (e) => e.value),
       `${"x".repeat(40)}… — длинное сообщение, 5\u00a0021 знак UTF-16`);
     await page.select("#language", "en");
-    // Made, its counts grouped as English groups numbers.
+    // Made, its counts grouped as English groups numbers; they come with the preview, a frame
+    // after the line.
     await make(page);
-    assert.equal(await page.$eval("#count-chars", (e) => e.textContent), "5,021");
+    await page.waitForFunction(() => document.getElementById("count-chars").textContent === "5,021",
+      { timeout: kWait });
     for (const id of ["count-utf16", "count-bytes"]) {
       assert.match(await page.$eval(`#${id}`, (e) => e.textContent), /^\d{1,3}(,\d{3})+$/, id);
     }

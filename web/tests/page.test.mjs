@@ -8,15 +8,13 @@ import os from "node:os";
 import path from "node:path";
 import { pathToFileURL } from "node:url";
 import {
-  accessibilityViolations, cliLine, clipboard, grantClipboard, kEngine, kPage, kSite, kWait, launch, make, open, refuseClipboard, serve,
-  setClipboard, setForm,
+  accessibilityViolations, cliLine, clipboard, grantClipboard, kEngine, kPage, kSite, kWait, launch, make, open, refuseClipboard,
+  scriptFirst, serve, setClipboard, setForm,
 } from "./harness.mjs";
 
 const kMessage = "Привет, мир! 👍🏽 e\u0301 <3 & \"q\"";
-// A case that WebKitGTK's driver cannot drive (classic WebDriver reaches no frame's document as
-// puppeteer does, hears no console or request, runs no script before the page's own) is skipped
-// there, saying why.
-const notInWebKit = (why) => ({ skip: kEngine === "webkit" && `not driven in WebKitGTK: ${why}` });
+// The preview's frame, its document as the browser has it.
+const previewOf = async (page) => (await page.$("#frame")).contentFrame();
 
 // Replaces the message field's text by typing, as a person does.
 async function typeMessage(page, text) {
@@ -324,9 +322,8 @@ describe("the page over http, with the clipboard", () => {
         { timeout: kWait }, open);
       const what = JSON.stringify(message);
       assert.equal(await page.$eval("#count-chars", (e) => e.textContent), String(graphemes(shown)), what);
-      if (kEngine === "webkit") continue; // its frames are not reached through WebDriver here
       // The table is what the browser renders: the frame's text, its line breaks no characters.
-      const frame = page.frames().find((f) => f.parentFrame() && f.url() === "about:srcdoc");
+      const frame = await previewOf(page);
       await frame.waitForFunction((id) => document.getElementById(id), { timeout: kWait }, `case${i}`);
       assert.equal((await frame.evaluate(() => document.body.innerText)).replace(/\n/g, ""), shown, what);
     }
@@ -343,7 +340,7 @@ describe("the page over http, with the clipboard", () => {
       { timeout: kWait });
   });
 
-  it("runs nothing of a hostile message in its preview", notInWebKit("the frame's document and the console"), async () => {
+  it("runs nothing of a hostile message in its preview", async () => {
     const hostile = `<img src=x onerror="parent.postMessage('ran','*');console.log('ran')">` +
       `<script>parent.postMessage('ran','*')</script><b onmouseover="parent.postMessage('ran','*')">Ура</b>`;
     await page.evaluate(() => {
@@ -356,7 +353,7 @@ describe("the page over http, with the clipboard", () => {
     assert.equal(made.line, cliLine({ message: hostile, scheme: "tags" }));
     assert.ok(made.line.includes(hostile), "the tags scheme writes the message as it is");
     // The preview did render it as HTML: the picture is there (and failed to load).
-    const frame = page.frames().find((f) => f.parentFrame() && f.url() === "about:srcdoc");
+    const frame = await previewOf(page);
     assert.ok(frame, "no preview frame");
     await frame.waitForFunction(() => {
       const img = document.querySelector("img");
@@ -369,12 +366,19 @@ describe("the page over http, with the clipboard", () => {
     const control = await browser.newPage();
     const ran = new Promise((resolve) => control.on("console", (m) => m.text() === "ran" && resolve()));
     await control.evaluate((line) => {
+      window.heard = [];
+      addEventListener("message", (e) => window.heard.push(e.data));
       const frame = document.createElement("iframe");
       frame.sandbox = "allow-scripts";
       frame.srcdoc = line;
       document.body.append(frame);
     }, made.line);
-    await ran;
+    // Classic WebDriver hears no console: there the frame's word to its page.
+    if (kEngine === "webkit") {
+      await control.waitForFunction(() => window.heard.includes("ran"), { timeout: kWait });
+    } else {
+      await ran;
+    }
     await control.close();
     // Made again so that anything the preview ran by now would have been heard.
     await make(page);
@@ -383,7 +387,7 @@ describe("the page over http, with the clipboard", () => {
     assert.deepEqual(page.problems, []);
   });
 
-  it("fetches nothing and follows nothing from its preview", notInWebKit("the frame's links and form"), async () => {
+  it("fetches nothing and follows nothing from its preview", async () => {
     // A server on the loopback that counts what is asked of it.
     const asked = [];
     const lure = createServer((request, response) => {
@@ -469,15 +473,16 @@ describe("the page over http, with the clipboard", () => {
     }
   });
 
-  it("shows the line's colours in the preview, pixel by pixel", notInWebKit("the frame's document and its picture"), async () => {
+  it("shows the line's colours in the preview, pixel by pixel", async () => {
     await setForm(page, { message: "███", scheme: "gold", markup: "html", open: "", close: "", size: "7" });
     const made = await make(page);
     const colours = [...made.line.matchAll(/color="#([0-9A-F]{6})"/g)].map((m) => m[1]);
     assert.equal(colours.length, 3);
-    const frame = page.frames().find((f) => f.parentFrame() && f.url() === "about:srcdoc");
+    const frame = await previewOf(page);
     await frame.waitForFunction(() => document.fonts.status === "loaded" && document.body.textContent === "███",
       { timeout: kWait });
     const shot = await (await page.$("#frame")).screenshot({ encoding: "base64" });
+    if (process.env.SHOT) (await import("node:fs")).writeFileSync(process.env.SHOT, Buffer.from(shot, "base64"));
     const counts = await page.evaluate(async (shot, colours) => {
       const image = new Image();
       image.src = `data:image/png;base64,${shot}`;
@@ -593,14 +598,14 @@ describe("the page over http, with the clipboard", () => {
       // Refused: the text markup's preview left empty.
       ["light, a text markup's line refused", "light", { scheme: "gold", markup: "irc", limit: "5" }],
     ];
-    // Chromium is told the scheme by the page; Firefox by a preference of a browser of its own.
+    // Chromium is told the scheme by the page; Firefox by a preference of a browser of its own,
+    // WebKitGTK by a dark GTK theme of its own.
     let dark = null;
     for (const [name, scheme, form] of views) {
       let tab = page;
       if (kEngine === "chromium") {
         await page.emulateMediaFeatures([{ name: "prefers-color-scheme", value: scheme }]);
       } else if (scheme === "dark") {
-        if (kEngine !== "firefox") continue; // WebKit's is the desktop's, here always light
         dark ??= await launch({ dark: true });
         tab = await open(dark, `${server.origin}/`);
         assert.ok(await tab.evaluate(() => matchMedia("(prefers-color-scheme: dark)").matches));
@@ -685,18 +690,24 @@ describe("the page where the browser lacks what it needs", () => {
   });
 
   // The page opened with `remove` run before any of its scripts; it ends loaded or failed.
+  // Classic WebDriver runs no script before a page's own: there the page is served with it.
   async function openWithout(url, remove) {
     const page = await browser.newPage();
-    await page.evaluateOnNewDocument(remove);
+    if (kEngine === "webkit") {
+      url = scriptFirst(url, remove);
+    } else {
+      await page.evaluateOnNewDocument(remove);
+    }
     await page.goto(url);
     await page.waitForFunction(() => document.documentElement.dataset.ready, { timeout: kWait });
     return page;
   }
 
-  it("falls back to compiling the whole wasm without instantiateStreaming", notInWebKit("a script before the page's"), async () => {
+  it("falls back to compiling the whole wasm without instantiateStreaming", async () => {
     for (const url of [`${server.origin}/one.html`, `${server.origin}/`]) {
       const page = await openWithout(url, () => { delete WebAssembly.instantiateStreaming; });
       assert.equal(await page.evaluate(() => document.documentElement.dataset.ready), "1", url);
+      assert.equal(await page.evaluate(() => typeof WebAssembly.instantiateStreaming), "undefined", url);
       await setForm(page, { message: kMessage, scheme: "gold" });
       const made = await make(page);
       assert.equal(made.line, cliLine({ message: kMessage, scheme: "gold" }), url);
@@ -704,7 +715,7 @@ describe("the page where the browser lacks what it needs", () => {
     }
   });
 
-  it("says what the browser lacks where it cannot go on", notInWebKit("a script before the page's"), async () => {
+  it("says what the browser lacks where it cannot go on", async () => {
     const cases = [
       ["one.html", () => { delete window.DecompressionStream; }, /нет DecompressionStream/],
       ["one.html", () => { delete window.WebAssembly; }, /нет WebAssembly/],
