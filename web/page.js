@@ -633,6 +633,8 @@
     previewPending = true;
     requestAnimationFrame(() => {
       previewPending = false;
+      // Held since it was asked for (a long paste in the same frame): composed on Make only.
+      if (held !== null) return;
       const s = settings();
       preview(compose(s, previewSeed), s);
     });

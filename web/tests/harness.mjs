@@ -118,6 +118,20 @@ export async function grantClipboard(browser, origin) {
     { permission: { name: "clipboard-write" }, state: "granted" });
 }
 
+// Classic WebDriver hears no errors of a page: where a page is served by serve(), a script of
+// the test's, served before the page's own, keeps them for problems().
+function keepErrors() {
+  window.pestroslovTestErrors = [];
+  addEventListener("error", (e) => window.pestroslovTestErrors.push(String(e.error ?? e.message)));
+  addEventListener("unhandledrejection", (e) => window.pestroslovTestErrors.push(String(e.reason)));
+}
+
+// The errors the page has thrown so far (those of its content policy's refusals aside).
+export async function problems(page) {
+  if (kEngine !== "webkit") return page.problems;
+  return (await page.evaluate(() => window.pestroslovTestErrors)) ?? page.problems;
+}
+
 // A fresh page at `url`, once the composer has loaded; its own storage starts empty.
 // watch(page): called before the page loads, to listen to it (and to nothing before).
 export async function open(browser, url, { clearStorage = true, watch = null } = {}) {
@@ -137,7 +151,7 @@ export async function open(browser, url, { clearStorage = true, watch = null } =
     await page.evaluate(() => localStorage.clear());
   }
   watch?.(page);
-  await page.goto(url);
+  await page.goto(kEngine === "webkit" && url.startsWith("http:") ? scriptFirst(url, keepErrors) : url);
   await page.waitForFunction(() => document.documentElement.dataset.ready === "1", { timeout: kWait });
   return page;
 }

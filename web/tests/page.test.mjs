@@ -8,8 +8,8 @@ import os from "node:os";
 import path from "node:path";
 import { pathToFileURL } from "node:url";
 import {
-  accessibilityViolations, cliLine, clipboard, grantClipboard, kEngine, kPage, kSite, kWait, launch, make, open, refuseClipboard,
-  scriptFirst, serve, setClipboard, setForm,
+  accessibilityViolations, cliLine, clipboard, grantClipboard, kEngine, kPage, kSite, kWait, launch, make, open, problems,
+  refuseClipboard, scriptFirst, serve, setClipboard, setForm,
 } from "./harness.mjs";
 
 const kMessage = "Привет, мир! 👍🏽 e\u0301 <3 & \"q\"";
@@ -298,6 +298,20 @@ describe("the page over http, with the clipboard", () => {
     await page.waitForFunction(() => document.getElementById("count-chars").textContent === "1", { timeout: kWait });
     const short = await make(page);
     assert.equal(short.line, cliLine({ message: "Я", scheme: "gold" }));
+    // Held in the frame of another change (a paste or a drop right after a key): the preview
+    // that change asked for is not drawn from the held message.
+    const note = await page.evaluate(async (long) => {
+      const field = document.getElementById("message");
+      for (const text of ["x", long]) {
+        field.value = text;
+        field.dispatchEvent(new Event("input", { bubbles: true }));
+      }
+      // The frame asked for before it was held, and one more.
+      for (let i = 0; i < 2; i++) await new Promise(requestAnimationFrame);
+      return document.getElementById("preview-note").textContent;
+    }, long);
+    assert.match(note, /по «Есть!»/);
+    await setForm(page, { message: "" });
   });
 
   it("counts the characters a browser shows of an HTML line, spaces collapsed", async () => {
@@ -384,7 +398,7 @@ describe("the page over http, with the clipboard", () => {
     await make(page);
     assert.deepEqual(await page.evaluate(() => window.heard), []);
     assert.equal(await page.evaluate(() => document.getElementById("frame").getAttribute("sandbox")), "");
-    assert.deepEqual(page.problems, []);
+    assert.deepEqual(await problems(page), []);
   });
 
   it("fetches nothing and follows nothing from its preview", async () => {
@@ -466,7 +480,7 @@ describe("the page over http, with the clipboard", () => {
       // line back over; Firefox's leaves its own error page without a load the page hears.
       // Either way nothing was asked, and as shipped the mouse reaches neither.
       if (kEngine === "chromium") assert.equal((await frameOf(page, "#frame")).url(), "about:srcdoc");
-      assert.deepEqual(page.problems, []);
+      assert.deepEqual(await problems(page), []);
     } finally {
       await setForm(page, { open: "<b>", close: "</b>", message: "" });
       lure.close();
@@ -521,7 +535,7 @@ describe("the page over http, with the clipboard", () => {
     const made = await make(page);
     assert.equal(made.bad, false);
     assert.equal(made.line, cliLine({ message: "Ошибка", scheme: "gold" }));
-    assert.deepEqual(page.problems, []);
+    assert.deepEqual(await problems(page), []);
   });
 
   it("keeps its settings in the browser's storage", async () => {
@@ -658,7 +672,7 @@ describe("the page opened from a file, and the split build from a web host", () 
     assert.equal(made.line, cliLine({ message: kMessage, scheme: "green" }));
     // From a file the browser may write the clipboard or refuse: either way the user is told.
     assert.match(made.status, /скопирована в буфер обмена|Ctrl\+C/);
-    assert.deepEqual(page.problems, []);
+    assert.deepEqual(await problems(page), []);
     await page.close();
     await rm(dir, { recursive: true });
   });
