@@ -1,4 +1,5 @@
-// The writer behind ComposeLine and TLineComposer: each way of writing a line, with the room
+// HTML's writer behind ComposeLine and TLineComposer (markups/markupstream.h writes every other
+// markup's; what the two share is in lineshare.h): each way of writing a line, with the room
 // each call needs. Not for callers of the composer, who take one of those two entries.
 #pragma once
 

@@ -15,9 +15,11 @@
 // Inside, HTML's line is written by detail/linestream, every other markup's by
 // markups/markupstream with each markup's element in markups/elementform, its loops compiled
 // from the table of markups (markups/markups.h); the limit's elements are planned by
-// markups/lineplanner (HTML's by its writer's own formula). Every writer takes each element's
-// colour from the scheme's colour source (detail/coloursources: the waves' table, random, own)
-// and finds where each character ends with detail/characters; text/ (UTF-8) is under them all.
+// markups/lineplanner (HTML's by its writer's own formula); detail/lineshare holds what the two
+// writers share (when a line streams, the own colours' check, where a run ends). Every writer
+// takes each element's colour from the scheme's colour source (detail/coloursources: the
+// waves' table, random, own) and finds where each character ends with detail/characters;
+// text/ (UTF-8) is under them all.
 //
 // Text is UTF-8 in std::string. A "character" is one extended grapheme cluster, so a
 // letter with its accents, an emoji sequence or a flag gets one colour and is never split.

@@ -2,7 +2,9 @@
 // the same colours for the same characters, each markup's element around them. Streamed as
 // the message comes when nothing needs counting first; with own colours or a limit, counted
 // first (Plan), the limit's number of elements worked out from one walk of the message
-// (lineplanner.h), since an element's cost varies with its colour and the text around it.
+// (lineplanner.h), since an element's cost varies with its colour and the text around it; a
+// counted line of own colours short enough is written whole (Whole), walked again by the
+// count's list, as HTML's is. What the two writers share is in detail/lineshare.h.
 #pragma once
 
 #include "detail/characters.h"
