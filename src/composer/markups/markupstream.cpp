@@ -236,7 +236,11 @@ struct TMarkupStream::TAnyColours {
 };
 
 template <class F> void TMarkupStream::WithSource(F&& f) {
-    if (Kind == TSchemeKind::Random) {
+    if (Kind == TSchemeKind::Wave) {
+        TWaveRgb colours = Wave;
+        f(colours);
+        Wave = colours;
+    } else if (Kind == TSchemeKind::Random) {
         TRandomColours colours = Random;
         f(colours);
         Random = colours;

@@ -112,8 +112,8 @@ class TMarkupStream {
     // A gradient of more elements than this is mixed as it goes: kept, it would take three
     // bytes an element.
     static constexpr std::size_t kListedMost = 1 << 20;
-    // Calls f with the line's colour source, a local copy kept back after: random colours or
-    // a listed gradient by their own type, any other through TAnyColours.
+    // Calls f with the line's colour source, a local copy kept back after: a wave, random
+    // colours or a listed gradient by their own type, any other through TAnyColours.
     template <class F> void WithSource(F&& f);
     template <class Out> void Start(const TLineRequest& frame, const TLineFit& plan, Out& out);
     template <class Out> void Put(std::string_view text, bool last, Out& out, std::size_t& taken);
