@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <exception>
 #include <new>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -180,45 +181,54 @@ EMSCRIPTEN_KEEPALIVE const char* PestroslovTables() {
 // "field": its place in the request, "text": the part at fault made printable, "number": a
 // stop's number or how many}, {"fault":"tooLong","needed":N,"unit":"utf16"|"bytes","max":M},
 // {"fault":"request"} (not read), {"fault":"memory"} or {"fault":"other","text":why}.
+// replacesKept: the line is to take the kept one's place (Make's), so the kept one is let go
+// before composing once nothing but memory can refuse the new one (a request read, no limit):
+// the heap then holds one long line, not two, and never gives back what it grew to.
+// PestroslovKeptSize says whether it was let go.
 EMSCRIPTEN_KEEPALIVE int PestroslovCompose(const char* request, std::size_t size,
-                                           std::uint32_t seed) {
+                                           std::uint32_t seed, int replacesKept) {
     Fit = {};
     Result.clear();
     ErrorField = -1;
     ErrorNumber = 0;
     LimitRead = -1;
     try {
-        std::string_view rest = Bytes(request, size);
-        const auto next = [&](std::string& into) {
-            if (rest.size() < 4)
-                return false;
-            const auto* b = reinterpret_cast<const unsigned char*>(rest.data());
-            const std::size_t length = b[0] | b[1] << 8 | b[2] << 16 | std::size_t(b[3]) << 24;
-            rest.remove_prefix(4);
-            if (length > rest.size())
-                return false;
-            into.assign(rest.substr(0, length));
-            rest.remove_prefix(length);
-            return true;
-        };
-        TRequestTexts t;
-        t.OpenTags.emplace();
-        t.CloseTags.emplace();
-        std::string* fields[] = {&t.Message, &t.Size,   &*t.OpenTags, &*t.CloseTags,
-                                 &t.Scheme,  &t.Stops,  &t.Limit,     &t.Unit,
-                                 &t.Markup,  &t.Element, &t.Escape};
-        for (std::string* field : fields)
-            if (!next(*field)) {
-                Result = Refusal("request");
-                return 1;
-            }
-        // An empty limit field is no limit.
-        if (t.Limit.empty())
-            t.Limit = "0";
-        if (std::size_t limit = 0; !ReadLimit(t.Limit, limit))
-            LimitRead = static_cast<long long>(limit);
-        const TReadRequest read = ReadRequest(t);
-        if (const auto* error = std::get_if<TRequestError>(&read)) {
+        std::optional<TReadRequest> read;
+        {
+            // The fields as typed live only until they are read: a long message's copy less
+            // while its line is composed.
+            std::string_view rest = Bytes(request, size);
+            const auto next = [&](std::string& into) {
+                if (rest.size() < 4)
+                    return false;
+                const auto* b = reinterpret_cast<const unsigned char*>(rest.data());
+                const std::size_t length = b[0] | b[1] << 8 | b[2] << 16 | std::size_t(b[3]) << 24;
+                rest.remove_prefix(4);
+                if (length > rest.size())
+                    return false;
+                into.assign(rest.substr(0, length));
+                rest.remove_prefix(length);
+                return true;
+            };
+            TRequestTexts t;
+            t.OpenTags.emplace();
+            t.CloseTags.emplace();
+            std::string* fields[] = {&t.Message, &t.Size,   &*t.OpenTags, &*t.CloseTags,
+                                     &t.Scheme,  &t.Stops,  &t.Limit,     &t.Unit,
+                                     &t.Markup,  &t.Element, &t.Escape};
+            for (std::string* field : fields)
+                if (!next(*field)) {
+                    Result = Refusal("request");
+                    return 1;
+                }
+            // An empty limit field is no limit.
+            if (t.Limit.empty())
+                t.Limit = "0";
+            if (std::size_t limit = 0; !ReadLimit(t.Limit, limit))
+                LimitRead = static_cast<long long>(limit);
+            read = ReadRequest(t);
+        }
+        if (const auto* error = std::get_if<TRequestError>(&*read)) {
             ErrorField = RequestPosition(error->Field);
             Result = "{\"fault\":";
             Json(Result, FaultName(error->Fault));
@@ -228,7 +238,11 @@ EMSCRIPTEN_KEEPALIVE int PestroslovCompose(const char* request, std::size_t size
             ErrorNumber = error->Fault == TRequestFault::BadColour ? error->Number : 0;
             return 1;
         }
-        Result = ComposeLineSeeded(std::get<TLineRequest>(read), seed, &Fit);
+        const TLineRequest& line = std::get<TLineRequest>(*read);
+        // Without a limit no line is refused for its length: the kept one can go first.
+        if (replacesKept && line.Limit.Max == 0)
+            std::string().swap(Kept);
+        Result = ComposeLineSeeded(line, seed, &Fit);
         return 0;
     } catch (const TLineTooLong& e) {
         Result = "{\"fault\":\"tooLong\",\"needed\":" + std::to_string(e.Needed) +
@@ -337,6 +351,10 @@ EMSCRIPTEN_KEEPALIVE const char* PestroslovKeep() {
 }
 EMSCRIPTEN_KEEPALIVE void PestroslovDropKept() {
     std::string().swap(Kept);
+}
+// The kept line's size: 0 once it is let go (by a Make that replaces it).
+EMSCRIPTEN_KEEPALIVE std::size_t PestroslovKeptSize() {
+    return Kept.size();
 }
 // The line's memory back, once the page has its text: a 100,000-character line is megabytes.
 EMSCRIPTEN_KEEPALIVE void PestroslovRelease() {

@@ -84,7 +84,8 @@
         composer.HEAPU8.set(bytes, at + p + 4);
         p += 4 + bytes.length;
       }
-      const failed = composer._PestroslovCompose(at, size, seed >>> 0);
+      // Make's line takes the kept one's place: the composer may let that go first.
+      const failed = composer._PestroslovCompose(at, size, seed >>> 0, keep ? 1 : 0);
       const result = composer._PestroslovResult() >>> 0;
       const length = composer._PestroslovResultSize() >>> 0;
       const bytes = composer.HEAPU8.subarray(result, result + length);
@@ -715,6 +716,12 @@
     const result = compose(s, previewSeed, true);
     performance.measure("pestroslov-compose", { start });
     if (result.error) {
+      // Only memory refuses a line once the composer has let the kept one go: the box then
+      // stands for nothing it could still copy.
+      if (lineHeld?.at !== undefined && !(composer._PestroslovKeptSize() >>> 0)) {
+        lineHeld = null;
+        $("line").value = "";
+      }
       preview(result, s);
       // Nothing is lost: the message, the settings and the last line stay as they were.
       say(() => faultText(result.fault), true);
