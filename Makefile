@@ -82,6 +82,7 @@ bench: build web
 	./bench/run.sh $(BUILD)
 	node web/bench/page_bench.mjs $(WEB)/pestroslov.html
 	PESTROSLOV_ENGINE=firefox node web/bench/page_bench.mjs $(WEB)/pestroslov.html
+	PESTROSLOV_ENGINE=webkit tests/xvfb_run.sh node web/bench/page_bench.mjs $(WEB)/pestroslov.html
 
 # The composer compiled to WebAssembly: $(WEB)/pestroslov.html (one file, the wasm inside)
 # and $(WEB)/site/ (index.html, pestroslov.js, pestroslov.wasm) for a web host. ICU's own

@@ -9,7 +9,7 @@ import { mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from "n
 import os from "node:os";
 import path from "node:path";
 import { pathToFileURL } from "node:url";
-import { grantClipboard, kEngine, launch, serve, setClipboard } from "../tests/harness.mjs";
+import { grantClipboard, kEngine, launch, serve } from "../tests/harness.mjs";
 
 const page = process.argv[2];
 if (!page) {
@@ -193,7 +193,6 @@ async function bench() {
     `${afterMake.toFixed(0)} MB resident, ${rendererMegabytes().toFixed(0)} MB once left alone for 5 s`);
 
   // A key and a paste in the message field, with a message of 1,000,000 characters held.
-  const million = chatText(1000000);
   async function holdMillion() {
     await setMessage(1000000);
     await tab.focus("#message");
@@ -212,7 +211,15 @@ async function bench() {
     return tab.evaluate(() => window.benchTime);
   }
   const keys = { character: [], Backspace: [], paste: [] };
-  await part("putting 1,000,000 characters on the clipboard", 120, () => setClipboard(tab, million));
+  // On the clipboard by the page's own Ctrl+C of the held message, as a user copies one: the
+  // browser then holds it itself (WebKit reading megabytes from another X client, the
+  // harness's xclip, took seconds a paste, all of them the X transfer's).
+  await part("copying 1,000,000 characters", 120, async () => {
+    await holdMillion();
+    await tab.keyboard.down("Control");
+    await tab.keyboard.press("KeyC");
+    await tab.keyboard.up("Control");
+  });
   for (let i = 0; i < 5; i++) {
     await part("holding 1,000,000 characters", 120, holdMillion);
     keys.character.push(await part("a typed character", 120, () => timed("beforeinput", () => tab.keyboard.type("ж"))));
