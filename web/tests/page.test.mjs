@@ -424,8 +424,18 @@ describe("the page over http, with the clipboard", () => {
     const rendered = async (tab, selector) => (await frameOf(tab, selector)).waitForFunction(
       () => document.getElementById("send") && [...document.images].every((i) => i.complete),
       { timeout: kWait });
-    const click = async (tab, frame, selector) =>
-      (await (await frameOf(tab, frame)).$(selector)).click();
+    // A refused navigation may put the line back as a new document between finding an
+    // element and clicking it: then the new document's element is the one to click.
+    const click = async (tab, frame, selector) => {
+      for (let attempt = 1; ; ++attempt) {
+        try {
+          return await (await (await frameOf(tab, frame)).$(selector)).click();
+        } catch (e) {
+          if (attempt === 5 || !/stale|detached|not attached|null/i.test(String(e))) throw e;
+          await rendered(tab, frame);
+        }
+      }
+    };
     const askedFor = async (paths) => {
       const deadline = Date.now() + kWait;
       while (!paths.every((p) => asked.includes(p)) && Date.now() < deadline)
