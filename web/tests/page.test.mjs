@@ -281,6 +281,19 @@ describe("the page over http, with the clipboard", () => {
     await page.keyboard.press("KeyC");
     await page.keyboard.up("Control");
     assert.equal(await clipboard(page), expected);
+    // A Make refused for the limit keeps that line whole behind the box (the composer lets
+    // the kept line go only where nothing but memory can refuse the next).
+    await setForm(page, { message: long, limit: "5" });
+    const refused = await make(page);
+    assert.equal(refused.bad, true, refused.status);
+    await setClipboard(page, "");
+    await page.focus("#line");
+    await page.keyboard.down("Control");
+    await page.keyboard.press("KeyA");
+    await page.keyboard.press("KeyC");
+    await page.keyboard.up("Control");
+    assert.equal(await clipboard(page), expected);
+    await setForm(page, { message: "", limit: "0" });
     await setClipboard(page, "");
     await page.click("#cut");
     await page.waitForFunction(() => document.getElementById("line").value === "", { timeout: kWait });
