@@ -444,8 +444,8 @@ describe("the page over http, with the clipboard", () => {
         try {
           return await (await (await frameOf(tab, frame)).$(selector)).click();
         } catch (e) {
-          if (attempt === 5 || !/stale|detached|not attached|null/i.test(String(e))) throw e;
-          await rendered(tab, frame);
+          if (attempt === 5 || !/stale|detached|not attached|not clickable|destroyed|null/i.test(String(e))) throw e;
+          await rendered(tab, frame).catch(() => {});
         }
       }
     };
