@@ -274,25 +274,22 @@ describe("the page over http, with the clipboard", () => {
       String(n).replace(/\B(?=(\d{3})+$)/g, "\u00a0"), { timeout: kWait }, expected.length);
     assert.match(await page.$eval("#preview-note", (e) => e.textContent), /Показано начало строки/);
     // The box's own Ctrl+C, and "Буфер", take the whole line.
-    await setClipboard(page, "");
-    await page.focus("#line");
-    await page.keyboard.down("Control");
-    await page.keyboard.press("KeyA");
-    await page.keyboard.press("KeyC");
-    await page.keyboard.up("Control");
-    assert.equal(await clipboard(page), expected);
+    const copiedFromBox = async () => {
+      await setClipboard(page, "");
+      await page.focus("#line");
+      await page.keyboard.down("Control");
+      await page.keyboard.press("KeyA");
+      await page.keyboard.press("KeyC");
+      await page.keyboard.up("Control");
+      return clipboard(page);
+    };
+    assert.equal(await copiedFromBox(), expected);
     // A Make refused for the limit keeps that line whole behind the box (the composer lets
     // the kept line go only where nothing but memory can refuse the next).
     await setForm(page, { message: long, limit: "5" });
     const refused = await make(page);
     assert.equal(refused.bad, true, refused.status);
-    await setClipboard(page, "");
-    await page.focus("#line");
-    await page.keyboard.down("Control");
-    await page.keyboard.press("KeyA");
-    await page.keyboard.press("KeyC");
-    await page.keyboard.up("Control");
-    assert.equal(await clipboard(page), expected);
+    assert.equal(await copiedFromBox(), expected);
     await setForm(page, { message: "", limit: "0" });
     await setClipboard(page, "");
     await page.click("#cut");
